@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: core, tools and windows (headless), printing through a
+# private CUPS server with a PDF printer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bash scripts/build.sh dev
+
+export QT_QPA_PLATFORM=offscreen
+# A private CUPS server for the printing tests; stopped when this script ends.
+if [ -x scripts/cups-test-server.sh ]; then
+    # shellcheck source=/dev/null
+    source scripts/cups-test-server.sh
+    fernvale_start_cups
+    trap fernvale_stop_cups EXIT
+fi
+ctest --preset dev --parallel "$(nproc)"

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "text/Result.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fernvale {
+
+inline constexpr const char* kPayeeFile = "com.dat";
+
+// com.dat: one payee entry per line, optionally "name;memo"; empty lines are entries too.
+Result<std::vector<std::string>> loadPayeeList(const std::filesystem::path& folder);
+Status savePayeeList(const std::filesystem::path& folder, const std::vector<std::string>& entries);
+
+} // namespace fernvale

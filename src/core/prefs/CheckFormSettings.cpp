@@ -1,0 +1,90 @@
+#include "prefs/CheckFormSettings.h"
+
+#include <algorithm>
+
+namespace fernvale {
+
+int CheckFormSettings::fontSize() const { return parseStrictInteger(fontSizeText).value_or(0); }
+
+namespace {
+
+bool isValidSizeText(const std::string& text) {
+    if (text.empty() || text.size() > 2)
+        return false;
+    if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    return std::stoi(text) <= 12;
+}
+
+} // namespace
+
+ApplyOutcome applyPreferenceLines(PreferenceLines& lines, CheckFormSettings& settings, const FontLookup& findFont) {
+    for (int k = 0; k < kCheckFieldCount; ++k) {
+        const auto top = lines.getInteger(PrefLine::FirstTop + static_cast<std::size_t>(k));
+        if (!top)
+            return {PrefLine::FirstTop + static_cast<std::size_t>(k)};
+        settings.boxes[static_cast<std::size_t>(k)].top = *top;
+    }
+    for (int k = 0; k < kCheckFieldCount; ++k) {
+        const auto left = lines.getInteger(PrefLine::FirstLeft + static_cast<std::size_t>(k));
+        if (!left)
+            return {PrefLine::FirstLeft + static_cast<std::size_t>(k)};
+        settings.boxes[static_cast<std::size_t>(k)].left = *left;
+    }
+    const auto length = lines.getInteger(PrefLine::WrittenAmountLength);
+    if (!length)
+        return {PrefLine::WrittenAmountLength};
+    settings.sliderPosition = std::clamp(*length, kSliderMinimum, kSliderMaximum);
+    settings.lengthText = lines.get(PrefLine::WrittenAmountLength);
+    settings.boxes[static_cast<int>(CheckFieldId::WrittenAmount)].width = *length;
+
+    const auto font = findFont ? findFont(lines.get(PrefLine::FontName)) : std::nullopt;
+    settings.fontName = font.value_or(std::string());
+    lines.put(PrefLine::FontName, settings.fontName);
+
+    const std::string& size = lines.get(PrefLine::FontSize);
+    if (size.empty())
+        settings.fontSizeText.clear();
+    else if (isValidSizeText(size))
+        settings.fontSizeText = size;
+
+    settings.checkLandscape = lines.isWordOn(PrefLine::CheckOrientation, PrefWord::Landscape);
+    settings.printCheckNo = lines.isWordOn(PrefLine::PrintCheckNo, PrefWord::PrintCheckNo);
+    settings.useSignature = lines.isWordOn(PrefLine::UseSignature, PrefWord::UseSignature);
+    // Ticking "Use Signature" ticks and locks the verification switch, which the next line sets
+    // all the same, so only the lock remains of that reaction.
+    settings.verificationLocked = settings.useSignature;
+    settings.useVerification = lines.isWordOn(PrefLine::UseVerification, PrefWord::UseVerification);
+    settings.pattern = lines.get(PrefLine::Pattern);
+    settings.unabridged = lines.isWordOn(PrefLine::Unabridged, PrefWord::Unabridged);
+    // The envelope window reads its own orientation line when it is created.
+    settings.envelopeLandscape = lines.isWordOn(PrefLine::EnvelopeOrientation, PrefWord::Landscape);
+    return {};
+}
+
+void fillPreferenceLines(PreferenceLines& lines, const CheckFormSettings& settings) {
+    lines.clear();
+    for (const FieldBox& box : settings.boxes)
+        lines.append(std::to_string(box.top));
+    for (const FieldBox& box : settings.boxes)
+        lines.append(std::to_string(box.left));
+    lines.append(std::to_string(settings.writtenAmountLength()));
+    lines.append(settings.fontName);
+    lines.append(settings.fontSizeText);
+    lines.append(settings.checkLandscape ? PrefWord::Landscape : PrefWord::Portrait);
+    lines.append(settings.envelopeLandscape ? PrefWord::Landscape : PrefWord::Portrait);
+    lines.append(settings.printCheckNo ? PrefWord::PrintCheckNo : "");
+    lines.append(settings.useSignature ? PrefWord::UseSignature : "");
+    lines.append(settings.useVerification ? PrefWord::UseVerification : "");
+    lines.append(settings.pattern);
+    lines.append(PrefWord::LayoutMarker);
+    lines.append(settings.unabridged ? PrefWord::Unabridged : "");
+}
+
+PreferenceLines defaultPreferenceLines() {
+    PreferenceLines lines;
+    fillPreferenceLines(lines, CheckFormSettings{});
+    return lines;
+}
+
+} // namespace fernvale

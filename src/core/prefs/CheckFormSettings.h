@@ -1,0 +1,107 @@
+#pragma once
+
+#include "prefs/PreferenceLines.h"
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace fernvale {
+
+// The eight check fields in the order prefs.dat uses.
+enum class CheckFieldId { CheckNumber = 0, Date, Payee, NumericAmount, WrittenAmount, Memo, Signature, Verification };
+inline constexpr int kCheckFieldCount = 8;
+
+// Line numbers of prefs.dat in its current 27-line layout.
+namespace PrefLine {
+inline constexpr std::size_t FirstTop = 0;  // tops of fields 0 to 7
+inline constexpr std::size_t FirstLeft = 8; // lefts of fields 0 to 7
+inline constexpr std::size_t WrittenAmountLength = 16;
+inline constexpr std::size_t FontName = 17;
+inline constexpr std::size_t FontSize = 18;
+inline constexpr std::size_t CheckOrientation = 19;
+inline constexpr std::size_t EnvelopeOrientation = 20;
+inline constexpr std::size_t PrintCheckNo = 21;
+inline constexpr std::size_t UseSignature = 22;
+inline constexpr std::size_t UseVerification = 23;
+inline constexpr std::size_t Pattern = 24;
+inline constexpr std::size_t LayoutMarker = 25;
+inline constexpr std::size_t Unabridged = 26;
+inline constexpr std::size_t Count = 27;
+} // namespace PrefLine
+
+namespace PrefWord {
+inline constexpr const char* Landscape = "poLandscape";
+inline constexpr const char* Portrait = "poPortrait";
+inline constexpr const char* PrintCheckNo = "Print Check No";
+inline constexpr const char* UseSignature = "Use Signature";
+inline constexpr const char* UseVerification = "Use MD5 Check Verification";
+inline constexpr const char* LayoutMarker = "Version 7";
+inline constexpr const char* Unabridged = "Unabridged";
+} // namespace PrefWord
+
+// Screen-pixel position of a field box in the check form (96 pixels per inch, origin at the
+// band's top-left corner). Values may be negative or outside the band; nothing clamps them.
+struct FieldBox {
+    int left{0};
+    int top{0};
+    int width{0};
+    int height{0};
+};
+
+inline constexpr int kSliderMinimum = 50;
+inline constexpr int kSliderMaximum = 599;
+
+// Everything prefs.dat says about printing checks, as the check form window's controls hold it.
+// A default-constructed value carries the window's design values.
+struct CheckFormSettings {
+    std::array<FieldBox, kCheckFieldCount> boxes = {{
+        {454, 92, 77, 18},
+        {406, 120, 77, 18},
+        {68, 191, 240, 18},
+        {401, 157, 106, 18},
+        {64, 228, 599, 18},
+        {54, 265, 77, 18},
+        {557, 183, 13, 13},
+        {534, 256, 219, 18},
+    }};
+    int sliderPosition = kSliderMaximum;      // clamped to 50..599
+    std::string lengthText = "599";           // the number shown beside the slider, unchanged
+    std::string fontName = "Verdana";         // the font picker's font; empty when none matched
+    std::string fontSizeText = "10";          // the size box: empty or 0 to 12
+    bool checkLandscape = false;
+    bool envelopeLandscape = false;
+    bool printCheckNo = true;
+    bool useSignature = false;
+    bool useVerification = false;
+    bool verificationLocked = false; // "Use Signature" ticks and disables the verification switch
+    std::string pattern = "MD5 VeriSig: %%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%";
+    bool unabridged = false;
+
+    int writtenAmountLength() const { return boxes[static_cast<int>(CheckFieldId::WrittenAmount)].width; }
+    // The size box's value; an empty box counts as 0.
+    int fontSize() const;
+};
+
+// Looks up an installed TrueType font by name, upper and lower case alike, and gives the name as
+// the font list spells it, or nothing when no such font is installed.
+using FontLookup = std::function<std::optional<std::string>(const std::string& name)>;
+
+// Where applying the preference lines stopped: at the first integer line that is empty or not a
+// number (everything after it keeps its previous value), or not at all.
+struct ApplyOutcome {
+    std::optional<std::size_t> stoppedAtLine;
+};
+
+// Sets the settings from the preference lines in the check form window's order. Line 17 is
+// written back with the font picker's spelling, or emptied when the font is not installed.
+ApplyOutcome applyPreferenceLines(PreferenceLines& lines, CheckFormSettings& settings, const FontLookup& findFont);
+
+// Rebuilds all 27 preference lines from the settings; the first half of SavePreferences.
+void fillPreferenceLines(PreferenceLines& lines, const CheckFormSettings& settings);
+
+// The prefs.dat a new installation ships: the design values in the current layout.
+PreferenceLines defaultPreferenceLines();
+
+} // namespace fernvale

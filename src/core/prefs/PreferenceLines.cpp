@@ -1,0 +1,54 @@
+#include "prefs/PreferenceLines.h"
+
+#include "text/TextFile.h"
+
+#include <charconv>
+
+namespace fernvale {
+namespace {
+
+// prefs.dat holds 27 short lines; anything far beyond that is not a preferences file.
+constexpr ReadLimits kPrefsLimits{1024 * 1024, 64 * 1024, 10000};
+
+} // namespace
+
+Status PreferenceLines::load(const std::filesystem::path& path) {
+    auto lines = readTextLines(path, kPrefsLimits);
+    if (!lines)
+        return lines.error();
+    m_lines = std::move(*lines);
+    return Ok{};
+}
+
+Status PreferenceLines::save(const std::filesystem::path& path) const { return writeTextLines(path, m_lines); }
+
+const std::string& PreferenceLines::get(std::size_t index) const {
+    static const std::string kEmpty;
+    return index < m_lines.size() ? m_lines[index] : kEmpty;
+}
+
+void PreferenceLines::put(std::size_t index, std::string text) {
+    if (index < m_lines.size())
+        m_lines[index] = std::move(text);
+}
+
+std::optional<int> PreferenceLines::getInteger(std::size_t index) const { return parseStrictInteger(get(index)); }
+
+std::optional<int> parseStrictInteger(std::string_view text) {
+    std::size_t start = 0;
+    if (!text.empty() && text[0] == '+')
+        start = 1; // a sign is accepted on reading; writing never produces "+"
+    if (start < text.size() && text[start] == '-' && start == 1)
+        return std::nullopt;
+    int value = 0;
+    const char* first = text.data() + start;
+    const char* last = text.data() + text.size();
+    if (first == last)
+        return std::nullopt;
+    const auto [end, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc{} || end != last)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace fernvale

@@ -1,0 +1,193 @@
+#include "prefs/CheckFormSettings.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace fernvale;
+
+namespace {
+
+// Fonts "installed" for these tests, spelled as a font list spells them.
+std::optional<std::string> findFont(const std::string& name) {
+    for (const char* installed : {"Arial", "Courier New", "Verdana"}) {
+        std::string lower = name, candidate = installed;
+        for (auto& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (auto& c : candidate)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lower == candidate)
+            return std::string(installed);
+    }
+    return std::nullopt;
+}
+
+PreferenceLines sampleLines() {
+    return PreferenceLines({"10", "11", "12", "13", "14", "15", "16", "17",                 // tops
+                            "-20", "21", "22", "23", "24", "25", "26", "27",                // lefts
+                            "400", "courier new", "9", "poLandscape", "poPortrait", "Print Check No",
+                            "", "Use MD5 Check Verification", "VS: %%%%", "Version 7", "Unabridged"});
+}
+
+} // namespace
+
+TEST(PreferenceLines, GetAndPutNeverReachPastTheEnd) {
+    PreferenceLines lines({"a", "b"});
+    EXPECT_EQ(lines.get(1), "b");
+    EXPECT_EQ(lines.get(99), "");
+    lines.put(5, "x");
+    EXPECT_EQ(lines.size(), 2u);
+    lines.put(0, "z");
+    EXPECT_EQ(lines.get(0), "z");
+    lines.append("");
+    EXPECT_EQ(lines.size(), 3u);
+}
+
+TEST(PreferenceLines, LoadReadsAnyLineEndAndKeepsTheOldLinesOnFailure) {
+    test::TempFolder folder;
+    PreferenceLines lines({"kept"});
+    EXPECT_FALSE(lines.load(folder / "prefs.dat"));
+    EXPECT_EQ(lines.get(0), "kept");
+    for (const char* bytes : {"1\r\n2\r\n\r\n", "1\n2\n\n", "1\r2\r\r"}) {
+        folder.write("prefs.dat", bytes);
+        ASSERT_TRUE(lines.load(folder / "prefs.dat"));
+        EXPECT_EQ(lines.lines(), (std::vector<std::string>{"1", "2", ""}));
+    }
+}
+
+TEST(ParseStrictInteger, AcceptsOnlyASignedDecimal) {
+    EXPECT_EQ(parseStrictInteger("42"), 42);
+    EXPECT_EQ(parseStrictInteger("-7"), -7);
+    EXPECT_EQ(parseStrictInteger("+7"), 7);
+    for (const char* bad : {"", " 4", "4 ", "4a", "0x10", "99999999999", "-", "+-1"})
+        EXPECT_FALSE(parseStrictInteger(bad)) << bad;
+}
+
+TEST(ApplyPreferenceLines, SetsEveryControlInOrder) {
+    PreferenceLines lines = sampleLines();
+    CheckFormSettings settings;
+    const auto outcome = applyPreferenceLines(lines, settings, findFont);
+    EXPECT_FALSE(outcome.stoppedAtLine);
+    EXPECT_EQ(settings.boxes[0].top, 10);
+    EXPECT_EQ(settings.boxes[0].left, -20) << "negative positions are kept";
+    EXPECT_EQ(settings.boxes[7].top, 17);
+    EXPECT_EQ(settings.boxes[7].left, 27);
+    EXPECT_EQ(settings.writtenAmountLength(), 400);
+    EXPECT_EQ(settings.fontName, "Courier New");
+    EXPECT_EQ(lines.get(17), "Courier New") << "the picker's spelling is written back";
+    EXPECT_EQ(settings.fontSize(), 9);
+    EXPECT_TRUE(settings.checkLandscape);
+    EXPECT_TRUE(settings.printCheckNo);
+    EXPECT_FALSE(settings.useSignature);
+    EXPECT_TRUE(settings.useVerification);
+    EXPECT_EQ(settings.pattern, "VS: %%%%");
+    EXPECT_TRUE(settings.unabridged);
+}
+
+TEST(ApplyPreferenceLines, EdgeCases) {
+    struct Case {
+        const char* name;
+        std::size_t line;
+        std::string text;
+        std::function<void(const CheckFormSettings&, const PreferenceLines&)> check;
+    } cases[] = {
+        {"length above the slider", 16, "700",
+         [](const auto& s, const auto&) {
+             EXPECT_EQ(s.sliderPosition, 599);
+             EXPECT_EQ(s.lengthText, "700");
+             EXPECT_EQ(s.writtenAmountLength(), 700);
+         }},
+        {"length below the slider", 16, "3",
+         [](const auto& s, const auto&) {
+             EXPECT_EQ(s.sliderPosition, 50);
+             EXPECT_EQ(s.writtenAmountLength(), 3);
+         }},
+        {"font not installed", 17, "Wingbats Pro",
+         [](const auto& s, const auto& l) {
+             EXPECT_EQ(s.fontName, "");
+             EXPECT_EQ(l.get(17), "");
+         }},
+        {"empty size box", 18, "", [](const auto& s, const auto&) {
+             EXPECT_EQ(s.fontSizeText, "");
+             EXPECT_EQ(s.fontSize(), 0);
+             EXPECT_TRUE(s.checkLandscape) << "the lines after it still apply";
+         }},
+        {"size out of range keeps the box", 18, "13", [](const auto& s, const auto&) { EXPECT_EQ(s.fontSize(), 10); }},
+        {"orientation in other case is portrait", 19, "POLANDSCAPE",
+         [](const auto& s, const auto&) { EXPECT_FALSE(s.checkLandscape); }},
+        {"word with trailing blank is off", 21, "Print Check No ",
+         [](const auto& s, const auto&) { EXPECT_FALSE(s.printCheckNo); }},
+        {"signature locks verification", 22, "Use Signature",
+         [](const auto& s, const auto&) {
+             EXPECT_TRUE(s.useSignature);
+             EXPECT_TRUE(s.verificationLocked);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PreferenceLines lines = sampleLines();
+        lines.put(c.line, c.text);
+        CheckFormSettings settings;
+        applyPreferenceLines(lines, settings, findFont);
+        c.check(settings, lines);
+    }
+}
+
+TEST(ApplyPreferenceLines, StopsAtTheFirstBadIntegerLine) {
+    PreferenceLines lines = sampleLines();
+    lines.put(9, "oops");
+    CheckFormSettings settings;
+    const auto outcome = applyPreferenceLines(lines, settings, findFont);
+    EXPECT_EQ(outcome.stoppedAtLine, 9u);
+    EXPECT_EQ(settings.boxes[7].top, 17) << "all tops came first";
+    EXPECT_EQ(settings.boxes[0].left, -20);
+    EXPECT_EQ(settings.boxes[1].left, CheckFormSettings{}.boxes[1].left) << "design value kept";
+    EXPECT_EQ(settings.fontName, "Verdana") << "nothing after the stop applies";
+    EXPECT_EQ(lines.get(9), "oops") << "the lines themselves are not changed";
+
+    PreferenceLines empty;
+    CheckFormSettings design;
+    EXPECT_EQ(applyPreferenceLines(empty, design, findFont).stoppedAtLine, 0u);
+}
+
+TEST(SavePreferences, WritesTwentySevenLinesThatReadBackTheSame) {
+    CheckFormSettings settings;
+    settings.boxes[3] = {-5, 300, 106, 18};
+    settings.printCheckNo = false;
+    settings.useSignature = false;
+    settings.useVerification = false;
+    settings.unabridged = false;
+    settings.fontSizeText = "";
+    PreferenceLines lines;
+    fillPreferenceLines(lines, settings);
+    ASSERT_EQ(lines.size(), 27u);
+    EXPECT_EQ(lines.get(21), "");
+    EXPECT_EQ(lines.get(22), "");
+    EXPECT_EQ(lines.get(23), "");
+    EXPECT_EQ(lines.get(25), "Version 7");
+    EXPECT_EQ(lines.get(26), "");
+
+    test::TempFolder folder;
+    ASSERT_TRUE(lines.save(folder / "prefs.dat"));
+    const std::string bytes = folder.read("prefs.dat");
+    EXPECT_EQ(bytes.substr(bytes.size() - 5), "7\r\n\r\n") << "the last, empty line ends with CR LF too";
+
+    PreferenceLines reread;
+    ASSERT_TRUE(reread.load(folder / "prefs.dat"));
+    CheckFormSettings back;
+    back.fontName = "Verdana";
+    applyPreferenceLines(reread, back, findFont);
+    EXPECT_EQ(back.boxes[3].left, -5);
+    EXPECT_EQ(back.boxes[3].top, 300);
+    EXPECT_FALSE(back.printCheckNo || back.useSignature || back.useVerification || back.unabridged);
+    EXPECT_EQ(back.fontSizeText, "");
+}
+
+TEST(DefaultPreferences, CarryTheDesignPositions) {
+    const PreferenceLines lines = defaultPreferenceLines();
+    ASSERT_EQ(lines.size(), 27u);
+    EXPECT_EQ(lines.get(0), "92");   // top of the check number box
+    EXPECT_EQ(lines.get(8), "454");  // its left
+    EXPECT_EQ(lines.get(16), "599"); // the written amount length
+    EXPECT_EQ(lines.get(17), "Verdana");
+    EXPECT_EQ(lines.get(19), "poPortrait");
+}
