@@ -100,6 +100,20 @@ LocaleFormat systemLocaleFormat() {
         format.currencySymbolFirst = precedes && precedes[0] == 1;
         const char* signPosition = ::nl_langinfo_l(__N_SIGN_POSN, loc);
         format.negativeMoneyInParentheses = signPosition && signPosition[0] == 0;
+        const char* fracDigits = ::nl_langinfo_l(__FRAC_DIGITS, loc);
+        if (fracDigits && fracDigits[0] >= 0 && fracDigits[0] <= 4)
+            format.moneyDecimals = fracDigits[0];
+        const char* monRadix = ::nl_langinfo_l(__MON_DECIMAL_POINT, loc);
+        if (monRadix && monRadix[0] && monRadix[1] == '\0')
+            format.moneyDecimalSeparator = monRadix[0];
+        const char* monThousands = ::nl_langinfo_l(__MON_THOUSANDS_SEP, loc);
+        // No separator at all is '\0'; a multi-byte one (a narrow no-break space) becomes a blank.
+        if (monThousands == nullptr || monThousands[0] == '\0')
+            format.moneyThousandsSeparator = '\0';
+        else
+            format.moneyThousandsSeparator = monThousands[1] == '\0' ? monThousands[0] : ' ';
+        const char* bySpace = ::nl_langinfo_l(__P_SEP_BY_SPACE, loc);
+        format.currencySeparatedBySpace = bySpace && bySpace[0] == 1;
     }
     ::freelocale(loc);
     return format;

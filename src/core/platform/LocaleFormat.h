@@ -27,6 +27,12 @@ struct LocaleFormat {
     // Negative money amounts in parentheses, as en_US shows them; otherwise a leading "-".
     bool negativeMoneyInParentheses = true;
     bool currencySymbolFirst = true;
+    // Money amounts (the legend's balance) use the monetary separators and digit count, which a
+    // locale may set apart from the plain number ones. A thousands separator of '\0' is none.
+    int moneyDecimals = 2;
+    char moneyDecimalSeparator = '.';
+    char moneyThousandsSeparator = ',';
+    bool currencySeparatedBySpace = false;
 
     static LocaleFormat enUS();
 };

@@ -1,0 +1,126 @@
+#include "legend/LegendCommands.h"
+
+#include "text/TextFile.h"
+
+#include <vector>
+
+namespace fernvale {
+
+std::optional<std::size_t> addKindLine(LegendGrid& grid, LineKind kind, const Date& today, const LocaleFormat& locale) {
+    for (std::size_t r = 0; r < grid.rowCount(); ++r) {
+        LegendRow& row = grid.row(r);
+        if (!row.isBlank())
+            continue;
+        row[LegendColumn::Number].assign(1, kind == LineKind::Deposit ? 'D' : 'W');
+        row[LegendColumn::Date] = formatFixedDate(locale, today);
+        row[LegendColumn::Amount].clear();
+        row[LegendColumn::Transaction].clear();
+        return r;
+    }
+    return std::nullopt;
+}
+
+std::string copyFocusedText(const LegendGrid& grid, std::size_t row) {
+    const LegendRow& r = grid.row(row);
+    std::string text;
+    for (int c = 0; c < static_cast<int>(LegendColumn::Mark); ++c) {
+        if (c > 0)
+            text += '\t';
+        text += r[static_cast<LegendColumn>(c)];
+    }
+    return text;
+}
+
+void pasteFocusedText(LegendGrid& grid, std::size_t row, std::string_view clipboardText) {
+    constexpr std::size_t kCells = static_cast<std::size_t>(LegendColumn::Mark);
+    std::vector<std::string> lines;
+    LineReader reader(clipboardText);
+    std::string_view line;
+    if (reader.next(line)) {
+        // The first line's tab-separated fields come first, then the other lines.
+        std::size_t start = 0;
+        while (lines.size() < kCells) {
+            const std::size_t tab = line.find('\t', start);
+            lines.emplace_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+            if (tab == std::string_view::npos)
+                break;
+            start = tab + 1;
+        }
+        while (lines.size() < kCells && reader.next(line))
+            lines.emplace_back(line);
+    }
+    lines.resize(kCells);
+    LegendRow& target = grid.row(row);
+    for (std::size_t c = 0; c < kCells; ++c)
+        target.cells[c] = std::move(lines[c]);
+}
+
+InsertOutcome insertLine(LegendGrid& grid, std::optional<std::size_t> currentRow) {
+    if (grid.rowCount() >= kMaxInsertRows)
+        return InsertOutcome::TooManyRows;
+    if (!currentRow || *currentRow >= grid.rowCount())
+        return InsertOutcome::NoCurrentRow;
+    grid.GridAddRow(*currentRow + 1);
+    return InsertOutcome::Inserted;
+}
+
+namespace {
+
+// Rebuilds the grid from the kept rows, padded with empty rows to the 21-row minimum.
+void replaceRows(LegendGrid& grid, std::vector<LegendRow> rows) {
+    LegendGrid rebuilt;
+    rebuilt.resize(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        rebuilt.row(r) = std::move(rows[r]);
+    grid = std::move(rebuilt);
+}
+
+} // namespace
+
+void deleteHighlightedLine(LegendGrid& grid, std::size_t row, ErrorRowSet& errorRows) {
+    if (row >= grid.rowCount())
+        return;
+    if (row < kErrorRowFlags)
+        errorRows.reset(row);
+    if (grid.rowCount() > kMinLegendRows) {
+        std::vector<LegendRow> rows = grid.rows();
+        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(row));
+        replaceRows(grid, std::move(rows));
+        return;
+    }
+    LegendRow& target = grid.row(row);
+    for (int c = 0; c < static_cast<int>(LegendColumn::Mark); ++c)
+        target[static_cast<LegendColumn>(c)].clear();
+}
+
+std::size_t deleteBlankLines(LegendGrid& grid) {
+    std::vector<LegendRow> kept;
+    kept.reserve(grid.rowCount());
+    for (const LegendRow& row : grid.rows())
+        if (!row.isBlank())
+            kept.push_back(row);
+    const std::size_t removed = grid.rowCount() - kept.size();
+    replaceRows(grid, std::move(kept));
+    return removed;
+}
+
+void LegendCalendarState::monthShown() {
+    if (m_counter < m_firstDisplayReports)
+        ++m_counter;
+    else
+        m_flag = true;
+}
+
+bool LegendCalendarState::dayClicked() {
+    const bool picks = !m_flag;
+    m_flag = false;
+    return picks;
+}
+
+bool LegendCalendarState::currentClicked() {
+    const bool hides = !m_flag;
+    m_flag = false;
+    return hides;
+}
+
+} // namespace fernvale

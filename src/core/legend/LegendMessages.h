@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace fernvale {
+
+// Where the mouse pointer goes before a legend message: an offset from the desktop's centre
+// (desktop width div 2, desktop height div 2).
+struct PointerOffset {
+    int dx{0};
+    int dy{0};
+    friend bool operator==(const PointerOffset&, const PointerOffset&) = default;
+};
+
+enum class MessageKind { Warning, Confirmation };
+
+// A warning (caption "Warning", one OK button) or a confirmation (Yes and Cancel), with the
+// pointer offset to apply first, if any.
+struct LegendMessage {
+    MessageKind kind{MessageKind::Warning};
+    std::string text;
+    std::optional<PointerOffset> pointer;
+};
+
+namespace legendmsg {
+
+inline LegendMessage dollarColumnError(std::size_t row) {
+    return {MessageKind::Warning, "Error found within dollar column - line " + std::to_string(row + 1) + ".",
+            PointerOffset{10, 30}};
+}
+inline LegendMessage firstHighlightALine() {
+    return {MessageKind::Warning, "First highlighted a line.", PointerOffset{5, 35}};
+}
+inline LegendMessage clickOnARowFirst() { return {MessageKind::Warning, "Click on a row first.", std::nullopt}; }
+inline LegendMessage maximumRows() {
+    return {MessageKind::Warning, "Maximum rows = 254. Row not inserteded. ", PointerOffset{0, 33}};
+}
+inline LegendMessage noRowHighlighted() {
+    return {MessageKind::Warning, "No row was highlighted.", PointerOffset{5, 35}};
+}
+// The two sentences stand on two lines.
+inline LegendMessage confirmDeleteLine() {
+    return {MessageKind::Confirmation,
+            "Are you sure that you want to delete the highlighted line?\nDoes this line need to be archived first?",
+            PointerOffset{-25, 35}};
+}
+inline LegendMessage firstPlaceAnX() {
+    return {MessageKind::Warning, "First place an x in lines to be archived.", PointerOffset{5, 35}};
+}
+inline LegendMessage confirmArchive() {
+    return {MessageKind::Confirmation, "Are you sure that you want to archive the 'X' lines?", PointerOffset{30, 35}};
+}
+inline LegendMessage confirmArchiveSave() {
+    return {MessageKind::Confirmation, "This will save any modifications made to this archive data.",
+            PointerOffset{30, 35}};
+}
+
+// "Paste date" moves the pointer over the legend calendar.
+inline constexpr PointerOffset kPasteDatePointer{-41, 81};
+
+} // namespace legendmsg
+} // namespace fernvale

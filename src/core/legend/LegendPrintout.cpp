@@ -1,0 +1,43 @@
+#include "legend/LegendPrintout.h"
+
+#include "legend/Archive.h"
+
+namespace fernvale {
+namespace {
+constexpr std::string_view kIndent = "    ";
+}
+
+std::string printoutHeaderLine() {
+    LegendRow header;
+    header[LegendColumn::Number] = " Ck#";
+    header[LegendColumn::Date] = "Date   ";
+    header[LegendColumn::Amount] = "Amount";
+    header[LegendColumn::Transaction] = "Transaction";
+    return std::string(kIndent) + formatArchiveLine(header);
+}
+
+std::string printedLegendRow(const LegendRow& row) { return std::string(kIndent) + formatArchiveLine(row); }
+
+std::vector<std::string> legendPrintoutLines(const LegendGrid& grid) {
+    std::vector<std::string> lines;
+    lines.reserve(grid.rowCount() + 3);
+    lines.emplace_back();
+    lines.push_back(printoutHeaderLine());
+    lines.emplace_back();
+    for (const LegendRow& row : grid.rows())
+        lines.push_back(printedLegendRow(row));
+    return lines;
+}
+
+std::vector<std::string> archivePrintoutLines(const std::vector<std::string>& archiveLines) {
+    std::vector<std::string> lines;
+    lines.reserve(archiveLines.size() + 3);
+    lines.emplace_back(" ");
+    lines.push_back(printoutHeaderLine());
+    lines.emplace_back(" ");
+    for (const std::string& line : archiveLines)
+        lines.push_back(std::string(kIndent) + line);
+    return lines;
+}
+
+} // namespace fernvale

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "legend/LegendGrid.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fernvale {
+
+// The plain-text printouts of the legend and the archive, line by line, ready for the
+// text-line printer. Both are in the archive's row layout behind four blanks.
+
+// The column header: "Ck#", "Date", "Amount" and "Transaction" over their columns.
+std::string printoutHeaderLine();
+
+// A legend row as printed: four blanks and the row in the archive's layout. A blank row prints
+// as blanks only.
+std::string printedLegendRow(const LegendRow& row);
+
+// The legend printout: an empty line, the header, an empty line, then every row of the grid.
+std::vector<std::string> legendPrintoutLines(const LegendGrid& grid);
+
+// The archive printout: a line of one blank, the header, a line of one blank, then each archive
+// line behind four blanks.
+std::vector<std::string> archivePrintoutLines(const std::vector<std::string>& archiveLines);
+
+} // namespace fernvale

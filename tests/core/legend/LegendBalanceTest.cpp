@@ -1,0 +1,227 @@
+#include "legend/LegendBalance.h"
+#include "legend/LegendMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+using namespace fernvale;
+
+namespace {
+
+LocaleFormat commaDecimalLocale() {
+    // de_DE: "1.234,50 €", negative with a leading minus.
+    LocaleFormat locale = LocaleFormat::enUS();
+    locale.decimalSeparator = ',';
+    locale.thousandsSeparator = '.';
+    locale.moneyDecimalSeparator = ',';
+    locale.moneyThousandsSeparator = '.';
+    locale.currencySymbol = "\x80"; // the euro sign in code page 1252
+    locale.currencySymbolFirst = false;
+    locale.currencySeparatedBySpace = true;
+    locale.negativeMoneyInParentheses = false;
+    return locale;
+}
+
+LegendGrid gridWithAmounts(std::initializer_list<const char*> amounts) {
+    LegendGrid grid;
+    std::size_t r = 0;
+    for (const char* a : amounts)
+        grid.setCell(r++, LegendColumn::Amount, a);
+    return grid;
+}
+
+} // namespace
+
+TEST(ReadLegendAmount, AcceptsExactlyTheNumberForm) {
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> cents;
+    } cases[] = {
+        {"100", 10000},
+        {"-25.5", -2550},
+        {"+7.05", 705},
+        {"  12.00  ", 1200},
+        {".5", 50},
+        {"5.", 500},
+        {"1.5E2", 15000},
+        {"1e3", 100000},
+        {"25E-1", 250},
+        {"0.005", 1},   // half a cent rounds away from zero
+        {"-0.005", -1},
+        {"0.0049", 0},
+        {"00000000000000000000012.34", 1234},
+        {"1.0000000000000000000000001", 100},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"abc", std::nullopt},
+        {"1,250.00", std::nullopt}, // thousands separator
+        {"$12.00", std::nullopt},
+        {"12.00$", std::nullopt},
+        {"- 5", std::nullopt},
+        {"+-5", std::nullopt},
+        {".", std::nullopt},
+        {"1E", std::nullopt},
+        {"1E+", std::nullopt},
+        {"1E3.00", std::nullopt},
+        {"12.5.0", std::nullopt},
+        {"\t12", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1E300", std::nullopt},                // too large for any register line
+        {"10000000000.01", std::nullopt},       // just past the limit
+        {"10000000000.00", 1'000'000'000'000},  // the limit itself
+        {"1E-99999999999999999999", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto value = readLegendAmount(c.text, LocaleFormat::enUS());
+        ASSERT_EQ(value.hasValue(), c.cents.has_value());
+        if (c.cents) {
+            EXPECT_EQ(value->value, *c.cents);
+        }
+    }
+}
+
+TEST(ReadLegendAmount, UsesTheLocaleDecimalSeparator) {
+    const LocaleFormat de = commaDecimalLocale();
+    EXPECT_EQ(readLegendAmount("-25,5", de)->value, -2550);
+    EXPECT_FALSE(readLegendAmount("-25.5", de));
+    EXPECT_FALSE(readLegendAmount("1.250,00", de));
+    EXPECT_FALSE(readLegendAmount("12,50", LocaleFormat::enUS()));
+}
+
+TEST(EntryErrorRtn, MarksAmountsWhoseSignContradictsTheKind) {
+    struct Case {
+        const char* kind;
+        const char* amount;
+        bool error;
+    } cases[] = {
+        {"D", "12.00", false}, {"D", "", true},        {"D", "-12.00", true}, {"W", "-12.00", false},
+        {"W", "12.00", true},  {"W", "", true},        {"B", "-1", false},    {"B", "1", true},
+        {"d", "", false},      {"w", "12.00", false},  {"101", "12.00", false}, {"", "", false},
+        {"D ", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + "|" + c.amount);
+        LegendRow row;
+        row[LegendColumn::Number] = c.kind;
+        row[LegendColumn::Amount] = c.amount;
+        EXPECT_EQ(isEntryError(row), c.error);
+    }
+}
+
+TEST(EntryErrorRtn, OnlyTheFirst256RowsCarryAFlag) {
+    LegendGrid grid;
+    grid.resize(400);
+    grid.setCell(3, LegendColumn::Number, "W");
+    grid.setCell(3, LegendColumn::Amount, "12");
+    grid.setCell(255, LegendColumn::Number, "D");
+    grid.setCell(300, LegendColumn::Number, "D");
+    const ErrorRowSet flags = EntryErrorRtn(grid);
+    EXPECT_EQ(flags.count(), 2u);
+    EXPECT_TRUE(flags.test(3));
+    EXPECT_TRUE(flags.test(255));
+}
+
+TEST(CalculateBalance, CompletesAmountsAndListsUnreadableRows) {
+    LegendGrid grid = gridWithAmounts({"100", "-25.5", "abc"});
+    const BalanceResult result = calculateBalance(grid, LocaleFormat::enUS());
+    EXPECT_EQ(grid.cell(0, LegendColumn::Amount), "100.00");
+    EXPECT_EQ(grid.cell(1, LegendColumn::Amount), "-25.5");
+    EXPECT_EQ(grid.cell(2, LegendColumn::Amount), "abc");
+    EXPECT_EQ(result.unreadableRows, std::vector<std::size_t>{2});
+    EXPECT_EQ(result.sum.value, 7450);
+    EXPECT_EQ(formatMoney(result.sum, LocaleFormat::enUS()), "$74.50");
+    EXPECT_EQ(legendmsg::dollarColumnError(result.unreadableRows[0]).text,
+              "Error found within dollar column - line 3.");
+}
+
+TEST(CalculateBalance, EveryUnreadableRowIsListedAndTheRestStillSummed) {
+    LegendGrid grid = gridWithAmounts({"1,250.00", "", "10", "$5", "-2.5"});
+    grid.resize(300);
+    grid.setCell(299, LegendColumn::Amount, "x");
+    const BalanceResult result = calculateBalance(grid, LocaleFormat::enUS());
+    EXPECT_EQ(result.unreadableRows, (std::vector<std::size_t>{0, 3, 299}));
+    EXPECT_EQ(result.sum.value, 750);
+    EXPECT_EQ(grid.cell(0, LegendColumn::Amount), "1,250.00");
+    EXPECT_EQ(grid.cell(1, LegendColumn::Amount), "");
+}
+
+TEST(CalculateBalance, NeverTurnsACellIntoOneThatDoesNotRead) {
+    // "1E3.00" and "100 .00" would not read; they stay as typed and are summed.
+    LegendGrid grid = gridWithAmounts({"1E3", "100 ", " 5", "+2"});
+    const BalanceResult result = calculateBalance(grid, LocaleFormat::enUS());
+    EXPECT_EQ(grid.cell(0, LegendColumn::Amount), "1E3");
+    EXPECT_EQ(grid.cell(1, LegendColumn::Amount), "100 ");
+    EXPECT_EQ(grid.cell(2, LegendColumn::Amount), " 5.00");
+    EXPECT_EQ(grid.cell(3, LegendColumn::Amount), "+2.00");
+    EXPECT_TRUE(result.unreadableRows.empty());
+    EXPECT_EQ(result.sum.value, 110700);
+}
+
+TEST(CalculateBalance, AlsoValidatesTheCompletedRows) {
+    LegendGrid grid;
+    grid.setCell(0, LegendColumn::Number, "D");
+    grid.setCell(1, LegendColumn::Number, "W");
+    grid.setCell(1, LegendColumn::Amount, "12");
+    grid.setCell(2, LegendColumn::Number, "W");
+    grid.setCell(2, LegendColumn::Amount, "-12");
+    const BalanceResult result = calculateBalance(grid, LocaleFormat::enUS());
+    EXPECT_TRUE(result.errorRows.test(0));
+    EXPECT_TRUE(result.errorRows.test(1));
+    EXPECT_FALSE(result.errorRows.test(2));
+    EXPECT_EQ(grid.cell(1, LegendColumn::Amount), "12.00");
+}
+
+TEST(CalculateBalance, CommaDecimalLocaleKeepsAmountsReadable) {
+    // A check recorded in a comma locale is "-1234,50"; it must not become "-1234,50.00".
+    const LocaleFormat de = commaDecimalLocale();
+    LegendGrid grid = gridWithAmounts({"-1234,50", "100", "-25.5"});
+    const BalanceResult result = calculateBalance(grid, de);
+    EXPECT_EQ(grid.cell(0, LegendColumn::Amount), "-1234,50");
+    EXPECT_EQ(grid.cell(1, LegendColumn::Amount), "100,00");
+    EXPECT_EQ(grid.cell(2, LegendColumn::Amount), "-25.5"); // unreadable here, left alone
+    EXPECT_EQ(result.unreadableRows, std::vector<std::size_t>{2});
+    EXPECT_EQ(result.sum.value, -113450);
+    EXPECT_EQ(formatMoney(result.sum, de), "-1.134,50 \x80");
+    // A second balance changes nothing more.
+    const LegendGrid before = grid;
+    calculateBalance(grid, de);
+    EXPECT_TRUE(grid.rows() == before.rows());
+}
+
+TEST(FormatMoney, FollowsTheLocale) {
+    const LocaleFormat us = LocaleFormat::enUS();
+    struct Case {
+        std::int64_t cents;
+        const char* text;
+    } usCases[] = {
+        {123450, "$1,234.50"}, {-1250, "($12.50)"}, {0, "$0.00"},          {5, "$0.05"},
+        {-5, "($0.05)"},       {100000000, "$1,000,000.00"}, {99999, "$999.99"},
+    };
+    for (const Case& c : usCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(formatMoney(Cents{c.cents}, us), c.text);
+    }
+    LocaleFormat yen = us;
+    yen.currencySymbol = "\xA5";
+    yen.moneyDecimals = 0;
+    EXPECT_EQ(formatMoney(Cents{123450}, yen), "\xA5" "1,235");
+    EXPECT_EQ(formatMoney(Cents{145}, yen), "\xA5" "1"); // rounded once, not twice
+    EXPECT_EQ(formatMoney(Cents{-40}, yen), "\xA5" "0"); // no "(0)"
+    LocaleFormat dinar = us;
+    dinar.moneyDecimals = 3;
+    dinar.moneyThousandsSeparator = '\0';
+    EXPECT_EQ(formatMoney(Cents{123450}, dinar), "$1234.500");
+    LocaleFormat minus = us;
+    minus.negativeMoneyInParentheses = false;
+    EXPECT_EQ(formatMoney(Cents{-1250}, minus), "-$12.50");
+    EXPECT_EQ(formatMoney(Cents{INT64_MIN}, us), "($92,233,720,368,547,758.08)");
+}
+
+TEST(BalanceDisplay, NegativeTextAndCopy) {
+    EXPECT_TRUE(isNegativeBalanceText("($12.50)"));
+    EXPECT_FALSE(isNegativeBalanceText("$0.00"));
+    EXPECT_EQ(balanceCopyText("($1,234.50)"), "(1234.50)");
+    EXPECT_EQ(balanceCopyText("$1,000,000.00"), "1000000.00");
+}

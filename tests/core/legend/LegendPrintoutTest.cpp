@@ -1,0 +1,39 @@
+#include "legend/LegendPrintout.h"
+
+#include <gtest/gtest.h>
+
+using namespace fernvale;
+
+TEST(LegendPrintout, HeaderAndRowsShareTheColumns) {
+    EXPECT_EQ(printoutHeaderLine(), "     Ck#     Date        Amount  Transaction");
+    LegendRow row;
+    row[LegendColumn::Number] = "101";
+    row[LegendColumn::Date] = "03/15/2004";
+    row[LegendColumn::Amount] = "-45.00";
+    row[LegendColumn::Transaction] = "Payee";
+    row[LegendColumn::Mark] = "X"; // never printed
+    EXPECT_EQ(printedLegendRow(row), "     101  03/15/2004     -45.00  Payee");
+    EXPECT_EQ(printedLegendRow(LegendRow{}), std::string(33, ' '));
+}
+
+TEST(LegendPrintout, EveryRowBlankOnesIncluded) {
+    LegendGrid grid;
+    for (std::size_t r = 0; r < 3; ++r)
+        grid.setCell(r, LegendColumn::Number, std::to_string(101 + r));
+    const auto lines = legendPrintoutLines(grid);
+    ASSERT_EQ(lines.size(), 24u);
+    EXPECT_EQ(lines[0], "");
+    EXPECT_EQ(lines[1], printoutHeaderLine());
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3].substr(0, 8), "     101");
+    EXPECT_EQ(lines[23], std::string(33, ' '));
+}
+
+TEST(ArchivePrintout, OneBlankLinesAroundTheHeader) {
+    EXPECT_EQ(archivePrintoutLines({}), (std::vector<std::string>{" ", printoutHeaderLine(), " "}));
+    const auto lines = archivePrintoutLines({" 101  03/15/2004     -45.00  Payee", "", "typed"});
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[3], "     101  03/15/2004     -45.00  Payee");
+    EXPECT_EQ(lines[4], "    ");
+    EXPECT_EQ(lines[5], "    typed");
+}
