@@ -3,6 +3,7 @@
 #include "text/Cp1252.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 #include <cstdio>
 #include <ctime>
