@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShowEvent>
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
@@ -61,6 +62,11 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent) : QMainWindow
     m_central->setMouseTracking(true);
     m_central->installEventFilter(this);
     setCentralWidget(m_central);
+    // The controls' font: 8 points at the layout's 96 pixels per inch, which the fixed
+    // geometry of the entry panel is drawn for.
+    QFont controlFont(QStringLiteral("MS Sans Serif"));
+    controlFont.setPixelSize(11);
+    setFont(controlFont);
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, kNavy);
     palette.setColor(QPalette::ButtonText, kNavy);
@@ -410,10 +416,27 @@ void MainWindow::toggleStayOnTop() {
     m_noTop->setText(m_stayOnTop ? QStringLiteral("OnTop") : QStringLiteral("NoTop"));
 }
 
+void MainWindow::queueActivation() {
+    if (m_activationQueued)
+        return;
+    m_activationQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_activationQueued = false;
+        activate();
+    });
+}
+
 bool MainWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate)
-        QTimer::singleShot(0, this, &MainWindow::activate);
+        queueActivation();
     return QMainWindow::event(event);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The start-up activation runs even where no window manager activates the window.
+    if (!event->spontaneous() && !m_firstActivationDone)
+        queueActivation();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

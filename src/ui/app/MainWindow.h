@@ -93,6 +93,7 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildMenus();
@@ -105,6 +106,7 @@ private:
     void writeDateBox();
     void reloadLegend();
     void clearLegendSelection();
+    void queueActivation();
 
     MainWindowContext m_context;
     PreferenceLines m_prefs;
@@ -113,6 +115,7 @@ private:
     bool m_legendLoaded = false;
     bool m_legendDirty = false;
     bool m_activating = false;
+    bool m_activationQueued = false;
 
     QWidget* m_central = nullptr;
     QWidget* m_entryPanel = nullptr;
