@@ -1,0 +1,95 @@
+#include "print/QtLinePrinter.h"
+
+#include "platform/QtText.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrinter>
+
+namespace fernvale {
+
+QtLinePrinter::QtLinePrinter(QPrinter& printer) : m_printer(printer), m_font(qtFont(LinePrintFont{})) {}
+
+QtLinePrinter::~QtLinePrinter() {
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
+}
+
+QFont QtLinePrinter::qtFont(const LinePrintFont& font) {
+    QFont f(font.family);
+    // Courier New is seldom installed on Linux; the fixed-pitch hint picks the closest face.
+    f.setStyleHint(QFont::TypeWriter, QFont::PreferDefault);
+    f.setFixedPitch(true);
+    f.setPointSize(font.pointSize);
+    f.setBold(font.bold);
+    f.setKerning(false);
+    return f;
+}
+
+void QtLinePrinter::setFont(const LinePrintFont& font) {
+    m_font = qtFont(font);
+    if (m_painter && m_painter->isActive())
+        m_painter->setFont(m_font);
+}
+
+Status QtLinePrinter::beginDocument() {
+    m_painter = std::make_unique<QPainter>();
+    if (!m_painter->begin(&m_printer)) {
+        m_painter.reset();
+        return makeError(ErrorCode::Unavailable, "the printer did not start the document");
+    }
+    m_painter->setFont(m_font);
+    m_painter->setPen(Qt::black);
+    return Ok{};
+}
+
+Status QtLinePrinter::endDocument() {
+    if (!m_painter)
+        return makeError(ErrorCode::Refused, "no document");
+    const bool ended = m_painter->end();
+    m_painter.reset();
+    if (!ended)
+        return makeError(ErrorCode::WriteFailed, "the printer did not finish the document");
+    return Ok{};
+}
+
+Status QtLinePrinter::newPage() {
+    if (!m_printer.newPage())
+        return makeError(ErrorCode::WriteFailed, "the printer did not start a new page");
+    m_painter->setFont(m_font);
+    return Ok{};
+}
+
+int QtLinePrinter::pageWidth() const { return m_printer.width(); }
+int QtLinePrinter::pageHeight() const { return m_printer.height(); }
+
+int QtLinePrinter::lineHeight() const { return QFontMetrics(m_font, &m_printer).height(); }
+
+int QtLinePrinter::averageCharWidth() const { return QFontMetrics(m_font, &m_printer).averageCharWidth(); }
+
+int QtLinePrinter::textWidth(std::string_view text) const {
+    return QFontMetrics(m_font, &m_printer).horizontalAdvance(toQt(text));
+}
+
+void QtLinePrinter::drawText(int x, int y, std::string_view text) {
+    if (!m_painter)
+        return;
+    const QFontMetrics metrics(m_font, &m_printer);
+    m_painter->drawText(QPoint(x, y + metrics.ascent()), toQt(text));
+}
+
+Status printTextLines(QPrinter& printer, const LinePrintFont& font, const std::vector<std::string>& lines) {
+    QtLinePrinter device(printer);
+    device.setFont(font);
+    TextLinePrinter text(device);
+    if (auto opened = text.open(); !opened)
+        return opened;
+    for (const std::string& line : lines)
+        if (auto written = text.writeLine(line); !written) {
+            text.close();
+            return written;
+        }
+    return text.close();
+}
+
+} // namespace fernvale
