@@ -119,8 +119,10 @@ BalanceResult calculateBalance(LegendGrid& grid, const LocaleFormat& locale) {
             // so those stay as typed.
             std::string completed = amount + locale.decimalSeparator + "00";
             const auto again = readLegendAmount(completed, locale);
-            if (again && again->value == value->value)
+            if (again && again->value == value->value) {
                 amount = std::move(completed);
+                ++result.completedCells;
+            }
         }
         std::int64_t sum = 0;
         if (__builtin_add_overflow(result.sum.value, value->value, &sum)) {

@@ -41,6 +41,8 @@ struct BalanceResult {
     // Rows (0-based) whose amount did not read, in order; each gets its own warning.
     std::vector<std::size_t> unreadableRows;
     ErrorRowSet errorRows;
+    // How many amount cells got their decimals appended.
+    std::size_t completedCells{0};
 };
 
 // Calc Balance: sums the amount column. An amount without the locale's decimal separator gets

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "checkform/CheckFormWindow.h"
+#include "legend/LegendController.h"
 #include "legend/LegendFiles.h"
 #include "legend/LegendTableModel.h"
 #include "legend/PayeeList.h"
@@ -97,6 +98,9 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent) : QMainWindow
 
     m_hotKey = new GlobalHotKey(this);
     connect(m_hotKey, &GlobalHotKey::activated, this, &MainWindow::testFill);
+
+    // The legend's buttons, context menu, calendar, balance and archive.
+    m_legendController = new LegendController(*this);
 }
 
 MainWindow::~MainWindow() = default;

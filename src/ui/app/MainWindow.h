@@ -25,6 +25,7 @@ namespace fernvale {
 
 class CheckFormWindow;
 class GlobalHotKey;
+class LegendController;
 class LegendTableModel;
 class PayeeListWindow;
 
@@ -72,6 +73,17 @@ public:
 
     // Saves the legend when it was loaded in this run; never writes over the files otherwise.
     Status saveLegend();
+
+    // For the legend's commands (src/ui/legend/LegendController).
+    const MainWindowContext& context() const { return m_context; }
+    // The legend changed outside cell editing; it is saved before the next reload.
+    void noteLegendEdited() { m_legendDirty = true; }
+    // Before a legend message the window stops staying on top of other windows.
+    void stopStayingOnTop() {
+        if (m_stayOnTop)
+            toggleStayOnTop();
+    }
+    LegendController* legendController() const { return m_legendController; }
 
 public slots:
     // "Print": refuses invalid entries with their message, composes the check into the check
@@ -138,6 +150,7 @@ private:
     CheckFormWindow* m_checkForm = nullptr;
     PayeeListWindow* m_payeeList = nullptr;
     GlobalHotKey* m_hotKey = nullptr;
+    LegendController* m_legendController = nullptr;
 };
 
 } // namespace fernvale

@@ -39,6 +39,13 @@ void Messages::warning(QWidget* parent, const QString& text, QPoint offsetFromCe
     });
 }
 
+void Messages::warning(QWidget* parent, const QString& text) {
+    dispatch(Kind::Warning, text, [&] {
+        QMessageBox::warning(parent, QStringLiteral("Warning"), text, QMessageBox::Ok);
+        return true;
+    });
+}
+
 bool Messages::confirm(QWidget* parent, const QString& text) {
     return dispatch(Kind::Confirmation, text, [&] {
         return QMessageBox::question(parent, QApplication::applicationDisplayName(), text,

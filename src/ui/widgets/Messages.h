@@ -20,6 +20,8 @@ public:
     static void plain(QWidget* parent, const QString& text);
     // Moves the pointer to the desktop centre plus offset, then a "Warning" box with one OK.
     static void warning(QWidget* parent, const QString& text, QPoint offsetFromCentre);
+    // A "Warning" box with one OK where the pointer stays where it is.
+    static void warning(QWidget* parent, const QString& text);
     // Yes and Cancel; true for Yes.
     static bool confirm(QWidget* parent, const QString& text);
 

@@ -130,6 +130,7 @@ TEST(CalculateBalance, CompletesAmountsAndListsUnreadableRows) {
     EXPECT_EQ(grid.cell(1, LegendColumn::Amount), "-25.5");
     EXPECT_EQ(grid.cell(2, LegendColumn::Amount), "abc");
     EXPECT_EQ(result.unreadableRows, std::vector<std::size_t>{2});
+    EXPECT_EQ(result.completedCells, 1u);
     EXPECT_EQ(result.sum.value, 7450);
     EXPECT_EQ(formatMoney(result.sum, LocaleFormat::enUS()), "$74.50");
     EXPECT_EQ(legendmsg::dollarColumnError(result.unreadableRows[0]).text,

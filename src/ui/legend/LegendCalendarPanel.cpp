@@ -1,0 +1,66 @@
+#include "legend/LegendCalendarPanel.h"
+
+#include <QCalendarWidget>
+#include <QPushButton>
+#include <QTimer>
+
+namespace fernvale {
+
+LegendCalendarPanel::LegendCalendarPanel(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("LegendCalendarPanel"));
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Raised);
+    setAutoFillBackground(true);
+    setFixedSize(225, 200);
+    m_calendar = new QCalendarWidget(this);
+    m_calendar->setObjectName(QStringLiteral("MonthCalendar2"));
+    m_calendar->setGeometry(6, 6, 213, 158);
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    m_current = new QPushButton(QStringLiteral("Current"), this);
+    m_current->setObjectName(QStringLiteral("CurrentButton"));
+    m_current->setGeometry(20, 169, 85, 24);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("CancelButton"));
+    m_cancel->setGeometry(120, 169, 85, 24);
+
+    connect(m_calendar, &QCalendarWidget::currentPageChanged, this, [this] { onPageChanged(); });
+    connect(m_calendar, &QCalendarWidget::clicked, this, [this](QDate date) { onDayClicked(date); });
+    connect(m_current, &QPushButton::clicked, this, [this] {
+        emit currentPressed();
+        if (m_state.currentClicked())
+            hide();
+    });
+    connect(m_cancel, &QPushButton::clicked, this, &QWidget::hide);
+    hide();
+}
+
+void LegendCalendarPanel::setDate(const Date& date) {
+    m_settingDate = true;
+    m_calendar->setSelectedDate(QDate(date.year, date.month, date.day));
+    m_settingDate = false;
+}
+
+void LegendCalendarPanel::onPageChanged() {
+    if (m_settingDate)
+        return;
+    m_state.monthShown();
+    // A day click that changed the month reports its click right after this. Navigating with
+    // the arrows or the month and year pickers reports none; that click consumes the flag
+    // once the event is done, so the next day click picks its date.
+    m_clickSincePageChange = false;
+    QTimer::singleShot(0, this, [this] {
+        if (!m_clickSincePageChange)
+            m_state.dayClicked();
+    });
+}
+
+void LegendCalendarPanel::onDayClicked(const QDate& date) {
+    m_clickSincePageChange = true;
+    if (m_state.dayClicked()) {
+        emit datePicked(Date{date.year(), date.month(), date.day()});
+        hide();
+    }
+}
+
+} // namespace fernvale

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "legend/LegendBalance.h"
+#include "legend/LegendCommands.h"
+#include "legend/LegendMessages.h"
+
+#include <QObject>
+#include <QString>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTimer;
+
+namespace fernvale {
+
+class ArchiveWindow;
+class LegendCalendarPanel;
+class MainWindow;
+class PrintFontMenu;
+
+// The legend's commands on the main window: validation after every edit, Calc Balance and its
+// display, the delayed first balance, the context menu, the legend calendar, the printout,
+// Archive Data and the archive window. The rules are the core's; this asks, warns and shows.
+class LegendController : public QObject {
+    Q_OBJECT
+public:
+    explicit LegendController(MainWindow& window);
+
+    QPushButton* calcBalanceButton() const { return m_calcBalance; }
+    QLabel* balanceDisplay() const { return m_balance; }
+    QPushButton* printButton() const { return m_print; }
+    QPushButton* archiveDataButton() const { return m_archiveData; }
+    QPushButton* displayArchiveButton() const { return m_displayArchive; }
+    QMenu* contextMenu() const { return m_menu; }
+    PrintFontMenu* printFontItems() const { return m_fontItems; }
+    LegendCalendarPanel* calendarPanel() const { return m_calendar; }
+    ArchiveWindow* archiveWindow() const { return m_archive; }
+    const ErrorRowSet& errorRows() const { return m_errorRows; }
+    std::optional<int> rememberedRow() const { return m_rememberedRow; }
+    // The delay before the balance that follows loading the legend.
+    static constexpr int kDelayedBalanceMs = 250;
+
+public slots:
+    // EntryErrorRtn: recomputes the error rows and repaints the amount column.
+    void validate();
+    void calculateBalance();
+    void clearBalanceDisplay();
+    // PieButton9Delay: validation and balance, 250 milliseconds later.
+    void startDelayedBalance();
+
+    void addDepositLine();
+    void addWithdrawalLine();
+    void pasteDate();
+    void copyFocused();
+    void pasteFocused();
+    void addLine();
+    void insertLine();
+    void deleteHighlightedLine();
+    void deleteBlankLines();
+
+    void printLegend();
+    void archiveData();
+    void displayArchive();
+
+protected:
+    // A click on the balance display copies it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::optional<std::size_t> currentRow() const;
+    void clearSelection();
+    // Stops staying on top, moves the pointer and shows the message; true for Yes.
+    bool show(const LegendMessage& message);
+    void setBalanceText(const QString& text);
+    void writeRememberedDate(const Date& date);
+    void buildButtons();
+    void buildMenu();
+
+    MainWindow& m_window;
+    QPushButton* m_calcBalance = nullptr;
+    QLabel* m_balance = nullptr;
+    QPushButton* m_print = nullptr;
+    QPushButton* m_archiveData = nullptr;
+    QPushButton* m_displayArchive = nullptr;
+    QMenu* m_menu = nullptr;
+    PrintFontMenu* m_fontItems = nullptr;
+    LegendCalendarPanel* m_calendar = nullptr;
+    ArchiveWindow* m_archive = nullptr;
+    QTimer* m_delay = nullptr;
+    ErrorRowSet m_errorRows;
+    std::optional<int> m_rememberedRow;
+};
+
+} // namespace fernvale

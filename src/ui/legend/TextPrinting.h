@@ -1,0 +1,59 @@
+#pragma once
+
+#include "print/QtLinePrinter.h"
+#include "text/Result.h"
+
+#include <QObject>
+#include <QPrinter>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace fernvale {
+
+// The printer the legend and archive printouts go to: the one the user picked last, with the
+// current font that the print font menus set. Both persist for the life of the program.
+class TextPrinting {
+public:
+    static TextPrinting& shared();
+
+    QPrinter& printer() { return *m_printer; }
+    LinePrintFont& font() { return m_font; }
+
+    // The print dialog, with no options preset; true when the user confirmed. Tests answer it
+    // through the handler, which may point the printer at a PDF file.
+    using DialogHandler = std::function<bool(QPrinter&)>;
+    static void setDialogHandler(DialogHandler handler);
+    bool showDialog(QWidget* parent);
+
+    // The lines in the current font, as one document.
+    Status print(const std::vector<std::string>& lines);
+
+private:
+    TextPrinting();
+    std::unique_ptr<QPrinter> m_printer;
+    LinePrintFont m_font;
+};
+
+// The print font items: three sizes (one checked, 8 at start) and "Bold font" (unchecked at
+// start), added to a menu. Choosing one sets the shared printer's current font.
+class PrintFontMenu : public QObject {
+    Q_OBJECT
+public:
+    // Captions for sizes 8, 10 and 12 and for bold.
+    PrintFontMenu(QMenu* menu, const QStringList& sizeCaptions, const QString& boldCaption);
+
+    QAction* sizeAction(int index) const { return m_sizes[index]; }
+    QAction* boldAction() const { return m_bold; }
+
+private:
+    QAction* m_sizes[3]{};
+    QAction* m_bold = nullptr;
+};
+
+} // namespace fernvale
