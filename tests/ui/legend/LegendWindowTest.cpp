@@ -1,0 +1,566 @@
+#include "app/MainWindow.h"
+#include "legend/Archive.h"
+#include "legend/ArchiveWindow.h"
+#include "legend/LegendCalendarPanel.h"
+#include "legend/LegendController.h"
+#include "legend/LegendFiles.h"
+#include "legend/LegendTableModel.h"
+#include "legend/TextPrinting.h"
+#include "prefs/CheckFormSettings.h"
+#include "support/TempFolder.h"
+#include "support/UiTestSupport.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+using namespace fernvale;
+
+namespace {
+
+const QPoint kCentre(960, 540); // the recording pointer's desktop is 1920 by 1080
+
+LegendRow makeRow(const char* no, const char* date, const char* amount, const char* text, const char* mark = "") {
+    LegendRow row;
+    row[LegendColumn::Number] = no;
+    row[LegendColumn::Date] = date;
+    row[LegendColumn::Amount] = amount;
+    row[LegendColumn::Transaction] = text;
+    row[LegendColumn::Mark] = mark;
+    return row;
+}
+
+struct Installation {
+    test::TempFolder folder;
+    explicit Installation(const LegendGrid& grid) {
+        defaultPreferenceLines().save(folder / "prefs.dat");
+        folder.write("com.dat", "Acme\r\n");
+        SaveGrid(folder.path(), grid);
+    }
+};
+
+std::unique_ptr<MainWindow> makeWindow(const Installation& install) {
+    MainWindowContext context;
+    context.folder = install.folder.path();
+    context.today = [] { return Date{2026, 3, 7}; };
+    context.storedPassphrase = [] { return std::optional<std::string>("secret words"); };
+    context.findFont = [](const std::string& name) { return std::optional<std::string>(name); };
+    context.systemWideHotKey = false;
+    auto w = std::make_unique<MainWindow>(std::move(context));
+    w->activate();
+    return w;
+}
+
+QAction* menuAction(MainWindow& w, const char* name) {
+    return w.legendController()->contextMenu()->findChild<QAction*>(QString::fromLatin1(name));
+}
+
+void selectRow(MainWindow& w, int row, int column = 0) {
+    w.legendView()->setCurrentIndex(w.legendModel()->index(row, column));
+}
+
+QString cell(MainWindow& w, int row, LegendColumn column) {
+    return QString::fromStdString(w.legendModel()->grid().cell(std::size_t(row), column));
+}
+
+LegendGrid loadSaved(const Installation& install) {
+    LegendGrid grid;
+    LoadGrid(install.folder.path(), grid);
+    return grid;
+}
+
+} // namespace
+
+class LegendWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QGuiApplication::clipboard()->clear(); }
+
+    void theFirstBalanceFollowsLoadingAfterADelay() {
+        LegendGrid grid;
+        grid.row(0) = makeRow("D", "03/01/2026", "100", "Salary");
+        grid.row(1) = makeRow("W", "03/02/2026", "12", "Sign missing");
+        grid.row(2) = makeRow("1001", "03/03/2026", "-25.00", "Acme");
+        grid.row(3) = makeRow("1002", "03/04/2026", "abc", "Typo");
+        Installation install(grid);
+        test::RecordingPointer pointer;
+        test::RecordingMessages messages;
+        auto w = makeWindow(install);
+        QLabel* balance = w->legendController()->balanceDisplay();
+        QVERIFY(balance->text().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(balance->text(), QStringLiteral("$87.00"), 2000);
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("Error found within dollar column - line 4.")});
+        QVERIFY(pointer.moves.contains(kCentre + QPoint(10, 30)));
+        QCOMPARE(cell(*w, 0, LegendColumn::Amount), QStringLiteral("100.00"));
+        QCOMPARE(cell(*w, 3, LegendColumn::Amount), QStringLiteral("abc"));
+        QCOMPARE(balance->palette().color(QPalette::Window), QColor(231, 224, 173));
+
+        // The W row without "-" is drawn yellow on red in its amount cell only.
+        LegendTableModel* model = w->legendModel();
+        const QModelIndex amount = model->index(1, int(LegendColumn::Amount));
+        QCOMPARE(model->data(amount, Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::red));
+        QCOMPARE(model->data(amount, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::yellow));
+        QVERIFY(!model->data(model->index(1, 0), Qt::BackgroundRole).isValid());
+        QVERIFY(!model->data(model->index(0, int(LegendColumn::Amount)), Qt::BackgroundRole).isValid());
+
+        // Editing a cell re-validates at once.
+        model->setData(amount, QStringLiteral("-12.00"), Qt::EditRole);
+        QVERIFY(!model->data(amount, Qt::BackgroundRole).isValid());
+        // Selecting a cell clears the display.
+        emit w->legendView()->clicked(model->index(2, 1));
+        QVERIFY(balance->text().isEmpty());
+        QCOMPARE(w->legendController()->rememberedRow(), std::optional<int>(2));
+    }
+
+    void aNegativeBalanceIsRedAndAClickCopiesIt() {
+        LegendGrid grid;
+        grid.row(0) = makeRow("1001", "", "-1234.5", "Big");
+        Installation install(grid);
+        test::RecordingMessages messages;
+        auto w = makeWindow(install);
+        w->legendController()->calculateBalance();
+        QLabel* balance = w->legendController()->balanceDisplay();
+        QCOMPARE(balance->text(), QStringLiteral("($1,234.50)"));
+        QCOMPARE(balance->palette().color(QPalette::Window), QColor(Qt::red));
+        QCOMPARE(balance->palette().color(QPalette::WindowText), QColor(Qt::yellow));
+        QTest::mouseClick(balance, Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("(1234.50)"));
+        QVERIFY(messages.shown.isEmpty());
+    }
+
+    void theContextMenuHoldsEveryCommandInOrder() {
+        Installation install{LegendGrid{}};
+        auto w = makeWindow(install);
+        QStringList captions;
+        for (QAction* a : w->legendController()->contextMenu()->actions())
+            captions << a->text();
+        QCOMPARE(captions, (QStringList{"Add deposit line", "Add withdrawal line", "Paste date", "Copy focused",
+                                        "Paste focused", "Add a line", "Insert a line", "Delete highlighted line",
+                                        "Delete blank lines", "Print font size"}));
+        QMenu* fonts = w->legendController()->contextMenu()->actions().last()->menu();
+        QVERIFY(fonts);
+        QStringList fontCaptions;
+        QList<bool> checked;
+        for (QAction* a : fonts->actions()) {
+            fontCaptions << a->text();
+            checked << a->isChecked();
+        }
+        QCOMPARE(fontCaptions, (QStringList{"8", "10", "12", "Bold font"}));
+        QCOMPARE(checked, (QList<bool>{true, false, false, false}));
+        // A right click on the grid opens it.
+        QTableView* grid = w->legendView();
+        w->show();
+        emit grid->customContextMenuRequested(QPoint(10, 10));
+        QTRY_VERIFY(w->legendController()->contextMenu()->isVisible());
+        w->legendController()->contextMenu()->hide();
+    }
+
+    void commandsThatNeedARowWarnWithoutOne() {
+        Installation install{LegendGrid{}};
+        test::RecordingPointer pointer;
+        test::RecordingMessages messages;
+        auto w = makeWindow(install);
+        struct Case {
+            const char* action;
+            QString text;
+            std::optional<QPoint> offset;
+        } cases[] = {
+            {"Pastedate1", "First highlighted a line.", QPoint(5, 35)},
+            {"Copyfocused1", "First highlighted a line.", QPoint(5, 35)},
+            {"Pastefocused1", "First highlighted a line.", QPoint(5, 35)},
+            {"Insertaline1", "Click on a row first.", std::nullopt},
+            {"Deletehighlightedline1", "No row was highlighted.", QPoint(5, 35)},
+        };
+        for (const Case& c : cases) {
+            messages.shown.clear();
+            pointer.moves.clear();
+            menuAction(*w, c.action)->trigger();
+            QCOMPARE(messages.shown.size(), 1);
+            QCOMPARE(messages.shown[0].first, Messages::Kind::Warning);
+            QCOMPARE(messages.shown[0].second, c.text);
+            if (c.offset)
+                QCOMPARE(pointer.moves, QList<QPoint>{kCentre + *c.offset});
+            else
+                QVERIFY(pointer.moves.isEmpty());
+        }
+        QCOMPARE(w->legendModel()->grid().rowCount(), std::size_t(21));
+        QVERIFY(!w->legendController()->calendarPanel()->isVisible());
+    }
+
+    void depositAndWithdrawalLinesFillTheFirstBlankRow() {
+        LegendGrid grid;
+        grid.row(0) = makeRow("1001", "03/01/2026", "-5.00", "Shop");
+        grid.row(1)[LegendColumn::Mark] = "X";
+        Installation install(grid);
+        auto w = makeWindow(install);
+        menuAction(*w, "AddDL1")->trigger();
+        menuAction(*w, "AddWL1")->trigger();
+        QCOMPARE(cell(*w, 1, LegendColumn::Number), QStringLiteral("D"));
+        QCOMPARE(cell(*w, 1, LegendColumn::Date), QStringLiteral("03/07/2026"));
+        QCOMPARE(cell(*w, 1, LegendColumn::Mark), QStringLiteral("X"));
+        QCOMPARE(cell(*w, 2, LegendColumn::Number), QStringLiteral("W"));
+        // Both lack their amount: validation marks them.
+        QVERIFY(w->legendController()->errorRows().test(1));
+        QVERIFY(w->legendController()->errorRows().test(2));
+        menuAction(*w, "Addaline1")->trigger();
+        QCOMPARE(w->legendModel()->grid().rowCount(), std::size_t(22));
+    }
+
+    void copyAndPasteFocusedGoThroughTheClipboard() {
+        LegendGrid grid;
+        grid.row(0) = makeRow("1001", "03/01/2026", "-5.00", "Shop   : memo", "X");
+        Installation install(grid);
+        auto w = makeWindow(install);
+        selectRow(*w, 0, 2);
+        menuAction(*w, "Copyfocused1")->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1001\t03/01/2026\t-5.00\tShop   : memo"));
+        QVERIFY(!w->legendView()->currentIndex().isValid());
+        selectRow(*w, 4);
+        menuAction(*w, "Pastefocused1")->trigger();
+        QCOMPARE(w->legendModel()->grid().row(4), makeRow("1001", "03/01/2026", "-5.00", "Shop   : memo"));
+        QVERIFY(!w->legendView()->currentIndex().isValid());
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("a\nb\nc"));
+        selectRow(*w, 5);
+        menuAction(*w, "Pastefocused1")->trigger();
+        QCOMPARE(w->legendModel()->grid().row(5), makeRow("a", "b", "c", ""));
+    }
+
+    void insertStopsAt255Rows() {
+        LegendGrid grid;
+        grid.resize(254);
+        grid.row(3) = makeRow("1003", "", "", "");
+        Installation install(grid);
+        test::RecordingPointer pointer;
+        test::RecordingMessages messages;
+        auto w = makeWindow(install);
+        selectRow(*w, 3);
+        menuAction(*w, "Insertaline1")->trigger();
+        QCOMPARE(w->legendModel()->grid().rowCount(), std::size_t(255));
+        QVERIFY(w->legendModel()->grid().row(3).isBlank());
+        QCOMPARE(cell(*w, 4, LegendColumn::Number), QStringLiteral("1003"));
+        QVERIFY(messages.shown.isEmpty());
+        QVERIFY(!w->legendView()->currentIndex().isValid());
+
+        selectRow(*w, 3);
+        menuAction(*w, "Insertaline1")->trigger();
+        QCOMPARE(w->legendModel()->grid().rowCount(), std::size_t(255));
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("Maximum rows = 254. Row not inserteded. ")});
+        QCOMPARE(pointer.moves.last(), kCentre + QPoint(0, 33));
+    }
+
+    void deleteHighlightedLineAsksThenSaves() {
+        LegendGrid grid;
+        grid.row(2) = makeRow("1002", "03/02/2026", "-1.00", "Gone", "X");
+        Installation install(grid);
+        test::RecordingPointer pointer;
+        test::RecordingMessages messages;
+        auto w = makeWindow(install);
+        messages.answer = false;
+        selectRow(*w, 2);
+        menuAction(*w, "Deletehighlightedline1")->trigger();
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown[0].first, Messages::Kind::Confirmation);
+        QCOMPARE(messages.shown[0].second, QStringLiteral("Are you sure that you want to delete the highlighted "
+                                                          "line?\nDoes this line need to be archived first?"));
+        QCOMPARE(pointer.moves.last(), kCentre + QPoint(-25, 35));
+        QCOMPARE(cell(*w, 2, LegendColumn::Number), QStringLiteral("1002"));
+
+        messages.answer = true;
+        selectRow(*w, 2);
+        menuAction(*w, "Deletehighlightedline1")->trigger();
+        // 21 rows: the row is emptied, its mark stays, and the legend is saved.
+        QCOMPARE(w->legendModel()->grid().row(2), makeRow("", "", "", "", "X"));
+        QCOMPARE(loadSaved(install).row(2), makeRow("", "", "", "", "X"));
+        QVERIFY(!w->legendView()->currentIndex().isValid());
+    }
+
+    void deleteBlankLinesClosesUpAndSaves() {
+        LegendGrid grid;
+        grid.resize(25);
+        grid.row(0) = makeRow("1", "", "", "");
+        grid.row(10) = makeRow("2", "", "", "");
+        grid.row(24) = makeRow("3", "", "", "");
+        Installation install(grid);
+        auto w = makeWindow(install);
+        menuAction(*w, "Deleteblanklines1")->trigger();
+        const LegendGrid saved = loadSaved(install);
+        QCOMPARE(saved.rowCount(), std::size_t(21));
+        QCOMPARE(saved.cell(1, LegendColumn::Number), std::string("2"));
+        QCOMPARE(saved.cell(2, LegendColumn::Number), std::string("3"));
+        QVERIFY(saved.row(3).isBlank());
+    }
+
+    void pasteDateOpensTheCalendarAndADayClickWritesTheDate() {
+        Installation install{LegendGrid{}};
+        test::RecordingPointer pointer;
+        auto w = makeWindow(install);
+        w->show();
+        LegendCalendarPanel* panel = w->legendController()->calendarPanel();
+        QCalendarWidget* calendar = panel->calendar();
+        selectRow(*w, 2);
+        menuAction(*w, "Pastedate1")->trigger();
+        QVERIFY(panel->isVisible());
+        QCOMPARE(calendar->selectedDate(), QDate(2026, 3, 7));
+        QCOMPARE(pointer.moves.last(), kCentre + QPoint(-41, 81));
+        QCOMPARE(panel->state().navigationFlag(), false);
+
+        QTableView* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+        QVERIFY(days);
+        auto clickCell = [&](int row, int column) {
+            const QRect r = days->visualRect(days->model()->index(row, column));
+            QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, r.center());
+        };
+
+        // A day of the same month (row 3 of the page always is) picks the date.
+        clickCell(3, 3);
+        QCOMPARE(calendar->selectedDate().month(), 3);
+        QCOMPARE(cell(*w, 2, LegendColumn::Date), calendar->selectedDate().toString(QStringLiteral("MM/dd/yyyy")));
+        QVERIFY(!panel->isVisible());
+
+        // The month arrow only navigates; the next day click picks.
+        selectRow(*w, 4);
+        menuAction(*w, "Pastedate1")->trigger();
+        auto* next = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth"));
+        QVERIFY(next);
+        QTest::mouseClick(next, Qt::LeftButton);
+        QTest::qWait(1);
+        QCOMPARE(calendar->monthShown(), 4);
+        QVERIFY(panel->isVisible());
+        QVERIFY(cell(*w, 4, LegendColumn::Date).isEmpty());
+        clickCell(3, 3);
+        QCOMPARE(cell(*w, 4, LegendColumn::Date), calendar->selectedDate().toString(QStringLiteral("MM/dd/yyyy")));
+        QVERIFY(!panel->isVisible());
+
+        // A day of the previous month (row 1, column 0 of April 2026's page is in March) only
+        // changes the month; nothing is written and the panel stays.
+        selectRow(*w, 5);
+        menuAction(*w, "Pastedate1")->trigger();
+        QTest::mouseClick(next, Qt::LeftButton);
+        QTest::qWait(1);
+        clickCell(1, 0);
+        QCOMPARE(calendar->monthShown(), 3);
+        QVERIFY(panel->isVisible());
+        QVERIFY(cell(*w, 5, LegendColumn::Date).isEmpty());
+        QVERIFY(!panel->state().navigationFlag());
+
+        // "Current" writes today's date and closes; "Cancel" only closes.
+        QTest::mouseClick(panel->currentButton(), Qt::LeftButton);
+        QCOMPARE(cell(*w, 5, LegendColumn::Date), QStringLiteral("03/07/2026"));
+        QVERIFY(!panel->isVisible());
+        selectRow(*w, 6);
+        menuAction(*w, "Pastedate1")->trigger();
+        QTest::mouseClick(panel->cancelButton(), Qt::LeftButton);
+        QVERIFY(!panel->isVisible());
+        QVERIFY(cell(*w, 6, LegendColumn::Date).isEmpty());
+    }
+
+    void printFontMenuAndLegendPrintout() {
+        LegendGrid grid;
+        grid.row(0) = makeRow("101", "03/15/2004", "-45.00", "Payee");
+        Installation install(grid);
+        auto w = makeWindow(install);
+        QMenu* fonts = w->legendController()->contextMenu()->actions().last()->menu();
+        fonts->actions()[1]->trigger(); // "10"
+        QCOMPARE(TextPrinting::shared().font().pointSize, 10);
+        QVERIFY(fonts->actions()[1]->isChecked());
+        QVERIFY(!fonts->actions()[0]->isChecked());
+        fonts->actions()[3]->trigger(); // "Bold font"
+        QVERIFY(TextPrinting::shared().font().bold);
+        fonts->actions()[3]->trigger();
+        QVERIFY(!TextPrinting::shared().font().bold);
+        fonts->actions()[0]->trigger();
+
+        const auto pdf = install.folder / "legend.pdf";
+        // Cancelling the print dialog prints nothing.
+        TextPrinting::setDialogHandler([](QPrinter&) { return false; });
+        QTest::mouseClick(w->legendController()->printButton(), Qt::LeftButton);
+        QVERIFY(!std::filesystem::exists(pdf));
+        TextPrinting::setDialogHandler([&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf.string()));
+            return true;
+        });
+        QTest::mouseClick(w->legendController()->printButton(), Qt::LeftButton);
+        TextPrinting::setDialogHandler({});
+        QVERIFY(std::filesystem::exists(pdf));
+        QVERIFY(std::filesystem::file_size(pdf) > 0);
+    }
+
+    void archiveDataMovesMarkedRows() {
+        LegendGrid grid;
+        grid.row(0) = makeRow("101", "03/15/2004", "-45.00", "Payee", "X");
+        grid.row(1) = makeRow("D", "03/16/2004", "100.00", "Kept");
+        Installation install(grid);
+        test::RecordingPointer pointer;
+        test::RecordingMessages messages;
+        auto w = makeWindow(install);
+        w->legendController()->calculateBalance();
+        QVERIFY(!w->legendController()->balanceDisplay()->text().isEmpty());
+
+        messages.answer = false;
+        QTest::mouseClick(w->legendController()->archiveDataButton(), Qt::LeftButton);
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("Are you sure that you want to archive the 'X' lines?")});
+        QCOMPARE(pointer.moves.last(), kCentre + QPoint(30, 35));
+        QVERIFY(!std::filesystem::exists(install.folder / "alegend.dat"));
+        QCOMPARE(cell(*w, 0, LegendColumn::Number), QStringLiteral("101"));
+
+        messages.answer = true;
+        QTest::mouseClick(w->legendController()->archiveDataButton(), Qt::LeftButton);
+        QCOMPARE(install.folder.read("alegend.dat"), std::string(" 101  03/15/2004     -45.00  Payee\r\n"));
+        QCOMPARE(cell(*w, 0, LegendColumn::Number), QStringLiteral("D"));
+        QVERIFY(w->legendController()->balanceDisplay()->text().isEmpty());
+        QCOMPARE(loadSaved(install).cell(0, LegendColumn::Number), std::string("D"));
+
+        // Nothing marked any more.
+        messages.shown.clear();
+        QTest::mouseClick(w->legendController()->archiveDataButton(), Qt::LeftButton);
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("First place an x in lines to be archived.")});
+        QCOMPARE(pointer.moves.last(), kCentre + QPoint(5, 35));
+    }
+
+    void theArchiveWindowSortsSavesAndAsks() {
+        Installation install{LegendGrid{}};
+        install.folder.write("alegend.dat", "  99  01/05/2004     -10.00  Check 99\r\n"
+                                            "   D  12/31/2003     100.00  Old\r\n"
+                                            "user typed text\r\n");
+        test::RecordingPointer pointer;
+        test::RecordingMessages messages;
+        ArchiveWindow archive(install.folder.path());
+        QCOMPARE(archive.windowTitle(), QStringLiteral("Archive"));
+        QVERIFY(archive.reload());
+        QVERIFY(!archive.isModified());
+        QCOMPARE(archive.lines().size(), std::size_t(3));
+
+        // OK without changes closes without asking.
+        archive.show();
+        QTest::mouseClick(archive.okButton(), Qt::LeftButton);
+        QVERIFY(!archive.isVisible());
+        QVERIFY(messages.shown.isEmpty());
+
+        QTest::mouseClick(archive.sortButton(), Qt::LeftButton);
+        QVERIFY(archive.isModified());
+        QCOMPARE(archive.lines(), (std::vector<std::string>{"   D  12/31/2003     100.00  Old",
+                                                            "  99  01/05/2004     -10.00  Check 99",
+                                                            "user typed text"}));
+        // Sorting alone writes nothing; a cancelled Save keeps the flag.
+        QCOMPARE(install.folder.read("alegend.dat").substr(0, 4), std::string("  99"));
+        messages.answer = false;
+        QTest::mouseClick(archive.saveButton(), Qt::LeftButton);
+        QCOMPARE(messages.texts(),
+                 QStringList{QStringLiteral("This will save any modifications made to this archive data.")});
+        QCOMPARE(pointer.moves.last(), kCentre + QPoint(30, 35));
+        QVERIFY(archive.isModified());
+        messages.answer = true;
+        archive.show();
+        QTest::mouseClick(archive.okButton(), Qt::LeftButton); // modified: asks, saves, closes
+        QCOMPARE(messages.shown.size(), 2);
+        QVERIFY(!archive.isModified());
+        QVERIFY(!archive.isVisible());
+        QCOMPARE(install.folder.read("alegend.dat"), std::string("   D  12/31/2003     100.00  Old\r\n"
+                                                                 "  99  01/05/2004     -10.00  Check 99\r\n"
+                                                                 "user typed text\r\n"));
+
+        // Typing sets the flag.
+        archive.textArea()->appendPlainText(QStringLiteral("more"));
+        QVERIFY(archive.isModified());
+    }
+
+    void theArchiveWindowPrintFontMenuAndPrintout() {
+        Installation install{LegendGrid{}};
+        install.folder.write("alegend.dat", " 101  03/15/2004     -45.00  Payee\r\n");
+        ArchiveWindow archive(install.folder.path());
+        archive.reload();
+        QStringList captions;
+        for (QAction* a : archive.printFontMenu()->actions())
+            captions << a->text();
+        QCOMPARE(captions, (QStringList{"Print font size 8", "Print font size 10", "Print font size 12", "Bold font"}));
+        QVERIFY(archive.printFontMenu()->actions()[0]->isChecked());
+        archive.show();
+        emit archive.printButton()->customContextMenuRequested(QPoint(5, 5));
+        QTRY_VERIFY(archive.printFontMenu()->isVisible());
+        archive.printFontMenu()->actions()[2]->trigger();
+        QCOMPARE(TextPrinting::shared().font().pointSize, 12);
+        archive.printFontMenu()->hide();
+        archive.printFontMenu()->actions()[0]->trigger();
+
+        const auto pdf = install.folder / "archive.pdf";
+        TextPrinting::setDialogHandler([&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf.string()));
+            return true;
+        });
+        QTest::mouseClick(archive.printButton(), Qt::LeftButton);
+        TextPrinting::setDialogHandler({});
+        QVERIFY(std::filesystem::exists(pdf));
+    }
+
+    void displayArchiveOpensTheWindowModally() {
+        Installation install{LegendGrid{}};
+        install.folder.write("alegend.dat", "line one\r\n");
+        auto w = makeWindow(install);
+        bool seen = false;
+        QTimer::singleShot(0, this, [&] {
+            ArchiveWindow* archive = w->legendController()->archiveWindow();
+            seen = archive->isVisible() && archive->isModal() && archive->lines() == std::vector<std::string>{"line one"};
+            QTest::mouseClick(archive->okButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(w->legendController()->displayArchiveButton(), Qt::LeftButton);
+        QVERIFY(seen);
+    }
+
+    void hostileArchivesOpenSortAndSaveWhatTheyShow() {
+        Installation install{LegendGrid{}};
+        std::string binary;
+        for (int c = 0; c < 256; ++c)
+            if (c != '\r' && c != '\n')
+                binary += char(c);
+        const std::string wide(100'000, 'w');
+        install.folder.write("alegend.dat", binary + "\r\n" + wide + "\r\n" + binary + "\r\n");
+        test::RecordingMessages messages;
+        ArchiveWindow archive(install.folder.path());
+        QVERIFY(archive.reload());
+        const std::vector<std::string> shown = archive.lines();
+        QCOMPARE(shown.size(), std::size_t(3));
+        archive.sort();
+        archive.save();
+        // What is saved is what the window holds, byte for byte.
+        auto saved = loadArchive(install.folder.path());
+        QVERIFY(saved.hasValue());
+        QCOMPARE(*saved, archive.lines());
+        QCOMPARE(std::count(saved->begin(), saved->end(), wide), 1);
+    }
+
+    void aMillionLineArchiveOpensSortsAndSaves() {
+        Installation install{LegendGrid{}};
+        std::string bytes;
+        for (int i = 0; i < 1'000'000; ++i) {
+            char line[64];
+            std::snprintf(line, sizeof line, "%4d  %02d/%02d/%04d      -1.00  L%d\r\n", i % 10000, 1 + i % 12,
+                          1 + i % 28, 2000 + i % 25, i);
+            bytes += line;
+        }
+        install.folder.write("alegend.dat", bytes);
+        test::RecordingMessages messages;
+        ArchiveWindow archive(install.folder.path());
+        QVERIFY(archive.reload());
+        archive.sort();
+        archive.save();
+        const std::string saved = install.folder.read("alegend.dat");
+        QCOMPARE(saved.size(), bytes.size());
+        QCOMPARE(saved.substr(12, 4), std::string("2000"));
+    }
+};
+
+QTEST_MAIN(LegendWindowTest)
+#include "LegendWindowTest.moc"
