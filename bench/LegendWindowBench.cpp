@@ -1,0 +1,56 @@
+// Calc Balance on the main window over a 100,000-row legend: the core's sum plus the table
+// model's refresh and the validation colours, under the offscreen platform.
+#include "app/MainWindow.h"
+#include "legend/LegendController.h"
+#include "legend/LegendFiles.h"
+#include "prefs/CheckFormSettings.h"
+#include "support/TempFolder.h"
+#include "support/UiTestSupport.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+using namespace fernvale;
+
+namespace {
+
+void BM_CalcBalanceButton(benchmark::State& state) {
+    test::TempFolder folder;
+    defaultPreferenceLines().save(folder / "prefs.dat");
+    folder.write("com.dat", "Acme\r\n");
+    LegendGrid grid;
+    grid.resize(std::size_t(state.range(0)));
+    for (std::size_t r = 0; r < grid.rowCount(); ++r) {
+        grid.setCell(r, LegendColumn::Number, std::to_string(1000 + r));
+        grid.setCell(r, LegendColumn::Amount, "-" + std::to_string(r % 5000) + ".25");
+        grid.setCell(r, LegendColumn::Transaction, "Acme Supply Company");
+    }
+    SaveGrid(folder.path(), grid);
+    MainWindowContext context;
+    context.folder = folder.path();
+    context.today = [] { return Date{2026, 3, 7}; };
+    context.storedPassphrase = [] { return std::optional<std::string>("secret"); };
+    context.findFont = [](const std::string& name) { return std::optional<std::string>(name); };
+    context.systemWideHotKey = false;
+    MainWindow window(std::move(context));
+    window.show();
+    window.activate();
+    test::RecordingMessages messages;
+    for (auto _ : state) {
+        window.legendController()->calculateBalance();
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CalcBalanceButton)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
