@@ -4,7 +4,6 @@
 #include "legend/LegendBalance.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 
 using namespace fernvale;
@@ -42,8 +41,8 @@ std::vector<std::string> makeArchive(std::size_t lines) {
     out.reserve(lines);
     for (std::size_t i = 0; i < lines; ++i) {
         char line[96];
-        std::snprintf(line, sizeof line, "%4zu  %02zu/%02zu/%04zu  %9s  Acme Supply Company   : line %zu", 100 + i % 9000,
-                      1 + (i * 7) % 12, 1 + (i * 13) % 28, 1995 + (i * 31) % 30, "-45.00", i);
+        std::snprintf(line, sizeof line, "%4zu  %02zu/%02zu/%04zu  %9s  Acme Supply Company   : line %zu",
+                      100 + i % 9000, 1 + (i * 7) % 12, 1 + (i * 13) % 28, 1995 + (i * 31) % 30, "-45.00", i);
         out.emplace_back(line);
     }
     return out;

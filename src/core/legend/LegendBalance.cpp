@@ -6,7 +6,9 @@
 namespace fernvale {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Exponents beyond this only ever give zero or an amount past the limit.
 constexpr long kExponentCap = 100'000;
@@ -137,7 +139,8 @@ BalanceResult calculateBalance(LegendGrid& grid, const LocaleFormat& locale) {
 
 std::string formatMoney(Cents amount, const LocaleFormat& locale) {
     const bool negative = amount.value < 0;
-    std::uint64_t cents = negative ? 0 - static_cast<std::uint64_t>(amount.value) : static_cast<std::uint64_t>(amount.value);
+    std::uint64_t cents =
+        negative ? 0 - static_cast<std::uint64_t>(amount.value) : static_cast<std::uint64_t>(amount.value);
     const int decimals = std::clamp(locale.moneyDecimals, 0, 6);
     // The amount in units of the last shown digit: fewer than two decimals round half away
     // from zero, more than two are zeros because the amount is in whole cents.
@@ -168,14 +171,16 @@ std::string formatMoney(Cents amount, const LocaleFormat& locale) {
         number += fraction;
     }
     const std::string space = locale.currencySeparatedBySpace ? " " : "";
-    std::string text = locale.currencySymbolFirst ? locale.currencySymbol + space + number
-                                                  : number + space + locale.currencySymbol;
+    std::string text =
+        locale.currencySymbolFirst ? locale.currencySymbol + space + number : number + space + locale.currencySymbol;
     if (negative && units != 0)
         text = locale.negativeMoneyInParentheses ? "(" + text + ")" : "-" + text;
     return text;
 }
 
-bool isNegativeBalanceText(std::string_view displayText) { return displayText.find('(') != std::string_view::npos; }
+bool isNegativeBalanceText(std::string_view displayText) {
+    return displayText.find('(') != std::string_view::npos;
+}
 
 std::string balanceCopyText(std::string_view displayText) {
     std::string out;

@@ -41,7 +41,8 @@ void pasteFocusedText(LegendGrid& grid, std::size_t row, std::string_view clipbo
         std::size_t start = 0;
         while (lines.size() < kCells) {
             const std::size_t tab = line.find('\t', start);
-            lines.emplace_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+            lines.emplace_back(
+                line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
             if (tab == std::string_view::npos)
                 break;
             start = tab + 1;

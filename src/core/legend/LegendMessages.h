@@ -33,7 +33,9 @@ inline LegendMessage dollarColumnError(std::size_t row) {
 inline LegendMessage firstHighlightALine() {
     return {MessageKind::Warning, "First highlighted a line.", PointerOffset{5, 35}};
 }
-inline LegendMessage clickOnARowFirst() { return {MessageKind::Warning, "Click on a row first.", std::nullopt}; }
+inline LegendMessage clickOnARowFirst() {
+    return {MessageKind::Warning, "Click on a row first.", std::nullopt};
+}
 inline LegendMessage maximumRows() {
     return {MessageKind::Warning, "Maximum rows = 254. Row not inserteded. ", PointerOffset{0, 33}};
 }

@@ -16,7 +16,9 @@ std::string printoutHeaderLine() {
     return std::string(kIndent) + formatArchiveLine(header);
 }
 
-std::string printedLegendRow(const LegendRow& row) { return std::string(kIndent) + formatArchiveLine(row); }
+std::string printedLegendRow(const LegendRow& row) {
+    return std::string(kIndent) + formatArchiveLine(row);
+}
 
 std::vector<std::string> legendPrintoutLines(const LegendGrid& grid) {
     std::vector<std::string> lines;

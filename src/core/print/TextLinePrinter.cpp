@@ -99,7 +99,8 @@ Status TextLinePrinter::writeLine(std::string_view text) {
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t stop = text.find_first_of("\t\f", start);
-        const std::string_view run = text.substr(start, stop == std::string_view::npos ? std::string_view::npos : stop - start);
+        const std::string_view run =
+            text.substr(start, stop == std::string_view::npos ? std::string_view::npos : stop - start);
         if (auto written = writeRun(run); !written)
             return written;
         if (stop == std::string_view::npos)

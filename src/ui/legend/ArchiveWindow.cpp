@@ -166,6 +166,8 @@ void ArchiveWindow::ok() {
     accept();
 }
 
-void ArchiveWindow::reject() { ok(); }
+void ArchiveWindow::reject() {
+    ok();
+}
 
 } // namespace fernvale

@@ -192,7 +192,9 @@ void LegendController::clearBalanceDisplay() {
     paintLabel(m_balance, kBalanceBackground, kNavy);
 }
 
-void LegendController::startDelayedBalance() { m_delay->start(); }
+void LegendController::startDelayedBalance() {
+    m_delay->start();
+}
 
 void LegendController::calculateBalance() {
     LegendTableModel* model = m_window.legendModel();
@@ -212,7 +214,8 @@ void LegendController::calculateBalance() {
 void LegendController::addDepositLine() {
     LegendTableModel* model = m_window.legendModel();
     model->beginChange();
-    const auto row = addKindLine(model->grid(), LineKind::Deposit, m_window.context().today(), m_window.context().locale);
+    const auto row =
+        addKindLine(model->grid(), LineKind::Deposit, m_window.context().today(), m_window.context().locale);
     model->endChange();
     if (row) {
         m_window.noteLegendEdited();

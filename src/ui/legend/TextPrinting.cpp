@@ -24,7 +24,9 @@ TextPrinting& TextPrinting::shared() {
     return printing;
 }
 
-void TextPrinting::setDialogHandler(DialogHandler handler) { dialogHandler() = std::move(handler); }
+void TextPrinting::setDialogHandler(DialogHandler handler) {
+    dialogHandler() = std::move(handler);
+}
 
 bool TextPrinting::showDialog(QWidget* parent) {
     if (dialogHandler())
@@ -33,10 +35,11 @@ bool TextPrinting::showDialog(QWidget* parent) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-Status TextPrinting::print(const std::vector<std::string>& lines) { return printTextLines(*m_printer, m_font, lines); }
+Status TextPrinting::print(const std::vector<std::string>& lines) {
+    return printTextLines(*m_printer, m_font, lines);
+}
 
-PrintFontMenu::PrintFontMenu(QMenu* menu, const QStringList& sizeCaptions, const QString& boldCaption)
-    : QObject(menu) {
+PrintFontMenu::PrintFontMenu(QMenu* menu, const QStringList& sizeCaptions, const QString& boldCaption) : QObject(menu) {
     auto* group = new QActionGroup(this);
     group->setExclusive(true);
     for (int i = 0; i < 3; ++i) {

@@ -60,12 +60,20 @@ Status QtLinePrinter::newPage() {
     return Ok{};
 }
 
-int QtLinePrinter::pageWidth() const { return m_printer.width(); }
-int QtLinePrinter::pageHeight() const { return m_printer.height(); }
+int QtLinePrinter::pageWidth() const {
+    return m_printer.width();
+}
+int QtLinePrinter::pageHeight() const {
+    return m_printer.height();
+}
 
-int QtLinePrinter::lineHeight() const { return QFontMetrics(m_font, &m_printer).height(); }
+int QtLinePrinter::lineHeight() const {
+    return QFontMetrics(m_font, &m_printer).height();
+}
 
-int QtLinePrinter::averageCharWidth() const { return QFontMetrics(m_font, &m_printer).averageCharWidth(); }
+int QtLinePrinter::averageCharWidth() const {
+    return QFontMetrics(m_font, &m_printer).averageCharWidth();
+}
 
 int QtLinePrinter::textWidth(std::string_view text) const {
     return QFontMetrics(m_font, &m_printer).horizontalAdvance(toQt(text));

@@ -1,10 +1,10 @@
 #include "legend/Archive.h"
+
 #include "legend/LegendFiles.h"
 #include "support/TempFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <csignal>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 
 using namespace fernvale;
@@ -140,11 +140,9 @@ TEST(SortArchive, OrdersByDateThenNumber) {
         "   W  01/05/2004      -1.00  Upper-case kind",
     };
     const std::vector<std::string> expected = {
-        "   D  12/31/2003     100.00  Old deposit",
-        "   D  01/05/2004      50.00  Deposit",
+        "   D  12/31/2003     100.00  Old deposit",     "   D  01/05/2004      50.00  Deposit",
         "   w  01/05/2004      -1.00  lower-case kind", // case is ignored: equal keys, then "l" < "U"
-        "   W  01/05/2004      -1.00  Upper-case kind",
-        "  99  01/05/2004     -10.00  Check 99",
+        "   W  01/05/2004      -1.00  Upper-case kind", "  99  01/05/2004     -10.00  Check 99",
         " 100  01/05/2004     -20.00  Check 100",
     };
     EXPECT_EQ(sortArchiveLines(lines), expected);

@@ -1,9 +1,9 @@
 #include "legend/LegendBalance.h"
+
 #include "legend/LegendMessages.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 
 using namespace fernvale;
 
@@ -47,7 +47,7 @@ TEST(ReadLegendAmount, AcceptsExactlyTheNumberForm) {
         {"1.5E2", 15000},
         {"1e3", 100000},
         {"25E-1", 250},
-        {"0.005", 1},   // half a cent rounds away from zero
+        {"0.005", 1}, // half a cent rounds away from zero
         {"-0.005", -1},
         {"0.0049", 0},
         {"00000000000000000000012.34", 1234},
@@ -67,9 +67,9 @@ TEST(ReadLegendAmount, AcceptsExactlyTheNumberForm) {
         {"12.5.0", std::nullopt},
         {"\t12", std::nullopt},
         {"0x10", std::nullopt},
-        {"1E300", std::nullopt},                // too large for any register line
-        {"10000000000.01", std::nullopt},       // just past the limit
-        {"10000000000.00", 1'000'000'000'000},  // the limit itself
+        {"1E300", std::nullopt},               // too large for any register line
+        {"10000000000.01", std::nullopt},      // just past the limit
+        {"10000000000.00", 1'000'000'000'000}, // the limit itself
         {"1E-99999999999999999999", 0},
     };
     for (const Case& c : cases) {
@@ -96,9 +96,9 @@ TEST(EntryErrorRtn, MarksAmountsWhoseSignContradictsTheKind) {
         const char* amount;
         bool error;
     } cases[] = {
-        {"D", "12.00", false}, {"D", "", true},        {"D", "-12.00", true}, {"W", "-12.00", false},
-        {"W", "12.00", true},  {"W", "", true},        {"B", "-1", false},    {"B", "1", true},
-        {"d", "", false},      {"w", "12.00", false},  {"101", "12.00", false}, {"", "", false},
+        {"D", "12.00", false}, {"D", "", true},       {"D", "-12.00", true},   {"W", "-12.00", false},
+        {"W", "12.00", true},  {"W", "", true},       {"B", "-1", false},      {"B", "1", true},
+        {"d", "", false},      {"w", "12.00", false}, {"101", "12.00", false}, {"", "", false},
         {"D ", "", false},
     };
     for (const Case& c : cases) {
@@ -197,7 +197,7 @@ TEST(FormatMoney, FollowsTheLocale) {
         std::int64_t cents;
         const char* text;
     } usCases[] = {
-        {123450, "$1,234.50"}, {-1250, "($12.50)"}, {0, "$0.00"},          {5, "$0.05"},
+        {123450, "$1,234.50"}, {-1250, "($12.50)"},          {0, "$0.00"},       {5, "$0.05"},
         {-5, "($0.05)"},       {100000000, "$1,000,000.00"}, {99999, "$999.99"},
     };
     for (const Case& c : usCases) {
@@ -207,9 +207,12 @@ TEST(FormatMoney, FollowsTheLocale) {
     LocaleFormat yen = us;
     yen.currencySymbol = "\xA5";
     yen.moneyDecimals = 0;
-    EXPECT_EQ(formatMoney(Cents{123450}, yen), "\xA5" "1,235");
-    EXPECT_EQ(formatMoney(Cents{145}, yen), "\xA5" "1"); // rounded once, not twice
-    EXPECT_EQ(formatMoney(Cents{-40}, yen), "\xA5" "0"); // no "(0)"
+    EXPECT_EQ(formatMoney(Cents{123450}, yen), "\xA5"
+                                               "1,235");
+    EXPECT_EQ(formatMoney(Cents{145}, yen), "\xA5"
+                                            "1"); // rounded once, not twice
+    EXPECT_EQ(formatMoney(Cents{-40}, yen), "\xA5"
+                                            "0"); // no "(0)"
     LocaleFormat dinar = us;
     dinar.moneyDecimals = 3;
     dinar.moneyThousandsSeparator = '\0';

@@ -1,8 +1,7 @@
 #include "legend/LegendCommands.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 using namespace fernvale;
 

@@ -1,7 +1,6 @@
 #include "print/TextLinePrinter.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -87,8 +86,8 @@ TEST(TextLinePrinter, WideLinesAreCutBackAndContinueOnTheNextLine) {
     printer.writeLine("after");
     printer.close();
     const std::vector<Drawn> expected = {
-        {1, 0, 0, "0123456789"}, {1, 0, 14, "ABCDEFGHIJ"}, {1, 0, 28, "KLMNOPQRST"}, {1, 0, 42, "UVWXYZ"},
-        {1, 0, 56, "0123456789"}, {1, 0, 70, "after"},
+        {1, 0, 0, "0123456789"}, {1, 0, 14, "ABCDEFGHIJ"}, {1, 0, 28, "KLMNOPQRST"},
+        {1, 0, 42, "UVWXYZ"},    {1, 0, 56, "0123456789"}, {1, 0, 70, "after"},
     };
     EXPECT_EQ(device.drawn, expected);
 }
@@ -136,7 +135,8 @@ TEST(TextLinePrinter, TabsAndFormFeeds) {
     printer.writeLine("last");
     printer.close();
     const std::vector<Drawn> expected = {
-        {1, 0, 0, "ab"}, {1, 80, 0, "c"}, {1, 240, 0, "d"}, {1, 0, 14, "before"}, {2, 0, 0, "after"}, {3, 0, 12, "last"},
+        {1, 0, 0, "ab"},      {1, 80, 0, "c"},    {1, 240, 0, "d"},
+        {1, 0, 14, "before"}, {2, 0, 0, "after"}, {3, 0, 12, "last"},
     };
     EXPECT_EQ(device.drawn, expected);
 }

@@ -450,9 +450,9 @@ private slots:
 
         QTest::mouseClick(archive.sortButton(), Qt::LeftButton);
         QVERIFY(archive.isModified());
-        QCOMPARE(archive.lines(), (std::vector<std::string>{"   D  12/31/2003     100.00  Old",
-                                                            "  99  01/05/2004     -10.00  Check 99",
-                                                            "user typed text"}));
+        QCOMPARE(archive.lines(),
+                 (std::vector<std::string>{"   D  12/31/2003     100.00  Old", "  99  01/05/2004     -10.00  Check 99",
+                                           "user typed text"}));
         // Sorting alone writes nothing; a cancelled Save keeps the flag.
         QCOMPARE(install.folder.read("alegend.dat").substr(0, 4), std::string("  99"));
         messages.answer = false;
@@ -512,7 +512,8 @@ private slots:
         bool seen = false;
         QTimer::singleShot(0, this, [&] {
             ArchiveWindow* archive = w->legendController()->archiveWindow();
-            seen = archive->isVisible() && archive->isModal() && archive->lines() == std::vector<std::string>{"line one"};
+            seen =
+                archive->isVisible() && archive->isModal() && archive->lines() == std::vector<std::string>{"line one"};
             QTest::mouseClick(archive->okButton(), Qt::LeftButton);
         });
         QTest::mouseClick(w->legendController()->displayArchiveButton(), Qt::LeftButton);

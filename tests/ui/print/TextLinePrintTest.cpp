@@ -7,11 +7,11 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <algorithm>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -20,7 +20,9 @@ using namespace fernvale;
 
 namespace {
 
-std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+std::string quoted(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
 
 // The output of a command, or nothing when it failed.
 std::optional<std::string> commandOutput(const std::string& command) {
@@ -78,7 +80,6 @@ std::string words(const std::string& s) {
     return out;
 }
 
-
 // The ink of a page rendered at `dpi`: for each band of rows holding dark pixels, its top,
 // bottom, leftmost and rightmost dark pixel. pdftoppm renders; a copy of the page goes through
 // the same rendering whether it came from Qt or from the print queue.
@@ -86,7 +87,8 @@ struct InkBand {
     int top, bottom, left, right;
 };
 std::vector<InkBand> inkBands(const std::filesystem::path& pdf, int dpi) {
-    const auto pgm = commandOutput("pdftoppm -gray -r " + std::to_string(dpi) + " -f 1 -l 1 " + quoted(pdf) + " 2>/dev/null");
+    const auto pgm =
+        commandOutput("pdftoppm -gray -r " + std::to_string(dpi) + " -f 1 -l 1 " + quoted(pdf) + " 2>/dev/null");
     std::vector<InkBand> bands;
     if (!pgm)
         return bands;
@@ -103,7 +105,8 @@ std::vector<InkBand> inkBands(const std::filesystem::path& pdf, int dpi) {
     for (int y = 0; y < height; ++y) {
         int left = width, right = -1;
         for (int x = 0; x < width; ++x)
-            if (pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] < 128) {
+            if (pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] <
+                128) {
                 left = std::min(left, x);
                 right = x;
             }
@@ -124,8 +127,8 @@ std::unique_ptr<QPrinter> pdfPrinter(const std::filesystem::path& file) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(QString::fromStdString(file.string()));
-    printer->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-                                       QMarginsF(18, 18, 18, 18), QPageLayout::Point));
+    printer->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(18, 18, 18, 18),
+                                       QPageLayout::Point));
     return printer;
 }
 
