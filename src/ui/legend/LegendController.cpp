@@ -57,6 +57,8 @@ LegendController::LegendController(MainWindow& window) : QObject(&window), m_win
         calculateBalance();
     });
     connect(&m_window, &MainWindow::legendReloaded, this, &LegendController::startDelayedBalance);
+    // Each activation sets the legend calendar to today, as it does the check's calendar.
+    connect(&m_window, &MainWindow::legendReloaded, this, [this] { m_calendar->setDate(m_window.context().today()); });
 
     LegendTableModel* model = m_window.legendModel();
     connect(model, &LegendTableModel::cellEdited, this, &LegendController::validate);
@@ -198,9 +200,11 @@ void LegendController::startDelayedBalance() {
 
 void LegendController::calculateBalance() {
     LegendTableModel* model = m_window.legendModel();
-    model->beginChange();
     const BalanceResult result = fernvale::calculateBalance(model->grid(), m_window.context().locale);
-    model->endChange();
+    // Only amount cells change (by their appended decimals); the view keeps its place.
+    if (result.completedCells > 0 && model->rowCount() > 0)
+        emit model->dataChanged(model->index(0, int(LegendColumn::Amount)),
+                                model->index(model->rowCount() - 1, int(LegendColumn::Amount)));
     // Completing "100" to "100.00" is a change of the legend like an edit.
     if (result.completedCells > 0)
         m_window.noteLegendEdited();
@@ -211,28 +215,22 @@ void LegendController::calculateBalance() {
     clearSelection();
 }
 
-void LegendController::addDepositLine() {
+void LegendController::addKindLineCommand(LineKind kind) {
     LegendTableModel* model = m_window.legendModel();
-    model->beginChange();
-    const auto row =
-        addKindLine(model->grid(), LineKind::Deposit, m_window.context().today(), m_window.context().locale);
-    model->endChange();
-    if (row) {
-        m_window.noteLegendEdited();
-        validate();
-    }
+    const auto row = addKindLine(model->grid(), kind, m_window.context().today(), m_window.context().locale);
+    if (!row)
+        return;
+    emit model->dataChanged(model->index(int(*row), 0), model->index(int(*row), kLegendColumns - 1));
+    m_window.noteLegendEdited();
+    validate();
+}
+
+void LegendController::addDepositLine() {
+    addKindLineCommand(LineKind::Deposit);
 }
 
 void LegendController::addWithdrawalLine() {
-    LegendTableModel* model = m_window.legendModel();
-    model->beginChange();
-    const auto row =
-        addKindLine(model->grid(), LineKind::Withdrawal, m_window.context().today(), m_window.context().locale);
-    model->endChange();
-    if (row) {
-        m_window.noteLegendEdited();
-        validate();
-    }
+    addKindLineCommand(LineKind::Withdrawal);
 }
 
 void LegendController::pasteDate() {

@@ -76,6 +76,7 @@ private:
     bool show(const LegendMessage& message);
     void setBalanceText(const QString& text);
     void writeRememberedDate(const Date& date);
+    void addKindLineCommand(LineKind kind);
     void buildButtons();
     void buildMenu();
 

@@ -306,6 +306,9 @@ private slots:
         test::RecordingPointer pointer;
         auto w = makeWindow(install);
         w->show();
+        // Activation sets the legend calendar back to today; let it happen before the clicks.
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTest::qWait(20);
         LegendCalendarPanel* panel = w->legendController()->calendarPanel();
         QCalendarWidget* calendar = panel->calendar();
         selectRow(*w, 2);
@@ -346,8 +349,9 @@ private slots:
         // changes the month; nothing is written and the panel stays.
         selectRow(*w, 5);
         menuAction(*w, "Pastedate1")->trigger();
-        QTest::mouseClick(next, Qt::LeftButton);
+        next->click(); // a second mouse click here would make a double click of the two
         QTest::qWait(1);
+        QCOMPARE(calendar->monthShown(), 4);
         clickCell(1, 0);
         QCOMPARE(calendar->monthShown(), 3);
         QVERIFY(panel->isVisible());
