@@ -305,6 +305,7 @@ void LegendController::insertLine() {
     model->beginChange();
     fernvale::insertLine(model->grid(), row);
     model->endChange();
+    validate();
     m_window.noteLegendEdited();
     clearSelection();
     // The keyboard focus leaves the grid for its header.
@@ -324,6 +325,9 @@ void LegendController::deleteHighlightedLine() {
     model->beginChange();
     fernvale::deleteHighlightedLine(model->grid(), *row, m_errorRows);
     model->endChange();
+    // The marks follow their rows at once rather than staying on the old row numbers until the
+    // next edit.
+    validate();
     m_window.noteLegendEdited();
     m_window.saveLegend();
     clearSelection();
@@ -334,6 +338,7 @@ void LegendController::deleteBlankLines() {
     model->beginChange();
     fernvale::deleteBlankLines(model->grid());
     model->endChange();
+    validate();
     m_window.noteLegendEdited();
     m_window.saveLegend();
 }

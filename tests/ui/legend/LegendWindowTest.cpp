@@ -285,6 +285,25 @@ private slots:
         QVERIFY(!w->legendView()->currentIndex().isValid());
     }
 
+    void errorMarksFollowTheirRowsAfterDeleteAndInsert() {
+        LegendGrid grid;
+        grid.resize(30);
+        grid.row(5) = makeRow("W", "", "12.00", "Sign missing");
+        Installation install(grid);
+        test::RecordingMessages messages;
+        auto w = makeWindow(install);
+        w->legendController()->validate();
+        QVERIFY(w->legendModel()->isErrorRow(5));
+        selectRow(*w, 1);
+        menuAction(*w, "Deletehighlightedline1")->trigger();
+        QVERIFY(w->legendModel()->isErrorRow(4));
+        QVERIFY(!w->legendModel()->isErrorRow(5));
+        selectRow(*w, 0);
+        menuAction(*w, "Insertaline1")->trigger();
+        QVERIFY(w->legendModel()->isErrorRow(5));
+        QVERIFY(!w->legendModel()->isErrorRow(4));
+    }
+
     void deleteBlankLinesClosesUpAndSaves() {
         LegendGrid grid;
         grid.resize(25);
