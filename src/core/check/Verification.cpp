@@ -94,6 +94,13 @@ std::string decodeProductKey(const ProductKeyBytes& bytes) {
     return key;
 }
 
+void GetProductKey(const MachineIdentity& identity, std::string& text) {
+    if (auto bytes = identity.productKeyBytes())
+        text += decodeProductKey(*bytes);
+}
+
+void GetUserName(const MachineIdentity& identity, std::string& text) { text = identity.userName(); }
+
 bool isProductKeyText(std::string_view key) {
     if (key.empty())
         return true;
