@@ -136,6 +136,22 @@ Verification composeVerification(const VerificationInput& in) {
     return {fillPattern(pattern, number), std::move(pattern)};
 }
 
+Verification composeCheckVerification(const ComposedCheck& check, const std::string& passphrase,
+                                      const MachineIdentity& identity, std::string pattern, bool unabridged,
+                                      bool useSignature) {
+    VerificationInput in;
+    in.passphrase = passphrase;
+    GetProductKey(identity, in.productKey);
+    GetUserName(identity, in.userName);
+    in.payee = check.payee;
+    in.numericAmount = check.numericAmount;
+    in.dateText = check.date;
+    in.pattern = std::move(pattern);
+    in.unabridged = unabridged;
+    in.useSignature = useSignature;
+    return composeVerification(in);
+}
+
 Result<std::string> trimPassphrase(std::string_view typed) {
     while (!typed.empty() && isTrimmable(typed.front()))
         typed.remove_prefix(1);

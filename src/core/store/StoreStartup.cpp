@@ -143,6 +143,7 @@ Status ExecutableStore::load() {
     if (!image)
         return image.error();
     m_image = std::move(*image);
+    m_savedSize = m_image.size();
     m_loaded = true;
     return Ok{};
 }
@@ -173,16 +174,18 @@ Status ExecutableStore::SaveExeImageAs(std::string_view name) {
 
 Status ExecutableStore::CommitExeImage() {
     const auto executable = m_system.executablePath();
-    if (!executable)
-        return executable.error();
-    if (auto status = SaveExeImageAs(kTempCopyName); !status)
-        return status;
-    const std::filesystem::path temp = executable->parent_path() / std::string(kTempCopyName);
-    if (auto status = m_system.startProgram(temp, {"\"" + executable->filename().string() + "\""}); !status) {
-        m_system.removeFile(temp); // it holds the new record
-        return status;
+    Status status = executable ? SaveExeImageAs(kTempCopyName) : Status(executable.error());
+    if (status) {
+        const std::filesystem::path temp = executable->parent_path() / std::string(kTempCopyName);
+        status = m_system.startProgram(temp, {"\"" + executable->filename().string() + "\""});
+        if (!status)
+            m_system.removeFile(temp); // it holds the new records
     }
-    return Ok{};
+    // Records that did not reach the disk are dropped, so that the program never goes on as
+    // though it had a value that the next run will not have.
+    if (!status && m_loaded)
+        m_image.resize(m_savedSize);
+    return status;
 }
 
 Result<std::optional<std::string>> decodeStoredPassphrase(const std::optional<std::string>& value) {

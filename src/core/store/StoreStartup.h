@@ -65,7 +65,7 @@ public:
     Status SaveExeImageAs(std::string_view name);
     // Writes the temporary copy and starts it with the program's file name in double quotes.
     // On success the caller ends the run at once, without its closing work; on failure nothing
-    // of the program changed and the new record stays only in memory.
+    // of the program changed and the records appended since the image was read are dropped.
     Status CommitExeImage();
 
 private:
@@ -73,6 +73,7 @@ private:
 
     StoreSystem& m_system;
     std::string m_image;
+    std::size_t m_savedSize = 0; // the part of the image that is on disk
     bool m_loaded = false;
 };
 

@@ -183,12 +183,17 @@ TEST_F(StartupTest, FailedCommitLeavesNothingBehind) {
     system.startFails = true;
     EXPECT_FALSE(store.CommitExeImage());
     EXPECT_FALSE(system.files.contains(kTemp));
+    // The record is gone from memory too: the program asks again rather than use a value that
+    // no later run would have.
+    EXPECT_EQ(store.ReadExeTag(kPassphraseTag), std::nullopt);
+    ASSERT_TRUE(store.AppendExeTag(kPassphraseTag, "MFRGG"));
 
     system.startFails = false;
     system.readOnlyFolders.insert(kFolder);
     EXPECT_FALSE(store.CommitExeImage());
     EXPECT_FALSE(system.files.contains(kTemp));
     EXPECT_TRUE(system.started.empty());
+    EXPECT_EQ(store.ReadExeTag(kPassphraseTag), std::nullopt);
 }
 
 TEST_F(StartupTest, UnreadableImageIsNeverWrittenOut) {
