@@ -152,15 +152,20 @@ Verification composeCheckVerification(const ComposedCheck& check, const std::str
     return composeVerification(in);
 }
 
-Result<std::string> trimPassphrase(std::string_view typed) {
+std::string trimPassphraseText(std::string_view typed) {
     while (!typed.empty() && isTrimmable(typed.front()))
         typed.remove_prefix(1);
     while (!typed.empty() && isTrimmable(typed.back()))
         typed.remove_suffix(1);
-    // After trimming, a text of blanks only is empty, so the length rule covers it.
-    if (typed.size() < kPassphraseMinLength || typed.size() > kPassphraseMaxLength)
-        return makeError(ErrorCode::Refused, kPassphraseWarning);
     return std::string(typed);
+}
+
+Result<std::string> trimPassphrase(std::string_view typed) {
+    std::string trimmed = trimPassphraseText(typed);
+    // After trimming, a text of blanks only is empty, so the length rule covers it.
+    if (trimmed.size() < kPassphraseMinLength || trimmed.size() > kPassphraseMaxLength)
+        return makeError(ErrorCode::Refused, kPassphraseWarning);
+    return trimmed;
 }
 
 bool isValidPassphrase(std::string_view passphrase) {
