@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include "app/PassphrasePanel.h"
+#include "check/Verification.h"
 #include "checkform/CheckFormWindow.h"
 #include "legend/LegendController.h"
 #include "legend/LegendFiles.h"
@@ -10,6 +12,7 @@
 #include "platform/GlobalHotKey.h"
 #include "platform/QtText.h"
 #include "platform/QtTextMeasurer.h"
+#include "store/StoreStartup.h"
 #include "widgets/Messages.h"
 
 #include <QCalendarWidget>
@@ -68,9 +71,12 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent) : QMainWindow
     QFont controlFont(QStringLiteral("MS Sans Serif"));
     controlFont.setPixelSize(11);
     setFont(controlFont);
+    // Navy control texts; disabled controls keep the platform's grey.
     QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, kNavy);
-    palette.setColor(QPalette::ButtonText, kNavy);
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, kNavy);
+        palette.setColor(group, QPalette::ButtonText, kNavy);
+    }
     setPalette(palette);
 
     buildMenus();
@@ -152,9 +158,10 @@ void MainWindow::buildEntryColumn() {
     m_entryPanel->setMouseTracking(true);
     m_entryPanel->installEventFilter(this);
 
-    auto* caption = new QLabel(QStringLiteral("Check Amount: (0.00):"), m_entryPanel);
-    caption->move(36 - 34, 11); // the caption ends where the amount box begins
-    caption->setFixedWidth(108);
+    // The caption ends just left of the amount box; it may reach into the column's margin,
+    // since Linux fonts run wider than the 8-point font the panel was drawn for.
+    auto* caption = new QLabel(QStringLiteral("Check Amount: (0.00):"), column);
+    caption->setGeometry(2, 15 + 8, 16 + 110 - 2, 21);
     caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     m_amount = new QLineEdit(m_entryPanel);
@@ -260,11 +267,15 @@ void MainWindow::buildLegendArea() {
 }
 
 void MainWindow::buildPassphrasePanel() {
-    m_passphrasePanel = new QWidget(m_central);
-    m_passphrasePanel->setObjectName(QStringLiteral("PassphrasePanel"));
+    m_passphrasePanel = new PassphrasePanel(m_context.storePassphrase, m_central);
     paint(m_passphrasePanel, kEntryColour);
     m_passphrasePanel->setGeometry(0, 0, 868, 419);
+    m_passphrasePanel->placeControls(868);
     m_passphrasePanel->hide();
+    connect(m_passphrasePanel, &PassphrasePanel::stored, this, [this] {
+        for (QAction* action : m_topMenuActions)
+            action->setEnabled(true);
+    });
 }
 
 void MainWindow::runCreationSequence() {
@@ -336,6 +347,25 @@ void MainWindow::printCheck() {
         return;
     }
     m_checkForm->showComposed(*check);
+    if (settings.useVerification)
+        m_checkForm->showVerification(verificationText(*check));
+}
+
+Verification MainWindow::verificationText(const ComposedCheck& check) const {
+    // Read afresh at every Print; a damaged record prints no number rather than a wrong one.
+    const CheckFormSettings& settings = m_checkForm->settings();
+    const auto stored = decodeStoredPassphrase(m_context.storedPassphrase ? m_context.storedPassphrase()
+                                                                          : std::nullopt);
+    if (!stored || !stored->has_value())
+        return Verification{{}, settings.pattern};
+    struct NoIdentity : MachineIdentity {
+        std::string userName() const override { return {}; }
+        std::optional<ProductKeyBytes> productKeyBytes() const override { return std::nullopt; }
+    };
+    const NoIdentity none;
+    const MachineIdentity& identity = m_context.identity ? *m_context.identity : none;
+    return composeCheckVerification(check, **stored, identity, settings.pattern, settings.unabridged,
+                                    settings.useSignature);
 }
 
 void MainWindow::testFill() {
@@ -385,6 +415,8 @@ void MainWindow::activate() {
         return;
     m_activating = true;
     m_passphrasePanel->setGeometry(m_central->rect());
+    m_passphrasePanel->placeControls(width());
+    m_passphrasePanel->entryBox()->clear();
     const auto passphrase = m_context.storedPassphrase ? m_context.storedPassphrase() : std::nullopt;
     if (!passphrase) {
         const QPoint centre = DesktopPointer::instance().desktopCentre();
@@ -393,6 +425,7 @@ void MainWindow::activate() {
             action->setEnabled(false);
         m_passphrasePanel->show();
         m_passphrasePanel->raise();
+        m_passphrasePanel->entryBox()->setFocus();
         m_activating = false;
         return;
     }

@@ -79,3 +79,16 @@ void CheckFormWindow::showComposed(const ComposedCheck& check) {
 }
 
 } // namespace fernvale
+
+namespace fernvale {
+
+void CheckFormWindow::showVerification(const Verification& verification) {
+    QLabel* label = item(CheckFieldId::Verification);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(toQt(verification.text));
+    label->adjustSize();
+    label->show();
+    m_settings.pattern = verification.pattern;
+}
+
+} // namespace fernvale

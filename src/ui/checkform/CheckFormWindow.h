@@ -1,6 +1,7 @@
 #pragma once
 
 #include "check/CheckComposer.h"
+#include "check/Verification.h"
 #include "prefs/CheckFormSettings.h"
 
 #include <QWidget>
@@ -24,6 +25,10 @@ public:
 
     // Puts a composed check into the band items and shows the window without blocking.
     void showComposed(const ComposedCheck& check);
+
+    // Puts the verification text into its item (in the item's own font) and takes the
+    // normalised pattern back into the pattern box.
+    void showVerification(const Verification& verification);
 
     QLabel* item(CheckFieldId field) const { return m_items[std::size_t(field)]; }
 
