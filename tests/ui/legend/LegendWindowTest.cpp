@@ -556,6 +556,7 @@ private slots:
         QVERIFY(archive.reload());
         const std::vector<std::string> shown = archive.lines();
         QCOMPARE(shown.size(), std::size_t(3));
+        QCOMPARE(shown[0], binary);
         archive.sort();
         archive.save();
         // What is saved is what the window holds, byte for byte.
