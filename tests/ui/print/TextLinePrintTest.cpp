@@ -218,6 +218,24 @@ TEST(TextLinePdf, ALongLegendBreaksIntoPagesWithTheHeaderOnlyOnTheFirst) {
     EXPECT_GT(pages[1].size(), 60u);
 }
 
+TEST(TextLinePdf, TheChosenFontSizeReachesThePage) {
+    test::TempFolder folder;
+    const LegendGrid grid = sampleLegend(300);
+    std::vector<std::size_t> pageCounts;
+    for (int size : {8, 12}) {
+        const auto pdf = folder / ("size" + std::to_string(size) + ".pdf");
+        auto printer = pdfPrinter(pdf);
+        LinePrintFont font;
+        font.pointSize = size;
+        font.bold = size == 12;
+        ASSERT_TRUE(printTextLines(*printer, font, legendPrintoutLines(grid)));
+        pageCounts.push_back(pdfPages(pdf).size());
+    }
+    // Lines 12/8 as tall give about half as many more pages.
+    EXPECT_GT(pageCounts[1], pageCounts[0]);
+    EXPECT_NEAR(double(pageCounts[1]) / double(pageCounts[0]), 1.5, 0.35);
+}
+
 TEST(TextLinePdf, ArchivePrintoutOfAnEmptyArchiveIsTheHeaderOnly) {
     test::TempFolder folder;
     const auto pdf = folder / "archive.pdf";
