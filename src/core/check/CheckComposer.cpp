@@ -55,6 +55,14 @@ std::string fitWrittenAmount(std::string_view text, int lengthPx, const TextMeas
     return std::string(s);
 }
 
+Result<ComposedCheck> composeCheckForPrint(const CheckEntry& entry, const CheckOptions& options,
+                                           const LocaleFormat& locale, int lengthPx, const TextMeasurer& measurer) {
+    auto check = composeCheck(entry, options, locale);
+    if (check)
+        check->writtenAmountFitted = fitWrittenAmount(check->writtenAmount, lengthPx, measurer);
+    return check;
+}
+
 PayeeMemo splitPayeeMemo(std::string_view payeeText) {
     const auto semicolon = payeeText.find(';');
     if (semicolon == std::string_view::npos)

@@ -39,6 +39,17 @@ struct CheckOptions {
     bool printCheckNumber = true;
 };
 
+// A font as the check texts use it: a family name and a size in points.
+struct FontSpec {
+    std::string family;
+    int points{0};
+
+    friend bool operator==(const FontSpec&, const FontSpec&) = default;
+};
+
+// A size box left empty or at 0 prints in this size.
+inline constexpr int kDefaultCheckFontPoints = 8;
+
 // The texts of one check, as the check form window's fields receive them.
 struct ComposedCheck {
     std::string checkNumber;    // the printed check number: empty when "Print Check No" is off
@@ -47,6 +58,7 @@ struct ComposedCheck {
     std::string payee;
     std::string numericAmount;  // "1234.50"
     std::string writtenAmount;  // words, "and ", cents, "/100 " and the asterisks, before fitting
+    std::string writtenAmountFitted; // cut to the written amount length (fitWrittenAmount)
     std::string memo;           // empty when the memo box holds the placeholder
     Cents amount;
 };
@@ -62,6 +74,11 @@ std::string composeWrittenAmount(Cents amount);
 // Cuts the written amount to the longest beginning whose width does not exceed lengthPx, then
 // removes one more character. Always ends, whatever the length (zero or negative included).
 std::string fitWrittenAmount(std::string_view text, int lengthPx, const TextMeasurer& measurer);
+
+// Composes the check and fits its written amount to lengthPx with the measurer of the check
+// text font: everything the check form receives, in one call for the window and the tool.
+Result<ComposedCheck> composeCheckForPrint(const CheckEntry& entry, const CheckOptions& options,
+                                           const LocaleFormat& locale, int lengthPx, const TextMeasurer& measurer);
 
 // The payee/memo split: a payee text with ";" keeps the part before the first ";", the memo gets
 // the part after it (at most 100 characters); without ";" the memo becomes the placeholder.

@@ -6,6 +6,11 @@ namespace fernvale {
 
 int CheckFormSettings::fontSize() const { return parseStrictInteger(fontSizeText).value_or(0); }
 
+FontSpec checkTextFont(const PreferenceLines& lines, const CheckFormSettings& settings) {
+    const int size = settings.fontSize();
+    return FontSpec{lines.get(PrefLine::FontName), size > 0 ? size : kDefaultCheckFontPoints};
+}
+
 namespace {
 
 bool isValidSizeText(const std::string& text) {
@@ -82,8 +87,12 @@ void fillPreferenceLines(PreferenceLines& lines, const CheckFormSettings& settin
 }
 
 PreferenceLines defaultPreferenceLines() {
+    CheckFormSettings settings;
+    // The design font, Verdana, is rarely installed on Linux; DejaVu Sans is its nearest kin
+    // that every Debian desktop has.
+    settings.fontName = "DejaVu Sans";
     PreferenceLines lines;
-    fillPreferenceLines(lines, CheckFormSettings{});
+    fillPreferenceLines(lines, settings);
     return lines;
 }
 

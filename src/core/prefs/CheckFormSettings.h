@@ -1,5 +1,6 @@
 #pragma once
 
+#include "check/CheckComposer.h"
 #include "prefs/PreferenceLines.h"
 
 #include <array>
@@ -79,10 +80,15 @@ struct CheckFormSettings {
     std::string pattern = "MD5 VeriSig: %%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%";
     bool unabridged = false;
 
+    CheckOptions checkOptions() const { return CheckOptions{printCheckNo}; }
     int writtenAmountLength() const { return boxes[static_cast<int>(CheckFieldId::WrittenAmount)].width; }
     // The size box's value; an empty box counts as 0.
     int fontSize() const;
 };
+
+// The font of the check texts (fields 0 to 5): the name in line 17 of the preference lines at
+// the size box's size; an empty or zero size prints at kDefaultCheckFontPoints.
+FontSpec checkTextFont(const PreferenceLines& lines, const CheckFormSettings& settings);
 
 // Looks up an installed TrueType font by name, upper and lower case alike, and gives the name as
 // the font list spells it, or nothing when no such font is installed.

@@ -188,6 +188,6 @@ TEST(DefaultPreferences, CarryTheDesignPositions) {
     EXPECT_EQ(lines.get(0), "92");   // top of the check number box
     EXPECT_EQ(lines.get(8), "454");  // its left
     EXPECT_EQ(lines.get(16), "599"); // the written amount length
-    EXPECT_EQ(lines.get(17), "Verdana");
+    EXPECT_EQ(lines.get(17), "DejaVu Sans");
     EXPECT_EQ(lines.get(19), "poPortrait");
 }

@@ -1,0 +1,108 @@
+#include "ToolSupport.h"
+
+#include "text/Cp1252.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+
+namespace fernvale::tool {
+
+std::optional<std::string> Arguments::value(const std::string& name) const {
+    const auto it = values.find(name);
+    if (it == values.end())
+        return std::nullopt;
+    return it->second;
+}
+
+Result<Arguments> parseArguments(const std::vector<std::string>& args, const std::set<std::string>& valueNames,
+                                 const std::set<std::string>& flagNames) {
+    Arguments parsed;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::optional<std::string> inlineValue;
+        if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = name.substr(eq + 1);
+            name = name.substr(0, eq);
+        }
+        if (valueNames.count(name)) {
+            if (inlineValue) {
+                parsed.values[name] = *inlineValue;
+            } else if (i + 1 < args.size()) {
+                parsed.values[name] = args[++i];
+            } else {
+                return makeError(ErrorCode::Malformed, name + " needs a value");
+            }
+        } else if (flagNames.count(name) && !inlineValue) {
+            parsed.flags.insert(name);
+        } else {
+            return makeError(ErrorCode::Malformed, "unknown option: " + args[i]);
+        }
+    }
+    return parsed;
+}
+
+std::filesystem::path programFolder() {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path() : self.parent_path();
+}
+
+std::filesystem::path folderOption(const Arguments& arguments) {
+    const auto folder = arguments.value("--folder");
+    return folder ? std::filesystem::path(*folder) : programFolder();
+}
+
+Result<Date> parseIsoDate(const std::string& text) {
+    int year = 0, month = 0, day = 0;
+    char trailing = 0;
+    if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &trailing) != 3 ||
+        text[4] != '-' || text[7] != '-')
+        return makeError(ErrorCode::Malformed, "not a date (YYYY-MM-DD): " + text);
+    const Date date{year, month, day};
+    if (!isValidDate(date))
+        return makeError(ErrorCode::OutOfRange, "no such date: " + text);
+    return date;
+}
+
+Date todayLocal() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+Result<CheckEntry> entryFromArguments(const Arguments& arguments) {
+    CheckEntry entry;
+    entry.amountText = utf8ToCp1252(arguments.value("--amount").value_or(""));
+    entry.payee = utf8ToCp1252(arguments.value("--payee").value_or(""));
+    entry.memo = utf8ToCp1252(arguments.value("--memo").value_or(Placeholder::Memo));
+    entry.checkNumber = utf8ToCp1252(arguments.value("--number").value_or(""));
+    if (const auto date = arguments.value("--date")) {
+        auto parsed = parseIsoDate(*date);
+        if (!parsed)
+            return parsed.error();
+        entry.date = *parsed;
+    } else {
+        entry.date = todayLocal();
+    }
+    return entry;
+}
+
+void preferOffscreenPlatform() {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    // The tool's output is for scripts: Qt's start-up notices (a missing XDG_RUNTIME_DIR and
+    // the like) would only mix into it.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
+}
+
+std::string toTerminal(const std::string& cp1252) { return cp1252ToUtf8(cp1252); }
+
+} // namespace fernvale::tool

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "check/CheckComposer.h"
+#include "platform/LocaleFormat.h"
+#include "text/Result.h"
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fernvale::tool {
+
+// "--name value" options and "--flag" switches of one subcommand.
+struct Arguments {
+    std::map<std::string, std::string> values;
+    std::set<std::string> flags;
+
+    bool has(const std::string& name) const { return values.count(name) || flags.count(name); }
+    std::optional<std::string> value(const std::string& name) const;
+};
+
+// Parses argv from `first`; names outside valueNames and flagNames are an error.
+Result<Arguments> parseArguments(const std::vector<std::string>& args, const std::set<std::string>& valueNames,
+                                 const std::set<std::string>& flagNames);
+
+// The folder of this program, which is the installation folder by default.
+std::filesystem::path programFolder();
+std::filesystem::path folderOption(const Arguments& arguments);
+
+// "YYYY-MM-DD", a real calendar date.
+Result<Date> parseIsoDate(const std::string& text);
+Date todayLocal();
+
+// The check entry from --amount, --payee, --memo, --number and --date (UTF-8 on the command
+// line, code page 1252 inside). Missing options are the empty text; --memo defaults to none.
+Result<CheckEntry> entryFromArguments(const Arguments& arguments);
+
+// Makes Qt usable for font measurement without a display.
+void preferOffscreenPlatform();
+
+std::string toTerminal(const std::string& cp1252);
+
+} // namespace fernvale::tool

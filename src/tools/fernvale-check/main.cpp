@@ -1,0 +1,56 @@
+// fernvale-check: Fernvale's check composition for scripts and for checking a printout.
+#include "Commands.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kUsage = R"(usage: fernvale-check COMMAND [OPTIONS]
+
+Commands:
+  compose --amount A --payee P --memo M --number N [--date YYYY-MM-DD] [--folder F]
+      Prints the texts that Print puts into the check form window, one line per
+      field: its name, a tab, its text. The fields, in order:
+        check_number           the check number, empty when "Print Check No" is off
+        date                   the date in the locale's short date form
+        payee                  the payee
+        numeric_amount         the amount in digits, e.g. 1234.50
+        written_amount         the amount in words with cents and 84 asterisks
+        written_amount_fitted  the same cut to the written amount length, measured
+                               in the font and size of the installation's prefs.dat
+        memo                   the memo (empty for none)
+        verification           the check verification text (when switched on)
+      --amount    the amount as typed into the amount box (digits, ".", two decimals)
+      --memo      omitted means no memo
+      --date      the check's date; default today
+      --folder    the installation folder; default the folder of this program
+      A refused entry prints the message Print shows ("Invalid Check Amount",
+      "Invalid Company Name", "Invalid Check No") and exits with status 1.
+
+  help
+      Prints this text.
+)";
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc < 2 || std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0 ||
+        std::strcmp(argv[1], "-h") == 0) {
+        std::fputs(kUsage, argc < 2 ? stderr : stdout);
+        return argc < 2 ? 2 : 0;
+    }
+    const std::string command = argv[1];
+    std::vector<std::string> args(argv + 2, argv + argc);
+    for (const auto& a : args)
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    if (command == "compose")
+        return fernvale::tool::runCompose(argc, argv, args);
+    std::fprintf(stderr, "fernvale-check: unknown command '%s'\n\n%s", command.c_str(), kUsage);
+    return 2;
+}

@@ -1,0 +1,471 @@
+#include "app/MainWindow.h"
+
+#include "checkform/CheckFormWindow.h"
+#include "legend/LegendFiles.h"
+#include "legend/LegendTableModel.h"
+#include "legend/PayeeList.h"
+#include "legend/PayeeListWindow.h"
+#include "platform/DesktopPointer.h"
+#include "platform/GlobalHotKey.h"
+#include "platform/QtText.h"
+#include "platform/QtTextMeasurer.h"
+#include "widgets/Messages.h"
+
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QShowEvent>
+#include <QTableView>
+#include <QTimer>
+#include <QUrl>
+
+namespace fernvale {
+namespace {
+
+const QColor kWindowColour(192, 176, 144);
+const QColor kEntryColour(231, 223, 173);
+const QColor kNavy(0, 0, 128);
+constexpr int kLegendRowHeight = 16;
+constexpr int kLegendWidths[kLegendColumns] = {42, 96, 80, 378, 19};
+constexpr int kDelayedBalanceMs = 250;
+
+void paint(QWidget* widget, const QColor& colour) {
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+}
+
+QDate toQDate(const Date& date) { return QDate(date.year, date.month, date.day); }
+Date fromQDate(const QDate& date) { return Date{date.year(), date.month(), date.day()}; }
+
+} // namespace
+
+MainWindow::MainWindow(MainWindowContext context, QWidget* parent) : QMainWindow(parent), m_context(std::move(context)) {
+    if (!m_context.today)
+        m_context.today = [] { return fromQDate(QDate::currentDate()); };
+    setObjectName(QStringLiteral("TForm1"));
+    setWindowTitle(QStringLiteral("Fernvale"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    m_central = new QWidget(this);
+    paint(m_central, kWindowColour);
+    m_central->setMouseTracking(true);
+    m_central->installEventFilter(this);
+    setCentralWidget(m_central);
+    // The controls' font: 8 points at the layout's 96 pixels per inch, which the fixed
+    // geometry of the entry panel is drawn for.
+    QFont controlFont(QStringLiteral("MS Sans Serif"));
+    controlFont.setPixelSize(11);
+    setFont(controlFont);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, kNavy);
+    palette.setColor(QPalette::ButtonText, kNavy);
+    setPalette(palette);
+
+    buildMenus();
+    buildEntryColumn();
+    buildLegendArea();
+    buildPassphrasePanel();
+    m_central->setFixedSize(868, 419);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    // The payee/memo split runs one tick after the payee text changes; the first tick, a
+    // second after start, puts the memo placeholder in place.
+    m_splitTimer = new QTimer(this);
+    m_splitTimer->setSingleShot(true);
+    connect(m_splitTimer, &QTimer::timeout, this, &MainWindow::splitPayeeMemo);
+    m_splitTimer->start(1000);
+
+    runCreationSequence();
+
+    m_payeeList = new PayeeListWindow(m_context.folder, this);
+    connect(m_payeeList, &PayeeListWindow::saved, this, [this](const std::vector<std::string>& entries) {
+        reloadPayeeBox(entries);
+        m_amount->setFocus();
+    });
+    m_checkForm = new CheckFormWindow(m_prefs, m_context.findFont, this);
+
+    m_hotKey = new GlobalHotKey(this);
+    connect(m_hotKey, &GlobalHotKey::activated, this, &MainWindow::testFill);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildMenus() {
+    QMenuBar* bar = menuBar();
+    QAction* form = bar->addAction(QStringLiteral("Form"));
+    form->setObjectName(QStringLiteral("Form1"));
+    connect(form, &QAction::triggered, this, [this] { m_checkForm->show(); });
+
+    QAction* company = bar->addAction(QStringLiteral("Company"));
+    company->setObjectName(QStringLiteral("Company1"));
+    connect(company, &QAction::triggered, this, [this] { m_payeeList->exec(); });
+
+    QMenu* prefs = bar->addMenu(QStringLiteral("Prefs"));
+    m_includeMemo = prefs->addAction(QStringLiteral("Include memo in legend"));
+    m_includeMemo->setObjectName(QStringLiteral("Includeacc1"));
+    m_includeMemo->setCheckable(true);
+    m_includeMemo->setChecked(true);
+    m_includeMd5 = prefs->addAction(QStringLiteral("Include MD5 in legend"));
+    m_includeMd5->setObjectName(QStringLiteral("IncludeMD5inlegend1"));
+    m_includeMd5->setCheckable(true);
+    QAction* convert = prefs->addAction(QStringLiteral("Convert check alignment"));
+    convert->setObjectName(QStringLiteral("Convertcheckalignment1"));
+    convert->setEnabled(false); // the conversion window is not part of this version yet
+
+    QMenu* help = bar->addMenu(QStringLiteral("Help"));
+    QAction* xpHelp = help->addAction(QStringLiteral("XP Help"));
+    connect(xpHelp, &QAction::triggered, this, [this] {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString((m_context.folder / "fernvale.chm").string())));
+    });
+
+    m_noTop = bar->addAction(QStringLiteral("NoTop"));
+    m_noTop->setObjectName(QStringLiteral("NoTop1"));
+    connect(m_noTop, &QAction::triggered, this, &MainWindow::toggleStayOnTop);
+
+    m_topMenuActions = {form, company, prefs->menuAction(), help->menuAction(), m_noTop};
+}
+
+void MainWindow::buildEntryColumn() {
+    auto* column = new QWidget(m_central);
+    column->setObjectName(QStringLiteral("EntryColumn"));
+    column->setGeometry(2, 2, 209, 331);
+    paint(column, kEntryColour);
+
+    m_entryPanel = new QWidget(column);
+    m_entryPanel->setObjectName(QStringLiteral("EntryPanel"));
+    m_entryPanel->setGeometry(16, 15, 177, 143);
+    m_entryPanel->setMouseTracking(true);
+    m_entryPanel->installEventFilter(this);
+
+    auto* caption = new QLabel(QStringLiteral("Check Amount: (0.00):"), m_entryPanel);
+    caption->move(36 - 34, 11); // the caption ends where the amount box begins
+    caption->setFixedWidth(108);
+    caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    m_amount = new QLineEdit(m_entryPanel);
+    m_amount->setObjectName(QStringLiteral("CurrencyEdit1"));
+    m_amount->setGeometry(112, 8, 57, 21);
+    m_amount->setAlignment(Qt::AlignRight);
+    // Digits, one decimal separator, at most two decimals; a leading minus is let through and
+    // refused by Print.
+    const QString sep = QRegularExpression::escape(QString(QLatin1Char(m_context.locale.decimalSeparator)));
+    m_amount->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*(%1\\d{0,2})?").arg(sep)), m_amount));
+    m_amount->setMouseTracking(true);
+    m_amount->installEventFilter(this);
+
+    m_payee = new QComboBox(m_entryPanel);
+    m_payee->setObjectName(QStringLiteral("ComboBox1"));
+    m_payee->setEditable(true);
+    m_payee->setInsertPolicy(QComboBox::NoInsert);
+    m_payee->lineEdit()->setMaxLength(int(kMaxPayeeLength));
+    m_payee->setGeometry(7, 34, 162, 21);
+    connect(m_payee, &QComboBox::editTextChanged, this, [this] { m_splitTimer->start(1); });
+    connect(m_payee, &QComboBox::activated, this, [this] {
+        m_splitTimer->start(1);
+        m_payee->lineEdit()->selectAll();
+    });
+
+    m_memo = new QLineEdit(m_entryPanel);
+    m_memo->setObjectName(QStringLiteral("Edit1"));
+    m_memo->setGeometry(7, 61, 162, 21);
+    m_memo->setMouseTracking(true);
+    m_memo->installEventFilter(this);
+
+    m_checkNumber = new QLineEdit(m_entryPanel);
+    m_checkNumber->setObjectName(QStringLiteral("Edit3"));
+    m_checkNumber->setGeometry(7, 88, 80, 21);
+    m_checkNumber->installEventFilter(this);
+
+    m_dateText = new QLineEdit(m_entryPanel);
+    m_dateText->setObjectName(QStringLiteral("Edit2"));
+    m_dateText->setGeometry(89, 88, 80, 21);
+    m_dateText->setReadOnly(true);
+    m_dateText->installEventFilter(this);
+
+    m_printButton = new QPushButton(QStringLiteral("Print"), m_entryPanel);
+    m_printButton->setObjectName(QStringLiteral("PrintButton"));
+    m_printButton->setGeometry(6, 114, 81, 24);
+    m_printButton->setMouseTracking(true);
+    m_printButton->installEventFilter(this);
+    connect(m_printButton, &QPushButton::clicked, this, &MainWindow::printCheck);
+
+    auto* envelope = new QPushButton(QStringLiteral("Envelope"), m_entryPanel);
+    envelope->setObjectName(QStringLiteral("EnvelopeButton"));
+    envelope->setGeometry(89, 114, 81, 24);
+    envelope->setEnabled(false); // envelope printing is not part of this version yet
+
+    m_calendar = new QCalendarWidget(column);
+    m_calendar->setObjectName(QStringLiteral("MonthCalendar1"));
+    m_calendar->setGeometry(4, 172, 201, 153);
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    connect(m_calendar, &QCalendarWidget::clicked, this, [this] { writeDateBox(); });
+    connect(m_calendar, &QCalendarWidget::selectionChanged, this, [this] { writeDateBox(); });
+
+    auto* closePanel = new QWidget(m_central);
+    closePanel->setGeometry(22, 364, 164, 25);
+    auto* close = new QPushButton(QStringLiteral("Close"), closePanel);
+    close->setObjectName(QStringLiteral("CloseButton"));
+    close->setGeometry(0, 0, 164, 25);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void MainWindow::buildLegendArea() {
+    m_legendArea = new QWidget(m_central);
+    m_legendArea->setObjectName(QStringLiteral("LegendArea"));
+    m_legendArea->setGeometry(213, 2, 656, 418);
+    m_legendArea->setMouseTracking(true);
+    m_legendArea->installEventFilter(this);
+
+    m_legend = new LegendTableModel(this);
+    connect(m_legend, &LegendTableModel::cellEdited, this, [this] { m_legendDirty = true; });
+
+    m_grid = new QTableView(m_legendArea);
+    m_grid->setObjectName(QStringLiteral("StringGrid1"));
+    m_grid->setModel(m_legend);
+    m_grid->setGeometry(4, 4, 648, 330);
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setDefaultSectionSize(kLegendRowHeight);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->horizontalHeader()->setHighlightSections(false);
+    for (int c = 0; c < kLegendColumns; ++c)
+        m_grid->setColumnWidth(c, kLegendWidths[c]);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    m_grid->setWordWrap(false);
+    connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (index.column() == int(LegendColumn::Mark)) {
+            m_legend->toggleMark(index.row());
+            m_legendDirty = true;
+        }
+    });
+}
+
+void MainWindow::buildPassphrasePanel() {
+    m_passphrasePanel = new QWidget(m_central);
+    m_passphrasePanel->setObjectName(QStringLiteral("PassphrasePanel"));
+    paint(m_passphrasePanel, kEntryColour);
+    m_passphrasePanel->setGeometry(0, 0, 868, 419);
+    m_passphrasePanel->hide();
+}
+
+void MainWindow::runCreationSequence() {
+    // Each step needs the one before: a missing com.dat or prefs.dat ends the sequence there.
+    auto payees = loadPayeeList(m_context.folder);
+    if (!payees)
+        return;
+    reloadPayeeBox(*payees);
+    if (!m_prefs.load(m_context.folder / "prefs.dat"))
+        return;
+    m_calendar->setSelectedDate(toQDate(m_context.today()));
+    writeDateBox();
+    m_amount->setText(QStringLiteral("0.00"));
+    resetEntries();
+}
+
+void MainWindow::reloadPayeeBox(const std::vector<std::string>& entries) {
+    const QSignalBlocker block(m_payee);
+    m_payee->clear();
+    for (const auto& entry : entries)
+        m_payee->addItem(toQt(entry));
+    m_payee->setEditText(QString::fromLatin1(Placeholder::Payee));
+    m_memo->setText(QString::fromLatin1(Placeholder::Memo));
+}
+
+void MainWindow::resetEntries() {
+    {
+        const QSignalBlocker block(m_payee);
+        m_payee->setEditText(QString::fromLatin1(Placeholder::Payee));
+    }
+    m_memo->setText(QString::fromLatin1(Placeholder::Memo));
+    m_checkNumber->setText(QString::fromLatin1(Placeholder::CheckNumber));
+}
+
+void MainWindow::splitPayeeMemo() {
+    const PayeeMemo split = fernvale::splitPayeeMemo(fromQt(m_payee->currentText()));
+    // Setting the payee text here is no change of the user's, so it starts no second split.
+    if (split.payee != fromQt(m_payee->currentText())) {
+        const QSignalBlocker block(m_payee);
+        m_payee->setEditText(toQt(split.payee));
+    }
+    m_memo->setText(toQt(split.memo));
+}
+
+void MainWindow::writeDateBox() {
+    m_dateText->setText(toQt(formatFixedDate(m_context.locale, fromQDate(m_calendar->selectedDate()))));
+}
+
+CheckEntry MainWindow::currentEntry() const {
+    return CheckEntry{fromQt(m_amount->text()), fromQt(m_payee->currentText()), fromQt(m_memo->text()),
+                      fromQt(m_checkNumber->text()), fromQDate(m_calendar->selectedDate())};
+}
+
+void MainWindow::printCheck() {
+    const QtTextMeasurer measurer(layoutFont(m_checkForm->checkFont()));
+    const CheckFormSettings& settings = m_checkForm->settings();
+    auto check = composeCheckForPrint(currentEntry(), settings.checkOptions(), m_context.locale,
+                                      settings.writtenAmountLength(), measurer);
+    if (!check) {
+        if (check.error().code != ErrorCode::Refused)
+            return; // more dollars than words: the action ends quietly
+        const QString message = QString::fromStdString(check.error().detail);
+        if (message == QLatin1String(EntryMessage::InvalidAmount)) {
+            const QRect frame = frameGeometry();
+            DesktopPointer::instance().moveTo(QPoint(frame.left() + frame.width() / 2,
+                                                     frame.top() + frame.height() / 2 + 28));
+        }
+        Messages::plain(this, message);
+        return;
+    }
+    m_checkForm->showComposed(*check);
+}
+
+void MainWindow::testFill() {
+    m_amount->setText(QStringLiteral("1.00"));
+    {
+        const QSignalBlocker block(m_payee);
+        m_payee->setEditText(QStringLiteral("Test company"));
+    }
+    m_memo->setText(QStringLiteral("Test memo"));
+    m_checkNumber->setText(QStringLiteral("123"));
+    m_calendar->setFocus();
+}
+
+Status MainWindow::saveLegend() {
+    if (!m_legendLoaded)
+        return makeError(ErrorCode::Refused, "the legend was never loaded; its files stay as they are");
+    auto status = SaveGrid(m_context.folder, m_legend->grid());
+    if (status)
+        m_legendDirty = false;
+    return status;
+}
+
+void MainWindow::reloadLegend() {
+    // Edits typed into cells are saved before the files are read again, so coming back to the
+    // main window never throws away what the user typed. If that save fails, the edits stay on
+    // screen rather than being replaced by older files.
+    if (m_legendLoaded && m_legendDirty && !saveLegend())
+        return;
+    LegendGrid grid = m_legend->grid();
+    if (!LoadGrid(m_context.folder, grid))
+        return;
+    m_legend->setGrid(std::move(grid));
+    m_legendLoaded = true;
+    m_legendDirty = false;
+    clearLegendSelection();
+    emit legendReloaded();
+}
+
+void MainWindow::clearLegendSelection() {
+    m_grid->clearSelection();
+    m_grid->setCurrentIndex(QModelIndex());
+}
+
+void MainWindow::activate() {
+    if (m_activating)
+        return;
+    m_activating = true;
+    m_passphrasePanel->setGeometry(m_central->rect());
+    const auto passphrase = m_context.storedPassphrase ? m_context.storedPassphrase() : std::nullopt;
+    if (!passphrase) {
+        const QPoint centre = DesktopPointer::instance().desktopCentre();
+        DesktopPointer::instance().moveTo(centre + QPoint(10, 105));
+        for (QAction* action : m_topMenuActions)
+            action->setEnabled(false);
+        m_passphrasePanel->show();
+        m_passphrasePanel->raise();
+        m_activating = false;
+        return;
+    }
+    m_amount->setFocus();
+    if (!m_firstActivationDone) {
+        m_calendar->setSelectedDate(toQDate(m_context.today()));
+        m_firstActivationDone = true;
+    }
+    writeDateBox();
+    // The legend gets the keyboard focus with no line highlighted.
+    const QRect frame = frameGeometry();
+    DesktopPointer::instance().moveTo(frame.topLeft() + QPoint(242, 85));
+    m_grid->setFocus();
+    if (m_stayOnTop)
+        toggleStayOnTop();
+    reloadLegend();
+    m_activating = false;
+}
+
+void MainWindow::toggleStayOnTop() {
+    m_stayOnTop = !m_stayOnTop;
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, m_stayOnTop);
+    if (visible)
+        show(); // changing a window flag hides the window
+    m_noTop->setText(m_stayOnTop ? QStringLiteral("OnTop") : QStringLiteral("NoTop"));
+}
+
+void MainWindow::queueActivation() {
+    if (m_activationQueued)
+        return;
+    m_activationQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_activationQueued = false;
+        activate();
+    });
+}
+
+bool MainWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        queueActivation();
+    return QMainWindow::event(event);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The start-up activation runs even where no window manager activates the window.
+    if (!event->spontaneous() && !m_firstActivationDone)
+        queueActivation();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        // Leaving the grid for the window's own surfaces takes the highlight off the legend.
+        if (watched == m_central || watched == m_entryPanel || watched == m_legendArea || watched == m_amount ||
+            watched == m_memo || watched == m_printButton)
+            clearLegendSelection();
+        break;
+    case QEvent::MouseButtonRelease:
+        if (watched == m_memo || watched == m_checkNumber)
+            static_cast<QLineEdit*>(watched)->selectAll();
+        break;
+    case QEvent::MouseButtonPress:
+        if (watched == m_dateText) {
+            m_calendar->setFocus();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    saveLegend(); // a failed save still lets the window close; the files keep their last state
+    event->accept();
+}
+
+} // namespace fernvale

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "check/CheckComposer.h"
+#include "legend/LegendGrid.h"
+#include "platform/LocaleFormat.h"
+#include "prefs/CheckFormSettings.h"
+#include "prefs/PreferenceLines.h"
+
+#include <QMainWindow>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QAction;
+class QCalendarWidget;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QTimer;
+
+namespace fernvale {
+
+class CheckFormWindow;
+class GlobalHotKey;
+class LegendTableModel;
+class PayeeListWindow;
+
+// What the main window takes from outside, so tests can pin the folder, locale, clock and store.
+struct MainWindowContext {
+    std::filesystem::path folder;                   // the installation folder with the data files
+    LocaleFormat locale = LocaleFormat::enUS();
+    std::function<Date()> today;                    // the system clock's date
+    // The value stored under "SZ2D2F", or nothing on a first start.
+    std::function<std::optional<std::string>()> storedPassphrase;
+    FontLookup findFont;                            // installed TrueType fonts
+    bool systemWideHotKey = true;
+};
+
+// Fernvale's main window: the check entry panel, the legend, the menus. It owns the preference
+// lines for the whole run.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(MainWindowContext context, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    PreferenceLines& preferenceLines() { return m_prefs; }
+    LegendTableModel* legendModel() const { return m_legend; }
+    QTableView* legendView() const { return m_grid; }
+    CheckFormWindow* checkForm() const { return m_checkForm; }
+    PayeeListWindow* payeeListWindow() const { return m_payeeList; }
+    bool isLegendLoaded() const { return m_legendLoaded; }
+    bool hasUnsavedLegendEdits() const { return m_legendDirty; }
+
+    // The entry panel's boxes and actions, for the windows that fill and reset them.
+    QLineEdit* amountBox() const { return m_amount; }
+    QComboBox* payeeBox() const { return m_payee; }
+    QLineEdit* memoBox() const { return m_memo; }
+    QLineEdit* checkNumberBox() const { return m_checkNumber; }
+    QLineEdit* dateBox() const { return m_dateText; }
+    QCalendarWidget* checkCalendar() const { return m_calendar; }
+    QWidget* passphrasePanel() const { return m_passphrasePanel; }
+    QAction* includeMemoAction() const { return m_includeMemo; }
+    QAction* includeMd5Action() const { return m_includeMd5; }
+    QAction* stayOnTopAction() const { return m_noTop; }
+
+    // The check's entries as the boxes hold them now.
+    CheckEntry currentEntry() const;
+
+    // Saves the legend when it was loaded in this run; never writes over the files otherwise.
+    Status saveLegend();
+
+public slots:
+    // "Print": refuses invalid entries with their message, composes the check into the check
+    // form window and shows it.
+    void printCheck();
+    // Ctrl+T: amount 1.00, payee "Test company", memo "Test memo", check number "123".
+    void testFill();
+    // The activation sequence (also run whenever the window becomes active).
+    void activate();
+    // Puts the placeholders back into the payee, memo and check number boxes.
+    void resetEntries();
+    void toggleStayOnTop();
+
+signals:
+    // The legend was (re)loaded from its files; validation and balance follow.
+    void legendReloaded();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildEntryColumn();
+    void buildLegendArea();
+    void buildPassphrasePanel();
+    void runCreationSequence();
+    void reloadPayeeBox(const std::vector<std::string>& entries);
+    void splitPayeeMemo();
+    void writeDateBox();
+    void reloadLegend();
+    void clearLegendSelection();
+    void queueActivation();
+
+    MainWindowContext m_context;
+    PreferenceLines m_prefs;
+    bool m_firstActivationDone = false;
+    bool m_stayOnTop = false;
+    bool m_legendLoaded = false;
+    bool m_legendDirty = false;
+    bool m_activating = false;
+    bool m_activationQueued = false;
+
+    QWidget* m_central = nullptr;
+    QWidget* m_entryPanel = nullptr;
+    QLineEdit* m_amount = nullptr;
+    QComboBox* m_payee = nullptr;
+    QLineEdit* m_memo = nullptr;
+    QLineEdit* m_checkNumber = nullptr;
+    QLineEdit* m_dateText = nullptr;
+    QCalendarWidget* m_calendar = nullptr;
+    QPushButton* m_printButton = nullptr;
+    QWidget* m_legendArea = nullptr;
+    QTableView* m_grid = nullptr;
+    LegendTableModel* m_legend = nullptr;
+    QWidget* m_passphrasePanel = nullptr;
+    QTimer* m_splitTimer = nullptr;
+    QAction* m_includeMemo = nullptr;
+    QAction* m_includeMd5 = nullptr;
+    QAction* m_noTop = nullptr;
+    QList<QAction*> m_topMenuActions;
+    CheckFormWindow* m_checkForm = nullptr;
+    PayeeListWindow* m_payeeList = nullptr;
+    GlobalHotKey* m_hotKey = nullptr;
+};
+
+} // namespace fernvale

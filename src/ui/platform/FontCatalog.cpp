@@ -1,0 +1,55 @@
+#include "platform/FontCatalog.h"
+
+#include "text/Cp1252.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fontconfig/fontconfig.h>
+
+namespace fernvale {
+namespace {
+
+std::string lowered(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+} // namespace
+
+std::vector<std::string> trueTypeFamilies() {
+    std::vector<std::string> families;
+    if (!FcInit())
+        return families;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* set = FcFontList(nullptr, pattern, objects);
+    if (set) {
+        for (int i = 0; i < set->nfont; ++i) {
+            FcChar8* family = nullptr;
+            // The first family name is the font's own; later ones are localised variants.
+            if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family)
+                families.emplace_back(reinterpret_cast<const char*>(family));
+        }
+        FcFontSetDestroy(set);
+    }
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    std::sort(families.begin(), families.end(),
+              [](const std::string& a, const std::string& b) { return lowered(a) < lowered(b); });
+    families.erase(std::unique(families.begin(), families.end()), families.end());
+    return families;
+}
+
+FontLookup trueTypeFontLookup() {
+    auto families = std::make_shared<std::vector<std::string>>(trueTypeFamilies());
+    return [families](const std::string& name) -> std::optional<std::string> {
+        const std::string wanted = lowered(name);
+        for (const auto& family : *families)
+            if (lowered(family) == wanted)
+                return utf8ToCp1252(family);
+        return std::nullopt;
+    };
+}
+
+} // namespace fernvale

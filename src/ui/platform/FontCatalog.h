@@ -1,0 +1,16 @@
+#pragma once
+
+#include "prefs/CheckFormSettings.h"
+
+#include <string>
+#include <vector>
+
+namespace fernvale {
+
+// The installed TrueType font families, as fontconfig lists them, sorted and without duplicates.
+std::vector<std::string> trueTypeFamilies();
+
+// Finds an installed TrueType family by name, upper and lower case alike.
+FontLookup trueTypeFontLookup();
+
+} // namespace fernvale

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "check/CheckComposer.h"
+#include "check/TextMeasurer.h"
+
+#include <QFont>
+#include <QFontMetrics>
+
+namespace fernvale {
+
+// Screen logical resolution of every layout coordinate in Fernvale.
+inline constexpr int kLayoutDpi = 96;
+
+// The font of a check text at its size in points, as it shows on the 96-dpi layout: the pixel
+// size is points * 96 / 72, so the screen shows the check at its printed scale.
+QFont layoutFont(const FontSpec& spec);
+
+// Measures single-byte text in one font at the layout resolution.
+class QtTextMeasurer : public TextMeasurer {
+public:
+    explicit QtTextMeasurer(const QFont& font) : m_metrics(font) {}
+    int textWidth(std::string_view text) const override;
+
+private:
+    QFontMetrics m_metrics;
+};
+
+} // namespace fernvale

@@ -1,0 +1,269 @@
+#include "app/MainWindow.h"
+#include "checkform/CheckFormWindow.h"
+#include "legend/LegendFiles.h"
+#include "legend/LegendTableModel.h"
+#include "legend/PayeeListWindow.h"
+#include "prefs/CheckFormSettings.h"
+#include "support/TempFolder.h"
+#include "support/UiTestSupport.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+#include <memory>
+
+using namespace fernvale;
+
+namespace {
+
+// An installation folder with the shipped files, a payee list and a small legend.
+struct Installation {
+    test::TempFolder folder;
+    Installation() {
+        defaultPreferenceLines().save(folder / "prefs.dat");
+        folder.write("com.dat", "Acme;Account 7\r\nBob's Garage\r\n");
+        LegendGrid grid;
+        grid.setCell(0, LegendColumn::Number, "1001");
+        grid.setCell(0, LegendColumn::Amount, "-25.00");
+        SaveGrid(folder.path(), grid);
+    }
+};
+
+std::unique_ptr<MainWindow> makeWindow(const Installation& install, bool withPassphrase = true) {
+    MainWindowContext context;
+    context.folder = install.folder.path();
+    context.today = [] { return Date{2026, 3, 7}; };
+    if (withPassphrase)
+        context.storedPassphrase = [] { return std::optional<std::string>("secret words"); };
+    else
+        context.storedPassphrase = [] { return std::optional<std::string>(); };
+    context.findFont = [](const std::string& name) { return std::optional<std::string>(name); };
+    return std::make_unique<MainWindow>(std::move(context));
+}
+
+void fillEntry(MainWindow& w, const QString& amount, const QString& payee, const QString& memo, const QString& number) {
+    w.amountBox()->setText(amount);
+    w.payeeBox()->setEditText(payee);
+    QTest::qWait(5); // the split tick
+    w.memoBox()->setText(memo);
+    w.checkNumberBox()->setText(number);
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void creationFillsTheEntryPanel() {
+        Installation install;
+        auto w = makeWindow(install);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Fernvale"));
+        QCOMPARE(w->payeeBox()->count(), 2);
+        QCOMPARE(w->payeeBox()->itemText(0), QStringLiteral("Acme;Account 7"));
+        QCOMPARE(w->payeeBox()->currentText(), QStringLiteral("Company Names"));
+        QCOMPARE(w->memoBox()->text(), QStringLiteral("Memo"));
+        QCOMPARE(w->checkNumberBox()->text(), QStringLiteral("Check No"));
+        QCOMPARE(w->amountBox()->text(), QStringLiteral("0.00"));
+        QCOMPARE(w->dateBox()->text(), QStringLiteral("03/07/2026"));
+        QCOMPARE(w->preferenceLines().size(), std::size_t(27));
+    }
+
+    void aMissingPayeeFileSkipsTheRestOfCreation() {
+        Installation install;
+        std::filesystem::remove(install.folder / "com.dat");
+        auto w = makeWindow(install);
+        QCOMPARE(w->preferenceLines().size(), std::size_t(0));
+        QVERIFY(w->checkNumberBox()->text().isEmpty());
+    }
+
+    void firstStartCoversTheWindowAndNeverTouchesTheLegendFiles() {
+        Installation install;
+        const std::string before = install.folder.read("sgrid.dat");
+        test::RecordingPointer pointer;
+        auto w = makeWindow(install, false);
+        w->activate();
+        QVERIFY(w->passphrasePanel()->isVisibleTo(w.get()));
+        for (QAction* action : w->menuBar()->actions())
+            QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+        QVERIFY(!w->isLegendLoaded());
+        QVERIFY(pointer.moves.contains(QPoint(970, 645)));
+        w->close();
+        QCOMPARE(install.folder.read("sgrid.dat"), before);
+    }
+
+    void activationLoadsTheLegendAndKeepsAPickedDate() {
+        Installation install;
+        test::RecordingPointer pointer;
+        auto w = makeWindow(install);
+        w->activate();
+        QVERIFY(w->isLegendLoaded());
+        QCOMPARE(w->legendModel()->rowCount(), 21);
+        QCOMPARE(w->legendModel()->index(0, 2).data().toString(), QStringLiteral("-25.00"));
+        QVERIFY(!w->legendView()->selectionModel()->hasSelection());
+        w->checkCalendar()->setSelectedDate(QDate(2026, 4, 1));
+        w->activate();
+        QCOMPARE(w->checkCalendar()->selectedDate(), QDate(2026, 4, 1));
+        QCOMPARE(w->dateBox()->text(), QStringLiteral("04/01/2026"));
+    }
+
+    void aLegendEditSurvivesTheNextActivation() {
+        Installation install;
+        test::RecordingPointer pointer;
+        auto w = makeWindow(install);
+        w->activate();
+        QVERIFY(w->legendModel()->setData(w->legendModel()->index(3, 3), QStringLiteral("typed by hand"), Qt::EditRole));
+        QVERIFY(w->hasUnsavedLegendEdits());
+        w->activate(); // another window closed over the main window
+        QCOMPARE(w->legendModel()->index(3, 3).data().toString(), QStringLiteral("typed by hand"));
+        LegendGrid onDisk;
+        QVERIFY(LoadGrid(install.folder.path(), onDisk));
+        QCOMPARE(QString::fromStdString(onDisk.cell(3, LegendColumn::Transaction)), QStringLiteral("typed by hand"));
+    }
+
+    void closingWritesTheLegendFiles() {
+        Installation install;
+        test::RecordingPointer pointer;
+        auto w = makeWindow(install);
+        w->activate();
+        w->legendModel()->toggleMark(0);
+        std::filesystem::remove(install.folder / "sgrid.dat");
+        std::filesystem::remove(install.folder / "sgridc.dat");
+        w->close();
+        QCOMPARE(install.folder.read("sgridc.dat"), std::string("5\r\n21\r\n"));
+        LegendGrid onDisk;
+        QVERIFY(LoadGrid(install.folder.path(), onDisk));
+        QCOMPARE(QString::fromStdString(onDisk.cell(0, LegendColumn::Mark)), QStringLiteral("X"));
+    }
+
+    void printRefusesInvalidEntries_data() {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("payee");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no amount") << "" << "Acme" << "1" << "Invalid Check Amount";
+        QTest::newRow("negative amount") << "-5.00" << "Acme" << "1" << "Invalid Check Amount";
+        QTest::newRow("payee placeholder before number") << "5" << "Company Names" << "" << "Invalid Company Name";
+        QTest::newRow("number placeholder") << "5" << "Acme" << "Check No" << "Invalid Check No";
+        QTest::newRow("no number") << "5" << "Acme" << "" << "Invalid Check No";
+        QTest::newRow("too many dollars ends quietly") << "2147483648" << "Company Names" << "1" << "";
+    }
+    void printRefusesInvalidEntries() {
+        QFETCH(QString, amount);
+        QFETCH(QString, payee);
+        QFETCH(QString, number);
+        QFETCH(QString, message);
+        Installation install;
+        test::RecordingPointer pointer;
+        test::RecordingMessages messages;
+        auto w = makeWindow(install);
+        fillEntry(*w, amount, payee, QStringLiteral("Memo"), number);
+        w->printCheck();
+        QCOMPARE(messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QVERIFY(!w->checkForm()->isVisible());
+        const bool pointerMoved = !pointer.moves.isEmpty();
+        QCOMPARE(pointerMoved, message == QLatin1String("Invalid Check Amount"));
+        if (pointerMoved) {
+            const QRect frame = w->frameGeometry();
+            QCOMPARE(pointer.moves.last(), QPoint(frame.left() + frame.width() / 2, frame.top() + frame.height() / 2 + 28));
+        }
+    }
+
+    void printComposesTheCheckIntoTheCheckForm() {
+        Installation install;
+        test::RecordingMessages messages;
+        auto w = makeWindow(install);
+        fillEntry(*w, QStringLiteral("12"), QStringLiteral("Acme"), QStringLiteral("Rent"), QStringLiteral("1001"));
+        w->printCheck();
+        QVERIFY(messages.shown.isEmpty());
+        CheckFormWindow* form = w->checkForm();
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->item(CheckFieldId::CheckNumber)->text(), QStringLiteral("1001"));
+        QCOMPARE(form->item(CheckFieldId::Date)->text(), QStringLiteral("3/7/2026"));
+        QCOMPARE(form->item(CheckFieldId::Payee)->text(), QStringLiteral("Acme"));
+        QCOMPARE(form->item(CheckFieldId::NumericAmount)->text(), QStringLiteral("12.00"));
+        QCOMPARE(form->item(CheckFieldId::Memo)->text(), QStringLiteral("Rent"));
+        const QString written = form->item(CheckFieldId::WrittenAmount)->text();
+        QVERIFY(written.startsWith(QStringLiteral("Twelve and no/100 ***")));
+        QVERIFY2(form->item(CheckFieldId::WrittenAmount)->width() <= 599, "fitted to the written amount length");
+        QCOMPARE(form->item(CheckFieldId::Payee)->pos(), QPoint(68, 191));
+    }
+
+    void payeePickSplitsOffTheMemo() {
+        Installation install;
+        auto w = makeWindow(install);
+        w->payeeBox()->setCurrentIndex(0);
+        emit w->payeeBox()->activated(0);
+        QTRY_COMPARE(w->memoBox()->text(), QStringLiteral("Account 7"));
+        QCOMPARE(w->payeeBox()->currentText(), QStringLiteral("Acme"));
+        // Typing afterwards (no ";") brings the placeholder back.
+        QTest::keyClick(w->payeeBox()->lineEdit(), Qt::Key_X);
+        QTRY_COMPARE(w->memoBox()->text(), QStringLiteral("Memo"));
+        QCOMPARE(w->payeeBox()->currentText(), QStringLiteral("Acmex"));
+    }
+
+    void testFillSetsTheFourFields() {
+        Installation install;
+        auto w = makeWindow(install);
+        w->testFill();
+        QCOMPARE(w->amountBox()->text(), QStringLiteral("1.00"));
+        QCOMPARE(w->payeeBox()->currentText(), QStringLiteral("Test company"));
+        QCOMPARE(w->memoBox()->text(), QStringLiteral("Test memo"));
+        QCOMPARE(w->checkNumberBox()->text(), QStringLiteral("123"));
+    }
+
+    void amountBoxTakesAtMostTwoDecimals() {
+        Installation install;
+        auto w = makeWindow(install);
+        QLineEdit* amount = w->amountBox();
+        amount->clear();
+        QTest::keyClicks(amount, QStringLiteral("12.345x"));
+        QCOMPARE(amount->text(), QStringLiteral("12.34"));
+    }
+
+    void stayOnTopCaptionNamesTheMode() {
+        Installation install;
+        auto w = makeWindow(install);
+        w->stayOnTopAction()->trigger();
+        QCOMPARE(w->stayOnTopAction()->text(), QStringLiteral("OnTop"));
+        QVERIFY(w->windowFlags() & Qt::WindowStaysOnTopHint);
+        w->stayOnTopAction()->trigger();
+        QCOMPARE(w->stayOnTopAction()->text(), QStringLiteral("NoTop"));
+    }
+
+    void payeeListOkWritesAndRefreshes() {
+        Installation install;
+        auto w = makeWindow(install);
+        PayeeListWindow* list = w->payeeListWindow();
+        list->reload();
+        QCOMPARE(list->textArea()->toPlainText(), QStringLiteral("Acme;Account 7\nBob's Garage"));
+        w->payeeBox()->setEditText(QStringLiteral("Someone"));
+        list->textArea()->setPlainText(QStringLiteral("New Payee;Note\n\nCaf\u00e9\n"));
+        list->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+        QCOMPARE(install.folder.read("com.dat"), std::string("New Payee;Note\r\n\r\nCaf\xe9\r\n"));
+        QCOMPARE(w->payeeBox()->count(), 3);
+        QCOMPARE(w->payeeBox()->itemText(1), QString());
+        QCOMPARE(w->payeeBox()->currentText(), QStringLiteral("Company Names"));
+        QCOMPARE(w->memoBox()->text(), QStringLiteral("Memo"));
+    }
+
+    void payeeListCancelChangesNothing() {
+        Installation install;
+        auto w = makeWindow(install);
+        PayeeListWindow* list = w->payeeListWindow();
+        list->reload();
+        list->textArea()->setPlainText(QStringLiteral("changed"));
+        list->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
+        QCOMPARE(install.folder.read("com.dat"), std::string("Acme;Account 7\r\nBob's Garage\r\n"));
+        QCOMPARE(w->payeeBox()->count(), 2);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
