@@ -37,7 +37,7 @@ CheckReport::CheckReport() {
         }
         TAlLabel& label = m_band->add<TAlLabel>();
         label.Font =
-            field == CheckFieldId::Verification ? verificationFont() : FontSpec{"MS Sans Serif", 8, false, kBlack};
+            field == CheckFieldId::Verification ? verificationFont() : PrintFont{"MS Sans Serif", 8, false, kBlack};
         label.Height = design.boxes[index(field)].height;
         m_labels[index(field)] = &label;
     }
@@ -78,18 +78,14 @@ void CheckReport::bindToBoxes(const std::array<FieldBox, kCheckFieldCount>& boxe
         bindToBox(static_cast<CheckFieldId>(k), boxes[static_cast<std::size_t>(k)]);
 }
 
-FontSpec CheckReport::checkFont(const CheckFormSettings& settings) {
-    return FontSpec{settings.fontName, settings.fontSize(), false, kBlack};
+PrintFont CheckReport::verificationFont() {
+    return PrintFont{"Small Fonts", 6, false, kBlack};
 }
 
-FontSpec CheckReport::verificationFont() {
-    return FontSpec{"Small Fonts", 6, false, kBlack};
-}
-
-void fillCheckForPrint(CheckReport& check, const CheckFormSettings& settings, const ComposedCheck& composed,
-                       const std::string& verificationText, const MeasurerFactory& measurerFor) {
+void fillCheckForPrint(CheckReport& check, const CheckFormSettings& settings, const FontSpec& checkFont,
+                       const ComposedCheck& composed, const std::string& verificationText) {
     check.bindToBoxes(settings.boxes);
-    const FontSpec font = CheckReport::checkFont(settings);
+    const PrintFont font = PrintFont::of(checkFont);
     for (CheckFieldId field : {CheckFieldId::CheckNumber, CheckFieldId::Date, CheckFieldId::Payee,
                                CheckFieldId::NumericAmount, CheckFieldId::WrittenAmount, CheckFieldId::Memo}) {
         check.label(field).Font = font;
@@ -100,9 +96,7 @@ void fillCheckForPrint(CheckReport& check, const CheckFormSettings& settings, co
     check.label(CheckFieldId::Date).Caption = composed.date;
     check.label(CheckFieldId::Payee).Caption = composed.payee;
     check.label(CheckFieldId::NumericAmount).Caption = composed.numericAmount;
-    const auto measurer = measurerFor(font);
-    check.label(CheckFieldId::WrittenAmount).Caption =
-        fitWrittenAmount(composed.writtenAmount, settings.writtenAmountLength(), *measurer);
+    check.label(CheckFieldId::WrittenAmount).Caption = composed.writtenAmountFitted;
     check.label(CheckFieldId::Memo).Caption = composed.memo;
 
     check.signature().visible = settings.useSignature;

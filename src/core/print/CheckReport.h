@@ -1,12 +1,9 @@
 #pragma once
 
 #include "check/CheckComposer.h"
-#include "check/TextMeasurer.h"
 #include "prefs/CheckFormSettings.h"
 #include "print/TAlReport.h"
 
-#include <functional>
-#include <memory>
 #include <string>
 
 namespace fernvale {
@@ -40,9 +37,8 @@ public:
     void bindToBox(CheckFieldId field, const FieldBox& box);
     void bindToBoxes(const std::array<FieldBox, kCheckFieldCount>& boxes);
 
-    // The design font of the check texts in print mode, and of the verification text.
-    static FontSpec checkFont(const CheckFormSettings& settings);
-    static FontSpec verificationFont();
+    // The font of the verification text, which keeps it in every mode.
+    static PrintFont verificationFont();
 
 private:
     TAlReport m_report;
@@ -51,14 +47,10 @@ private:
     tAlImage* m_signature{nullptr};
 };
 
-// Makes a measurer of screen pixels (96 per inch) for text in the given font.
-using MeasurerFactory = std::function<std::unique_ptr<TextMeasurer>(const FontSpec&)>;
-
 // Puts a composed check on the band the way print mode shows it: positions from the settings,
-// the texts, the check font on items 0 to 5, the written amount fitted to box 4's width in that
-// font, and each item shown or hidden by the options. The verification text is used only when
-// the verification switch is on.
-void fillCheckForPrint(CheckReport& check, const CheckFormSettings& settings, const ComposedCheck& composed,
-                       const std::string& verificationText, const MeasurerFactory& measurerFor);
+// the texts (the written amount as fitted), checkFont on items 0 to 5, and each item shown or
+// hidden by the options. The verification text is used only when that switch is on.
+void fillCheckForPrint(CheckReport& check, const CheckFormSettings& settings, const FontSpec& checkFont,
+                       const ComposedCheck& composed, const std::string& verificationText);
 
 } // namespace fernvale

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "check/CheckComposer.h"
 #include "text/Result.h"
 
 #include <cstdint>
@@ -48,14 +49,17 @@ struct DeviceRect {
 DeviceRect intersect(const DeviceRect& a, const DeviceRect& b);
 DeviceRect unite(const DeviceRect& a, const DeviceRect& b);
 
-// A font as the check texts use it: the size in points keeps its physical size on any device.
-struct FontSpec {
-    std::string name;
-    int pointSize{8};
+// A font on the page: the size in points keeps its physical size on any device.
+struct PrintFont {
+    std::string family;
+    int points{8};
     bool bold{false};
     Rgb color{kBlack};
 
-    friend bool operator==(const FontSpec&, const FontSpec&) = default;
+    static PrintFont of(const FontSpec& spec) { return PrintFont{spec.family, spec.points, false, kBlack}; }
+    FontSpec spec() const { return FontSpec{family, points}; }
+
+    friend bool operator==(const PrintFont&, const PrintFont&) = default;
 };
 
 // How text is placed in its rectangle; combine with |.
@@ -129,7 +133,7 @@ public:
 
     virtual PageMetrics pageMetrics() const = 0;
 
-    virtual void setFont(const FontSpec& font) = 0;
+    virtual void setFont(const PrintFont& font) = 0;
     virtual void fillRect(const DeviceRect& rect, Rgb color) = 0;
     // Text in code page 1252, in the current font, cut off outside the rectangle.
     virtual void drawText(const DeviceRect& rect, std::string_view text, TextFlags flags) = 0;

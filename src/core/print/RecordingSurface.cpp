@@ -18,10 +18,10 @@ PageMetrics RecordingSurface::letterPage(int dpi) {
     return m;
 }
 
-DeviceRect RecordingSurface::fixedPitchMeasure(const FontSpec& font, const DeviceRect& rect, std::string_view text,
+DeviceRect RecordingSurface::fixedPitchMeasure(const PrintFont& font, const DeviceRect& rect, std::string_view text,
                                                TextFlags flags, const PageMetrics& metrics) {
-    const int em = std::max(1, font.pointSize * metrics.dpiY / 72);
-    const int pitch = std::max(1, font.pointSize * metrics.dpiX * 6 / (72 * 10));
+    const int em = std::max(1, font.points * metrics.dpiY / 72);
+    const int pitch = std::max(1, font.points * metrics.dpiX * 6 / (72 * 10));
     const int lineHeight = em * 12 / 10;
     const int chars = static_cast<int>(text.size());
     int lines = 1;

@@ -20,7 +20,7 @@ public:
         int page{0};
         DeviceRect rect;
         std::string text;
-        FontSpec font;
+        PrintFont font;
         TextFlags flags{0};
         Rgb color;
         PenStyle pen{PenStyle::Solid};
@@ -29,7 +29,7 @@ public:
 
     // Size of the text in device pixels, on one line unless the flags say WordBreak.
     using Measure =
-        std::function<DeviceRect(const FontSpec&, const DeviceRect&, std::string_view, TextFlags, const PageMetrics&)>;
+        std::function<DeviceRect(const PrintFont&, const DeviceRect&, std::string_view, TextFlags, const PageMetrics&)>;
 
     explicit RecordingSurface(PageMetrics portrait);
 
@@ -37,7 +37,7 @@ public:
     static PageMetrics letterPage(int dpi);
 
     // Fixed pitch: each character 0.6 em wide, lines 1.2 em high (em = point size at the dpi).
-    static DeviceRect fixedPitchMeasure(const FontSpec& font, const DeviceRect& rect, std::string_view text,
+    static DeviceRect fixedPitchMeasure(const PrintFont& font, const DeviceRect& rect, std::string_view text,
                                         TextFlags flags, const PageMetrics& metrics);
 
     void setMeasure(Measure measure) { m_measure = std::move(measure); }
@@ -51,7 +51,7 @@ public:
     Status endDocument() override;
     void abortDocument() override;
     PageMetrics pageMetrics() const override;
-    void setFont(const FontSpec& font) override { m_font = font; }
+    void setFont(const PrintFont& font) override { m_font = font; }
     void fillRect(const DeviceRect& rect, Rgb color) override;
     void drawText(const DeviceRect& rect, std::string_view text, TextFlags flags) override;
     DeviceRect measureText(const DeviceRect& rect, std::string_view text, TextFlags flags) override;
@@ -71,7 +71,7 @@ private:
     PageMetrics m_portrait;
     Orientation m_orientation{Orientation::Portrait};
     std::string m_title;
-    FontSpec m_font;
+    PrintFont m_font;
     Measure m_measure;
     std::vector<Op> m_ops;
     std::optional<OpKind> m_failAt;

@@ -69,7 +69,7 @@ public:
     bool Transparent{true};
     bool WordWrap{false};
     Rgb Color{kWhite};
-    FontSpec Font{"MS Sans Serif", 8, false, kBlack};
+    PrintFont Font{"MS Sans Serif", 8, false, kBlack};
 
     void DrawItem(PrintSurface& surface, const DeviceRect& rect, const std::string& text) override;
     std::string PrintText() const override { return Caption; }

@@ -12,13 +12,12 @@ using Kind = RecordingSurface::OpKind;
 
 namespace {
 
-MeasurerFactory fixedPitch(int pitch) {
-    return [pitch](const FontSpec&) { return std::make_unique<test::FixedPitchMeasurer>(pitch); };
-}
+const FontSpec kCheckFont{"Verdana", 10};
 
-ComposedCheck composed(const std::string& amount = "1234.50", const std::string& memo = "Rent") {
+ComposedCheck composed(const std::string& amount = "1234.50", const std::string& memo = "Rent", int lengthPx = 599) {
     CheckEntry entry{amount, "Acme Supplies", memo, "1001", Date{2026, 3, 7}};
-    auto check = composeCheck(entry, CheckOptions{true}, LocaleFormat::enUS());
+    auto check =
+        composeCheckForPrint(entry, CheckOptions{true}, LocaleFormat::enUS(), lengthPx, test::FixedPitchMeasurer(7));
     EXPECT_TRUE(check.hasValue());
     return check.value();
 }
@@ -60,7 +59,7 @@ TEST_P(CheckPositions, EveryVisibleFieldStartsWithinOneDotOfItsBoxPosition) {
     settings.boxes[7].top = 257;
     CheckReport check;
     check.signature().Picture = Bitmap(91, 31, 0xFF000000u);
-    fillCheckForPrint(check, settings, composed(), "MD5 VeriSig: 0123", fixedPitch(7));
+    fillCheckForPrint(check, settings, kCheckFont, composed(), "MD5 VeriSig: 0123");
 
     RecordingSurface surface(oddOffsets(dpi));
     LegendGrid legend;
@@ -114,14 +113,8 @@ TEST(CheckReportFill, OptionsHideItemsAndTheWrittenAmountIsFittedInTheCheckFont)
     settings.fontSizeText = "12";
     settings.boxes[4].width = 70; // ten characters of 7 pixels
     CheckReport check;
-    FontSpec seen;
-    const MeasurerFactory spy = [&seen](const FontSpec& font) {
-        seen = font;
-        return std::make_unique<test::FixedPitchMeasurer>(7);
-    };
-    fillCheckForPrint(check, settings, composed("12.00", "Memo"), "ignored", spy);
+    fillCheckForPrint(check, settings, FontSpec{"DejaVu Sans", 12}, composed("12.00", "Memo", 70), "ignored");
 
-    EXPECT_EQ(seen, (FontSpec{"DejaVu Sans", 12, false, kBlack}));
     EXPECT_EQ(check.label(CheckFieldId::WrittenAmount).Caption, "Twelve an"); // fits 10, less one
     EXPECT_EQ(check.label(CheckFieldId::WrittenAmount).Width, 70);
     EXPECT_EQ(check.label(CheckFieldId::CheckNumber).Caption, "");
@@ -130,7 +123,7 @@ TEST(CheckReportFill, OptionsHideItemsAndTheWrittenAmountIsFittedInTheCheckFont)
     EXPECT_FALSE(check.signature().visible);
     EXPECT_FALSE(check.label(CheckFieldId::Verification).visible);
     EXPECT_EQ(check.label(CheckFieldId::Verification).Font, CheckReport::verificationFont());
-    EXPECT_EQ(check.label(CheckFieldId::Date).Font.name, "DejaVu Sans");
+    EXPECT_EQ(check.label(CheckFieldId::Date).Font, (PrintFont{"DejaVu Sans", 12, false, kBlack}));
 
     RecordingSurface surface(RecordingSurface::letterPage(300));
     const auto line = makeCheckLegendLine(composed("12.00"), Date{2026, 3, 7}, "", {}, LocaleFormat::enUS());
@@ -147,7 +140,7 @@ TEST(CheckReportFill, SignatureSitsRightOfItsMarkerAndAFieldBelowTheBandIsNotPri
     settings.boxes[6] = {557, 183, 13, 13};
     settings.boxes[5].top = 500; // below the band's 438 pixels
     CheckReport check;
-    fillCheckForPrint(check, settings, composed(), "v", fixedPitch(7));
+    fillCheckForPrint(check, settings, kCheckFont, composed(), "v");
     EXPECT_EQ(check.signature().Left, 570);
     EXPECT_EQ(check.signature().Top, 183);
 
@@ -250,7 +243,7 @@ TEST(PrintAndRecord, AFailedPrintRecordsNothingAndAGoodOneIsSaved) {
     ASSERT_TRUE(line.hasValue());
     for (Kind failure : {Kind::Begin, Kind::End}) {
         CheckReport check;
-        fillCheckForPrint(check, everythingOn(), composed(), "v", fixedPitch(7));
+        fillCheckForPrint(check, everythingOn(), kCheckFont, composed(), "v");
         RecordingSurface surface(RecordingSurface::letterPage(600));
         surface.failAt(failure);
         LegendGrid legend;
@@ -266,7 +259,7 @@ TEST(PrintAndRecord, AFailedPrintRecordsNothingAndAGoodOneIsSaved) {
     }
 
     CheckReport check;
-    fillCheckForPrint(check, everythingOn(), composed(), "v", fixedPitch(7));
+    fillCheckForPrint(check, everythingOn(), kCheckFont, composed(), "v");
     RecordingSurface surface(RecordingSurface::letterPage(600));
     LegendGrid legend;
     const auto outcome =

@@ -61,7 +61,7 @@ TEST_F(ReportTest, OneBandPrintsOnePageFromThePaperEdge) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->rect.left, dots(300) - ox());
     EXPECT_EQ(second->rect.top, dots(120));
-    EXPECT_EQ(second->font.name, "MS Sans Serif");
+    EXPECT_EQ(second->font.family, "MS Sans Serif");
     EXPECT_EQ(second->flags, ExpandTabs | NoPrefix);
 }
 
@@ -149,7 +149,7 @@ TEST_F(ReportTest, AutoSizeKeepsTheLeftEdgeOrTheRightEdgeWhenRightAligned) {
     TAlLabel& empty = label(band, "", 100, 70);
     ASSERT_TRUE(report.Print(surface));
 
-    FontSpec font = right.Font;
+    PrintFont font = right.Font;
     const DeviceRect one = RecordingSurface::fixedPitchMeasure(font, {}, "right", 0, surface.pageMetrics());
     const auto* r = surface.findText("right");
     EXPECT_EQ(r->rect.right, dots(300) - ox());
