@@ -17,9 +17,13 @@ struct PdfWord {
     double xMin{0}, yMin{0}, xMax{0}, yMax{0};
 };
 
-inline int runCommand(const std::string& command) { return std::system(command.c_str()); }
+inline int runCommand(const std::string& command) {
+    return std::system(command.c_str());
+}
 
-inline std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+inline std::string quoted(const std::filesystem::path& p) {
+    return "'" + p.string() + "'";
+}
 
 // The words of the first page, read back with poppler's pdftotext -bbox.
 inline std::vector<PdfWord> pdfWords(const std::filesystem::path& pdf) {
@@ -30,11 +34,13 @@ inline std::vector<PdfWord> pdfWords(const std::filesystem::path& pdf) {
     std::stringstream s;
     s << in.rdbuf();
     const std::string text = s.str();
-    static const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    static const std::regex word(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
     std::vector<PdfWord> words;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), word); it != std::sregex_iterator(); ++it) {
         const auto& m = *it;
-        words.push_back({m[5].str(), std::stod(m[1].str()), std::stod(m[2].str()), std::stod(m[3].str()), std::stod(m[4].str())});
+        words.push_back(
+            {m[5].str(), std::stod(m[1].str()), std::stod(m[2].str()), std::stod(m[3].str()), std::stod(m[4].str())});
     }
     return words;
 }
@@ -68,8 +74,8 @@ struct GreyPage {
 
 inline std::optional<GreyPage> renderPage(const std::filesystem::path& pdf, int dpi) {
     const auto stem = std::filesystem::path(pdf.string() + ".render");
-    if (runCommand("pdftoppm -f 1 -l 1 -singlefile -gray -r " + std::to_string(dpi) + " " + quoted(pdf) + " " + quoted(stem) +
-                   " 2>/dev/null") != 0)
+    if (runCommand("pdftoppm -f 1 -l 1 -singlefile -gray -r " + std::to_string(dpi) + " " + quoted(pdf) + " " +
+                   quoted(stem) + " 2>/dev/null") != 0)
         return std::nullopt;
     std::ifstream in(stem.string() + ".pgm", std::ios::binary);
     std::string magic;
@@ -81,7 +87,23 @@ inline std::optional<GreyPage> renderPage(const std::filesystem::path& pdf, int 
         return std::nullopt;
     page.pixels.resize(static_cast<std::size_t>(page.width) * page.height);
     in.read(reinterpret_cast<char*>(page.pixels.data()), static_cast<std::streamsize>(page.pixels.size()));
+    in.close();
+    std::filesystem::remove(stem.string() + ".pgm");
     return page;
+}
+
+// The page turned a quarter to the right: a landscape page that a queue printed on a portrait
+// sheet, turned to the left, reads the right way up again.
+inline GreyPage turnRight(const GreyPage& page) {
+    GreyPage out;
+    out.width = page.height;
+    out.height = page.width;
+    out.pixels.resize(page.pixels.size());
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            out.pixels[static_cast<std::size_t>(y) * out.width + x] =
+                page.pixels[static_cast<std::size_t>(page.height - 1 - x) * page.width + y];
+    return out;
 }
 
 // The top-left corner of the ink inside a window of the page, or nothing when it is blank.

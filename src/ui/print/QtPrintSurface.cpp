@@ -13,9 +13,13 @@ namespace fernvale {
 
 namespace {
 
-QRect toQRect(const DeviceRect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
+QRect toQRect(const DeviceRect& r) {
+    return QRect(r.left, r.top, r.width(), r.height());
+}
 
-QColor toQColor(Rgb c) { return QColor(c.red(), c.green(), c.blue()); }
+QColor toQColor(Rgb c) {
+    return QColor(c.red(), c.green(), c.blue());
+}
 
 int qtTextFlags(TextFlags flags) {
     int q = Qt::AlignTop;
@@ -47,10 +51,13 @@ QtPrintSurface::~QtPrintSurface() {
 }
 
 void QtPrintSurface::setOrientation(Orientation orientation) {
-    m_printer.setPageOrientation(orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    m_printer.setPageOrientation(orientation == Orientation::Landscape ? QPageLayout::Landscape
+                                                                       : QPageLayout::Portrait);
 }
 
-void QtPrintSurface::setDocumentTitle(const std::string& title) { m_printer.setDocName(toQt(title)); }
+void QtPrintSurface::setDocumentTitle(const std::string& title) {
+    m_printer.setDocName(toQt(title));
+}
 
 Status checkPrinterAvailable(const QPrinter& printer) {
     if (printer.outputFormat() != QPrinter::NativeFormat)
@@ -160,7 +167,8 @@ DeviceRect QtPrintSurface::measureText(const DeviceRect& rect, std::string_view 
     const QString qtext = toQt(text);
     QRect bounds;
     if (m_painter)
-        bounds = m_painter->boundingRect(toQRect(rect), qtTextFlags(flags) & ~(Qt::AlignRight | Qt::AlignHCenter), qtext);
+        bounds =
+            m_painter->boundingRect(toQRect(rect), qtTextFlags(flags) & ~(Qt::AlignRight | Qt::AlignHCenter), qtext);
     else
         bounds = QFontMetrics(qtFont(m_font), &m_printer).boundingRect(toQRect(rect), qtTextFlags(flags), qtext);
     return {rect.left, rect.top, rect.left + bounds.width(), rect.top + bounds.height()};
