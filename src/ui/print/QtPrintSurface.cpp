@@ -195,6 +195,43 @@ void QtPrintSurface::drawFrame(const DeviceRect& rect, Rgb color, PenStyle style
     m_painter->restore();
 }
 
+Bitmap bitmapFromImage(const QImage& image) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    Bitmap bitmap(argb.width(), argb.height(), 0);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            bitmap.setPixel(x, y, row[x]);
+    }
+    return bitmap;
+}
+
+QImage imageFromBitmap(const Bitmap& bitmap) {
+    QImage image(bitmap.width, bitmap.height, QImage::Format_ARGB32);
+    for (int y = 0; y < bitmap.height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < bitmap.width; ++x)
+            row[x] = bitmap.pixel(x, y);
+    }
+    return image;
+}
+
+Bitmap signaturePlaceholder() {
+    QImage image(91, 31, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    QFont script(QStringLiteral("URW Chancery L"));
+    script.setStyleHint(QFont::Cursive);
+    script.setItalic(true);
+    script.setPixelSize(20);
+    painter.setFont(script);
+    painter.setPen(QColor(0, 0, 128));
+    painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Signature"));
+    painter.end();
+    return bitmapFromImage(image);
+}
+
 std::unique_ptr<QPrinter> makePdfPrinter(const QString& file, int dpi) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <memory>
 
+class QImage;
 class QPainter;
 class QPrinter;
 
@@ -56,5 +57,13 @@ Result<std::unique_ptr<QPrinter>> makeQueuePrinter(const QString& queue);
 
 // Whether the printer's queue can take a job now; a PDF printer always can.
 Status checkPrinterAvailable(const QPrinter& printer);
+
+// A picture for the page engine, and back for the screen.
+Bitmap bitmapFromImage(const QImage& image);
+QImage imageFromBitmap(const Bitmap& bitmap);
+
+// What the signature item holds until a signature is loaded: the word Signature in script
+// lettering on white, 91 by 31 pixels.
+Bitmap signaturePlaceholder();
 
 } // namespace fernvale
