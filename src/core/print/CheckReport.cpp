@@ -21,7 +21,7 @@ CheckReport::CheckReport() {
     m_band->Top = 0;
     m_band->Width = kBandWidth;
     m_band->Height = kBandHeight;
-    m_band->Color = kWhite;
+    m_band->Color = kRgbWhite;
 
     const CheckFormSettings design;
     for (int k = 0; k < kCheckFieldCount; ++k) {
@@ -37,7 +37,7 @@ CheckReport::CheckReport() {
         }
         TAlLabel& label = m_band->add<TAlLabel>();
         label.Font =
-            field == CheckFieldId::Verification ? verificationFont() : PrintFont{"MS Sans Serif", 8, false, kBlack};
+            field == CheckFieldId::Verification ? verificationFont() : PrintFont{"MS Sans Serif", 8, false, kRgbBlack};
         label.Height = design.boxes[index(field)].height;
         m_labels[index(field)] = &label;
     }
@@ -79,7 +79,7 @@ void CheckReport::bindToBoxes(const std::array<FieldBox, kCheckFieldCount>& boxe
 }
 
 PrintFont CheckReport::verificationFont() {
-    return PrintFont{"Small Fonts", 6, false, kBlack};
+    return PrintFont{"Small Fonts", 6, false, kRgbBlack};
 }
 
 void fillCheckForPrint(CheckReport& check, const CheckFormSettings& settings, const FontSpec& checkFont,

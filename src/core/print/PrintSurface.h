@@ -27,9 +27,9 @@ struct Rgb {
     friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
-inline constexpr Rgb kBlack = Rgb::of(0, 0, 0);
-inline constexpr Rgb kWhite = Rgb::of(255, 255, 255);
-inline constexpr Rgb kNavy = Rgb::of(0, 0, 128);
+inline constexpr Rgb kRgbBlack = Rgb::of(0, 0, 0);
+inline constexpr Rgb kRgbWhite = Rgb::of(255, 255, 255);
+inline constexpr Rgb kRgbNavy = Rgb::of(0, 0, 128);
 
 // A rectangle in device pixels (printer dots): right and bottom lie just outside it.
 struct DeviceRect {
@@ -54,9 +54,9 @@ struct PrintFont {
     std::string family;
     int points{8};
     bool bold{false};
-    Rgb color{kBlack};
+    Rgb color{kRgbBlack};
 
-    static PrintFont of(const FontSpec& spec) { return PrintFont{spec.family, spec.points, false, kBlack}; }
+    static PrintFont of(const FontSpec& spec) { return PrintFont{spec.family, spec.points, false, kRgbBlack}; }
     FontSpec spec() const { return FontSpec{family, points}; }
 
     friend bool operator==(const PrintFont&, const PrintFont&) = default;

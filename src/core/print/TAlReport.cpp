@@ -104,7 +104,7 @@ Bitmap composeUnstretched(const Bitmap& picture, int width, int height, bool cen
 
 void tAlImage::DrawItem(PrintSurface& surface, const DeviceRect& rect, const std::string&) {
     if (!Picture || Picture->isEmpty()) {
-        surface.drawFrame(rect, kBlack, PenStyle::DashDot);
+        surface.drawFrame(rect, kRgbBlack, PenStyle::DashDot);
         return;
     }
     if (Stretch)

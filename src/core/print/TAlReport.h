@@ -68,8 +68,8 @@ public:
     bool AutoSize{true};
     bool Transparent{true};
     bool WordWrap{false};
-    Rgb Color{kWhite};
-    PrintFont Font{"MS Sans Serif", 8, false, kBlack};
+    Rgb Color{kRgbWhite};
+    PrintFont Font{"MS Sans Serif", 8, false, kRgbBlack};
 
     void DrawItem(PrintSurface& surface, const DeviceRect& rect, const std::string& text) override;
     std::string PrintText() const override { return Caption; }
@@ -105,7 +105,7 @@ public:
     AlBandType BandType{AlBandType::alr_Title};
     bool AltColor{false};
     AlClipMode ClipMode{AlClipMode::cm_Clip};
-    Rgb Color{kWhite};
+    Rgb Color{kRgbWhite};
     int Left{0};
     int Top{0};
     int Width{0};

@@ -45,12 +45,17 @@ void paint(QWidget* widget, const QColor& colour) {
     widget->setPalette(palette);
 }
 
-QDate toQDate(const Date& date) { return QDate(date.year, date.month, date.day); }
-Date fromQDate(const QDate& date) { return Date{date.year(), date.month(), date.day()}; }
+QDate toQDate(const Date& date) {
+    return QDate(date.year, date.month, date.day);
+}
+Date fromQDate(const QDate& date) {
+    return Date{date.year(), date.month(), date.day()};
+}
 
 } // namespace
 
-MainWindow::MainWindow(MainWindowContext context, QWidget* parent) : QMainWindow(parent), m_context(std::move(context)) {
+MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
+    : QMainWindow(parent), m_context(std::move(context)) {
     if (!m_context.today)
         m_context.today = [] { return fromQDate(QDate::currentDate()); };
     setObjectName(QStringLiteral("TForm1"));
@@ -94,6 +99,28 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent) : QMainWindow
         m_amount->setFocus();
     });
     m_checkForm = new CheckFormWindow(m_prefs, m_context.findFont, this);
+    m_checkForm->setPreferencesFile(m_context.folder / "prefs.dat");
+    CheckFormHost host;
+    host.locale = m_context.locale;
+    host.legendSwitches = [this] { return LegendSwitches{m_includeMemo->isChecked(), m_includeMd5->isChecked()}; };
+    host.legend = [this]() -> std::optional<LegendGrid> {
+        if (!m_legendLoaded)
+            return std::nullopt;
+        return m_legend->grid();
+    };
+    host.commitLegend = [this](LegendGrid grid) {
+        m_legend->setGrid(std::move(grid));
+        m_legendDirty = true;
+        return saveLegend();
+    };
+    host.clearEntries = [this] {
+        m_amount->clear();
+        const QSignalBlocker block(m_payee);
+        m_payee->setEditText(QString());
+        m_memo->clear();
+    };
+    host.restorePlaceholders = [this] { resetEntries(); };
+    m_checkForm->setHost(std::move(host));
 
     m_hotKey = new GlobalHotKey(this);
     connect(m_hotKey, &GlobalHotKey::activated, this, &MainWindow::testFill);
@@ -105,7 +132,7 @@ void MainWindow::buildMenus() {
     QMenuBar* bar = menuBar();
     QAction* form = bar->addAction(QStringLiteral("Form"));
     form->setObjectName(QStringLiteral("Form1"));
-    connect(form, &QAction::triggered, this, [this] { m_checkForm->show(); });
+    connect(form, &QAction::triggered, this, [this] { m_checkForm->openLayoutEditor(); });
 
     QAction* company = bar->addAction(QStringLiteral("Company"));
     company->setObjectName(QStringLiteral("Company1"));
@@ -126,7 +153,8 @@ void MainWindow::buildMenus() {
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     QAction* xpHelp = help->addAction(QStringLiteral("XP Help"));
     connect(xpHelp, &QAction::triggered, this, [this] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString((m_context.folder / "fernvale.chm").string())));
+        QDesktopServices::openUrl(
+            QUrl::fromLocalFile(QString::fromStdString((m_context.folder / "fernvale.chm").string())));
     });
 
     m_noTop = bar->addAction(QStringLiteral("NoTop"));
@@ -325,13 +353,13 @@ void MainWindow::printCheck() {
         const QString message = QString::fromStdString(check.error().detail);
         if (message == QLatin1String(EntryMessage::InvalidAmount)) {
             const QRect frame = frameGeometry();
-            DesktopPointer::instance().moveTo(QPoint(frame.left() + frame.width() / 2,
-                                                     frame.top() + frame.height() / 2 + 28));
+            DesktopPointer::instance().moveTo(
+                QPoint(frame.left() + frame.width() / 2, frame.top() + frame.height() / 2 + 28));
         }
         Messages::plain(this, message);
         return;
     }
-    m_checkForm->showComposed(*check);
+    m_checkForm->showComposed(*check, currentEntry().date);
 }
 
 void MainWindow::testFill() {

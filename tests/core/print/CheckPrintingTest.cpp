@@ -123,7 +123,7 @@ TEST(CheckReportFill, OptionsHideItemsAndTheWrittenAmountIsFittedInTheCheckFont)
     EXPECT_FALSE(check.signature().visible);
     EXPECT_FALSE(check.label(CheckFieldId::Verification).visible);
     EXPECT_EQ(check.label(CheckFieldId::Verification).Font, CheckReport::verificationFont());
-    EXPECT_EQ(check.label(CheckFieldId::Date).Font, (PrintFont{"DejaVu Sans", 12, false, kBlack}));
+    EXPECT_EQ(check.label(CheckFieldId::Date).Font, (PrintFont{"DejaVu Sans", 12, false, kRgbBlack}));
 
     RecordingSurface surface(RecordingSurface::letterPage(300));
     const auto line = makeCheckLegendLine(composed("12.00"), Date{2026, 3, 7}, "", {}, LocaleFormat::enUS());

@@ -225,7 +225,7 @@ TEST_F(ReportTest, PictureItemStretchesCropsOrFramesWhenEmpty) {
     const auto frames = surface.opsOf(Kind::Frame);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].pen, PenStyle::DashDot);
-    EXPECT_EQ(frames[0].color, kBlack);
+    EXPECT_EQ(frames[0].color, kRgbBlack);
     EXPECT_EQ(frames[0].rect, (DeviceRect{dots(200) - ox(), dots(10), dots(300) - ox(), dots(110)}));
 }
 
