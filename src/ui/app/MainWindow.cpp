@@ -45,17 +45,12 @@ void paint(QWidget* widget, const QColor& colour) {
     widget->setPalette(palette);
 }
 
-QDate toQDate(const Date& date) {
-    return QDate(date.year, date.month, date.day);
-}
-Date fromQDate(const QDate& date) {
-    return Date{date.year(), date.month(), date.day()};
-}
+QDate toQDate(const Date& date) { return QDate(date.year, date.month, date.day); }
+Date fromQDate(const QDate& date) { return Date{date.year(), date.month(), date.day()}; }
 
 } // namespace
 
-MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
-    : QMainWindow(parent), m_context(std::move(context)) {
+MainWindow::MainWindow(MainWindowContext context, QWidget* parent) : QMainWindow(parent), m_context(std::move(context)) {
     if (!m_context.today)
         m_context.today = [] { return fromQDate(QDate::currentDate()); };
     setObjectName(QStringLiteral("TForm1"));
@@ -153,8 +148,7 @@ void MainWindow::buildMenus() {
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     QAction* xpHelp = help->addAction(QStringLiteral("XP Help"));
     connect(xpHelp, &QAction::triggered, this, [this] {
-        QDesktopServices::openUrl(
-            QUrl::fromLocalFile(QString::fromStdString((m_context.folder / "fernvale.chm").string())));
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString((m_context.folder / "fernvale.chm").string())));
     });
 
     m_noTop = bar->addAction(QStringLiteral("NoTop"));
@@ -353,8 +347,8 @@ void MainWindow::printCheck() {
         const QString message = QString::fromStdString(check.error().detail);
         if (message == QLatin1String(EntryMessage::InvalidAmount)) {
             const QRect frame = frameGeometry();
-            DesktopPointer::instance().moveTo(
-                QPoint(frame.left() + frame.width() / 2, frame.top() + frame.height() / 2 + 28));
+            DesktopPointer::instance().moveTo(QPoint(frame.left() + frame.width() / 2,
+                                                     frame.top() + frame.height() / 2 + 28));
         }
         Messages::plain(this, message);
         return;
