@@ -11,7 +11,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -19,6 +18,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QSlider>
 #include <QToolButton>
@@ -313,7 +314,8 @@ void CheckFormWindow::buildPrefsPanel() {
     m_sizeBox->setGeometry(12, 201, 38, 21);
     m_sizeBox->setMaxLength(2);
     // Digits only, 0 to 12: a larger number is refused and the box keeps its text.
-    m_sizeBox->setValidator(new QIntValidator(0, 12, m_sizeBox));
+    m_sizeBox->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("([0-9]|0[0-9]|1[0-2])?")), m_sizeBox));
     m_sizeBox->setText(QStringLiteral("0"));
     connect(m_sizeBox, &QLineEdit::textChanged, this, &CheckFormWindow::onSizeChanged);
 
@@ -790,16 +792,8 @@ void CheckFormWindow::printCheck() {
     setLayoutControlsVisible(false);
     m_prefsPanel->hide();
     setPrintControlsVisible(false);
-    const Orientation orientation = m_landscape->isChecked() ? Orientation::Landscape : Orientation::Portrait;
-    m_printer->setPageOrientation(orientation == Orientation::Landscape ? QPageLayout::Landscape
-                                                                        : QPageLayout::Portrait);
-    if (!dialogRunner()(*m_printer, this)) {
-        hide();
-        return;
-    }
-
-    // Everything the legend line needs is made before the page goes out, so a printed check is
-    // always recorded; what cannot be recorded is not printed.
+    // Everything the legend line needs is made before the dialog and the page, so a printed
+    // check is always recorded; what cannot be recorded is not printed.
     const LegendSwitches switches = m_host.legendSwitches ? m_host.legendSwitches() : LegendSwitches{};
     const auto line = makeCheckLegendLine(*m_composed, m_checkDate, m_report.label(CheckFieldId::Verification).Caption,
                                           switches, m_host.locale);
@@ -811,13 +805,23 @@ void CheckFormWindow::printCheck() {
         return;
     }
 
+    const Orientation orientation = m_landscape->isChecked() ? Orientation::Landscape : Orientation::Portrait;
+    m_printer->setPageOrientation(orientation == Orientation::Landscape ? QPageLayout::Landscape
+                                                                        : QPageLayout::Portrait);
+    if (!dialogRunner()(*m_printer, this)) {
+        hide();
+        return;
+    }
+
     QtPrintSurface surface(*m_printer);
     const auto outcome =
         printAndRecordCheck(m_report, orientation, surface, *line, &*legend, [this](const LegendGrid& grid) {
             return m_host.commitLegend ? m_host.commitLegend(grid) : Status(Ok{});
         });
     if (!outcome) {
-        // The buttons come back, so the user can print again or cancel.
+        // The buttons come back, so the user can print again or cancel; the next Print starts
+        // from a fresh printer, whatever state the failed job left this one in.
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         setPrintControlsVisible(true);
         Messages::warning(this,
                           QStringLiteral("The check was not printed: %1\nNothing was recorded in the legend.")

@@ -75,6 +75,8 @@ Status QtPrintSurface::beginDocument() {
     m_painter = std::make_unique<QPainter>();
     if (!m_painter->begin(&m_printer)) {
         m_painter.reset();
+        if (m_printer.printerState() == QPrinter::Active)
+            m_printer.abort();
         return makeError(ErrorCode::Unavailable, "The printer could not start the job.");
     }
     // Qt turns a printer whose queue it cannot find into a PDF writer; that is no print.
