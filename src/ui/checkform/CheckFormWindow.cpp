@@ -175,6 +175,7 @@ void CheckFormWindow::buildBand() {
         const FieldBox& f = design.boxes[at(k)];
         box->setGeometry(f.left, f.top, f.width, f.height);
         box->setText(QString::fromLatin1(kFieldNames[k]));
+        box->setCursorPosition(0);
         box->installEventFilter(this);
         if (field == CheckFieldId::Signature)
             box->hide();
@@ -592,6 +593,7 @@ void CheckFormWindow::openLayoutEditor() {
         const FontSpec font = field == CheckFieldId::Verification ? kVerificationBoxFont : kBoxFont;
         box->setFont(layoutFont(font));
         box->setText(QString::fromLatin1(kFieldNames[k]));
+        box->setCursorPosition(0);
         // Box 0 keeps its visibility: it follows "Print Check No".
         if (field != CheckFieldId::CheckNumber)
             box->show();
@@ -768,6 +770,8 @@ void CheckFormWindow::showComposed(const ComposedCheck& check, const Date& date,
     m_boxes[at(4)]->setText(toQt(check.writtenAmount));
     m_boxes[at(1)]->setText(toQt(check.date));
     m_boxes[at(5)]->setText(toQt(check.memo));
+    for (QLineEdit* box : m_boxes)
+        box->setCursorPosition(0); // a text wider than its box shows its beginning
 
     fillCheckForPrint(m_report, m_settings, font, check, verification);
     for (QLineEdit* box : m_boxes)

@@ -119,7 +119,20 @@ LayoutHelpPanel::LayoutHelpPanel(QWidget* parent) : QFrame(parent) {
     auto* text = new QLabel(helpLines().join(QLatin1Char('\n')), this);
     text->setObjectName(QStringLiteral("HelpText"));
     text->setTextFormat(Qt::PlainText);
-    text->setFont(layoutFont(FontSpec{"MS Sans Serif", 8}));
+    // The text stands left of the pictures. A substitute for MS Sans Serif may run wider than
+    // the original, so the text is set smaller until its longest line fits there.
+    QFont font = layoutFont(FontSpec{"MS Sans Serif", 8});
+    constexpr int kTextWidth = 326;
+    while (font.pixelSize() > 8) {
+        const QFontMetrics metrics(font);
+        int widest = 0;
+        for (const QString& line : helpLines())
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        if (widest <= kTextWidth)
+            break;
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    text->setFont(font);
     QPalette navy = text->palette();
     navy.setColor(QPalette::WindowText, kNavy);
     text->setPalette(navy);
