@@ -404,9 +404,12 @@ private slots:
         test::RecordingMessages messages;
         test::RecordingPointer pointer;
         w.showComposed(composed(), Date{2026, 3, 7});
-        CheckFormWindow::setPrintDialogRunner([](QPrinter& printer, QWidget*) {
-            printer.setOutputFormat(QPrinter::NativeFormat);
-            printer.setPrinterName(QStringLiteral("FernvaleNoSuchQueue"));
+        // The job cannot start: its file lies in a folder that is not there. (A print queue
+        // that went away is tested through the CUPS server in ui_print_tests.)
+        const auto nowhere = f.folder / "no-such-folder" / "check.pdf";
+        CheckFormWindow::setPrintDialogRunner([nowhere](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(nowhere.string()));
             return true;
         });
         click(w.printButton());
