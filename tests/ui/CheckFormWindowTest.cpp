@@ -1,6 +1,7 @@
 #include "checkform/CheckFormWindow.h"
 
 #include "checkform/LayoutHelpPanel.h"
+#include "platform/QtText.h"
 #include "platform/QtTextMeasurer.h"
 #include "prefs/CheckFormSettings.h"
 #include "print/PageConversion.h"
@@ -368,6 +369,13 @@ private slots:
         QVERIFY(f.box(2)->isHidden());
         QCOMPARE(f.box(2)->text(), QStringLiteral("Acme Supplies"));
         QCOMPARE(w.item(CheckFieldId::NumericAmount)->text(), QStringLiteral("1234.50"));
+        // The band shows each text as wide as the written amount's fitting measures it.
+        const QtTextMeasurer measurer(layoutFont(w.checkFont()));
+        for (CheckFieldId field : {CheckFieldId::Payee, CheckFieldId::WrittenAmount, CheckFieldId::Memo}) {
+            QLabel* item = w.item(field);
+            QVERIFY(std::abs(item->width() - measurer.textWidth(fromQt(item->text()))) <= 1);
+            QCOMPARE(item->font(), layoutFont(w.checkFont()));
+        }
         int dialogs = 0;
         answerDialogWithPdf(f.folder / "check.pdf", 600, &dialogs);
         click(w.printButton());

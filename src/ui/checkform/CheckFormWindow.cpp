@@ -380,14 +380,12 @@ void CheckFormWindow::readControls() {
 }
 
 void CheckFormWindow::applyPreferences() {
-    m_applying = true;
     readControls();
     applyPreferenceLines(m_lines, m_settings, m_findFont);
     showSettings();
     // The help panel is centred in the window's outer size, each half dropping any fraction.
     const QSize outer = frameGeometry().size().isValid() && isVisible() ? frameGeometry().size() : size();
     m_helpPanel->move(outer.width() / 2 - m_helpPanel->width() / 2, outer.height() / 2 - m_helpPanel->height() / 2);
-    m_applying = false;
 }
 
 void CheckFormWindow::showSettings() {
@@ -835,7 +833,6 @@ void CheckFormWindow::printCheck() {
     }
     if (m_host.clearEntries)
         m_host.clearEntries();
-    m_printed = true;
     setBackground(this, kPrintedBackground);
     m_composed.reset();
     hide();

@@ -180,8 +180,6 @@ private:
     bool m_layoutMode{false};
     bool m_moveAll{false};
     bool m_helpShown{false};
-    bool m_printed{false};
-    bool m_applying{false};
 
     // Dragging a box: the pointer's offset inside the box and every box's place at the press.
     int m_dragging{-1};

@@ -102,7 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
     Resolutions, CheckPositions,
     ::testing::Values(PositionCase{300, Orientation::Portrait}, PositionCase{600, Orientation::Portrait},
                       PositionCase{1200, Orientation::Portrait}, PositionCase{300, Orientation::Landscape},
-                      PositionCase{600, Orientation::Landscape}, PositionCase{1200, Orientation::Landscape}));
+                      PositionCase{600, Orientation::Landscape}, PositionCase{1200, Orientation::Landscape}),
+    [](const auto& param) {
+        return std::to_string(param.param.dpi) +
+               (param.param.orientation == Orientation::Portrait ? "dpiPortrait" : "dpiLandscape");
+    });
 
 TEST(CheckReportFill, OptionsHideItemsAndTheWrittenAmountIsFittedInTheCheckFont) {
     CheckFormSettings settings;

@@ -322,3 +322,28 @@ TEST_F(ReportTest, OrientationReachesTheSurfaceBeforeTheDocumentBegins) {
     ASSERT_TRUE(report.Print(surface));
     EXPECT_EQ(surface.orientation(), Orientation::Landscape);
 }
+
+TEST_F(ReportTest, DetailHeadersAndFootersTravelWithTheirBandAndNewPageBreaks) {
+    const auto band = [this](AlBandType type, int top, int height, const std::string& text) -> tAlBand& {
+        tAlBand& b = report.addBand(type);
+        b.Top = top;
+        b.Width = 996;
+        b.Height = height;
+        label(b, text, 0, 0);
+        return b;
+    };
+    band(AlBandType::alr_DetailHeader, 10, 20, "head");
+    band(AlBandType::alr_Detail, 20, 20, "first");
+    band(AlBandType::alr_DetailFooter, 30, 20, "foot");
+    band(AlBandType::alr_NewPage, 40, 20, "never printed");
+    band(AlBandType::alr_Detail, 50, 20, "second"); // no header right before it: not linked
+    band(AlBandType::alr_GroupHeader, 60, 20, "group");
+    ASSERT_TRUE(report.Print(surface));
+
+    std::vector<std::pair<std::string, int>> order;
+    for (const auto& op : surface.opsOf(Kind::Text))
+        order.emplace_back(op.text, op.page);
+    const std::vector<std::pair<std::string, int>> expected = {{"head", 1}, {"first", 1}, {"foot", 1}, {"second", 2}};
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(surface.findText("second")->rect.top, 0);
+}

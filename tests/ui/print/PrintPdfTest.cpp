@@ -100,7 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
     Resolutions, PdfPositions,
     ::testing::Values(std::make_pair(300, Orientation::Portrait), std::make_pair(600, Orientation::Portrait),
                       std::make_pair(1200, Orientation::Portrait), std::make_pair(300, Orientation::Landscape),
-                      std::make_pair(600, Orientation::Landscape), std::make_pair(1200, Orientation::Landscape)));
+                      std::make_pair(600, Orientation::Landscape), std::make_pair(1200, Orientation::Landscape)),
+    [](const auto& param) {
+        return std::to_string(param.param.first) +
+               (param.param.second == Orientation::Portrait ? "dpiPortrait" : "dpiLandscape");
+    });
 
 TEST(PdfPictures, ColourPicturesAreStoredWithoutLoss) {
     test::TempFolder folder;
@@ -237,7 +241,10 @@ TEST_P(CupsPrint, EachFieldsInkStartsWhereTheLayoutPutsIt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Orientations, CupsPrint, ::testing::Values(Orientation::Portrait, Orientation::Landscape));
+INSTANTIATE_TEST_SUITE_P(Orientations, CupsPrint, ::testing::Values(Orientation::Portrait, Orientation::Landscape),
+                         [](const auto& param) {
+                             return param.param == Orientation::Portrait ? "Portrait" : "Landscape";
+                         });
 
 TEST(CupsPrint, AQueueThatIsNotThereFailsAndRecordsNothing) {
     const auto cups = testQueue();
