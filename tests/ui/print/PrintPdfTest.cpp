@@ -93,6 +93,14 @@ TEST_P(PdfPositions, EachFieldsTextStartsWithinOneDotOfWhereTheLayoutPutsIt) {
         // pdftotext gives two decimals of a point.
         EXPECT_NEAR(it->xMin, x, dotPt + 0.01);
         EXPECT_NEAR(it->yMin, y, dotPt + 0.01);
+        if (field != CheckFieldId::Verification) {
+            // A 10-point font is 10 points on paper at every resolution: the word's box is the
+            // font's ascent plus descent.
+            QFont reference(QString::fromStdString(kCheckFont.family));
+            reference.setPixelSize(1000);
+            const QFontMetricsF metrics(reference);
+            EXPECT_NEAR(it->yMax - it->yMin, (metrics.ascent() + metrics.descent()) * kCheckFont.points / 1000.0, 0.3);
+        }
     }
 }
 
