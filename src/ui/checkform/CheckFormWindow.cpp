@@ -59,9 +59,12 @@ void setBackground(QWidget* widget, const QColor& color) {
 
 void setTextColor(QWidget* widget, const QColor& color) {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::ButtonText, color);
-    palette.setColor(QPalette::Text, color);
+    // A disabled control keeps the style's grey text, so it shows that it cannot be used.
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, color);
+        palette.setColor(group, QPalette::ButtonText, color);
+        palette.setColor(group, QPalette::Text, color);
+    }
     widget->setPalette(palette);
 }
 
@@ -221,6 +224,10 @@ void CheckFormWindow::buildLayoutControls() {
     // Help and Prefs stay down while pressed once and come up when pressed again.
     m_help->setCheckable(true);
     m_prefs->setCheckable(true);
+    for (QPushButton* button : {m_help, m_prefs}) {
+        // A flat button shows no state: a pressed-down one draws its edge.
+        connect(button, &QPushButton::toggled, button, [button](bool down) { button->setFlat(!down); });
+    }
     connect(m_save, &QPushButton::clicked, this, &CheckFormWindow::saveLayout);
     connect(m_layoutCancel, &QPushButton::clicked, this, &CheckFormWindow::cancelLayout);
     connect(m_help, &QPushButton::clicked, this, [this](bool down) { setHelpShown(down); });
