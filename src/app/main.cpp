@@ -2,10 +2,27 @@
 #include "platform/FontCatalog.h"
 #include "platform/SessionGuard.h"
 
+#include "platform/MachineIdentity.h"
+#include "platform/PosixStoreSystem.h"
+#include "store/ExeTag.h"
+#include "store/StoreStartup.h"
+
 #include <QApplication>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 int main(int argc, char* argv[]) {
+    // Before anything else: the restart through the temporary copy, the removal of that copy,
+    // and the move of a read-only installation to its per-user copy may each end this run.
+    fernvale::PosixStoreSystem storeSystem;
+    const fernvale::StartupOutcome startup =
+        fernvale::runStoreStartup(std::vector<std::string>(argv + 1, argv + argc), storeSystem);
+    if (startup.endRun)
+        return startup.exitCode;
+    fernvale::ExecutableStore store(storeSystem);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Fernvale"));
     QApplication::setApplicationDisplayName(QStringLiteral("Fernvale"));
@@ -20,6 +37,16 @@ int main(int argc, char* argv[]) {
     context.folder = folder;
     context.locale = fernvale::systemLocaleFormat();
     context.findFont = fernvale::trueTypeFontLookup();
+    context.storedPassphrase = [&store] { return store.ReadExeTag(fernvale::kPassphraseTag); };
+    context.storePassphrase = [&store](const std::string& base32) {
+        if (auto status = store.AppendExeTag(fernvale::kPassphraseTag, base32); !status)
+            return status;
+        auto status = store.CommitExeImage();
+        if (status)
+            QCoreApplication::exit(0); // the temporary copy takes over; no closing work runs
+        return status;
+    };
+    context.identity = std::make_shared<fernvale::LinuxMachineIdentity>();
     fernvale::MainWindow window(std::move(context));
     fernvale::SessionGuard guard([&window] { window.saveLegend(); });
     window.show();

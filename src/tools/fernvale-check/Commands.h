@@ -1,5 +1,8 @@
 #pragma once
 
+#include "text/Result.h"
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,5 +11,10 @@ namespace fernvale::tool {
 // Each subcommand takes the arguments after its name and returns the process exit code.
 int runCompose(int argc, char* argv[], const std::vector<std::string>& args);
 int runPrint(int argc, char* argv[], const std::vector<std::string>& args);
+int runVerify(const std::vector<std::string>& args);
+
+// The verification passphrase stored in the installation's program (its per-user copy when the
+// folder is read-only for this user); NotFound when none is stored.
+Result<std::string> installationPassphrase(const std::filesystem::path& folder);
 
 } // namespace fernvale::tool

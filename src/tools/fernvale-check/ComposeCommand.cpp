@@ -1,6 +1,8 @@
 #include "Commands.h"
 #include "ToolSupport.h"
 
+#include "check/Verification.h"
+#include "platform/MachineIdentity.h"
 #include "prefs/CheckFormSettings.h"
 #include "platform/FontCatalog.h"
 #include "platform/QtTextMeasurer.h"
@@ -52,7 +54,18 @@ int runCompose(int argc, char* argv[], const std::vector<std::string>& args) {
     };
     for (const auto& [name, text] : fields)
         std::printf("%s\t%s\n", name, toTerminal(*text).c_str());
-    std::printf("verification\t\n");
+    // The verification text, from the installation's stored passphrase, when the check form has
+    // it switched on; without a stored passphrase Print has none either.
+    std::string verification;
+    if (settings.useVerification) {
+        if (auto passphrase = installationPassphrase(folder))
+            verification = composeCheckVerification(*check, *passphrase, LinuxMachineIdentity(), settings.pattern,
+                                                    settings.unabridged, settings.useSignature)
+                               .text;
+        else
+            std::fprintf(stderr, "fernvale-check compose: %s\n", passphrase.error().detail.c_str());
+    }
+    std::printf("verification\t%s\n", toTerminal(verification).c_str());
     return 0;
 }
 

@@ -1,7 +1,9 @@
 #include "Commands.h"
 #include "ToolSupport.h"
+#include "check/Verification.h"
 #include "legend/LegendFiles.h"
 #include "platform/FontCatalog.h"
+#include "platform/MachineIdentity.h"
 #include "platform/QtText.h"
 #include "platform/QtTextMeasurer.h"
 #include "prefs/CheckFormSettings.h"
@@ -73,8 +75,18 @@ int runPrint(int argc, char* argv[], const std::vector<std::string>& args) {
         }
         return fail("the amount has more dollars than a check can carry");
     }
-    // The verification number of the check is composed elsewhere; until then the field prints empty.
-    const std::string verification;
+    // The verification text, from the installation's stored passphrase, as Print composes it;
+    // without a stored passphrase Print has none either.
+    std::string verification;
+    if (settings.useVerification) {
+        if (auto passphrase = installationPassphrase(folder))
+            verification = composeCheckVerification(*check, *passphrase, LinuxMachineIdentity(), settings.pattern,
+                                                    settings.unabridged, settings.useSignature)
+                               .text;
+        else
+            std::fprintf(stderr, "fernvale-check print: %s; the check prints without it\n",
+                         passphrase.error().detail.c_str());
+    }
     const LegendSwitches switches{arguments->has("--include-memo"), arguments->has("--include-md5")};
 
     // Everything that recording needs is made and read before anything is printed, so that a

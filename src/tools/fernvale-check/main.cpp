@@ -47,6 +47,23 @@ Commands:
       printed (and recorded), 1 refused or not printed, 2 bad options, 3 printed
       but the legend could not be saved.
 
+  verify --payee P --amount A --date TEXT [--pattern PAT] [--unabridged]
+         [--signature] [--passphrase-stdin] [--product-key K] [--user U]
+         [--expect TEXT] [--folder F]
+      Prints, on one line, the check verification text that Print puts on a check
+      with these entries and options.
+      --amount    the numeric amount as printed, e.g. 12.00
+      --date      the date text exactly as printed
+      --pattern   the verification pattern; default the installation's
+      --unabridged, --signature   the check form's "Unabridged" and "Use Signature"
+      --passphrase-stdin  read the passphrase from the first line of standard input
+                  instead of the installation's program
+      --product-key, --user  this computer's key and this account's name unless
+                  given; '' means none, to verify a check printed elsewhere
+      --expect    exit with status 0 when the text matches, 1 when it does not
+      --folder    the installation folder; default the folder of this program
+      Errors (no stored passphrase, bad options) exit with status 2.
+
   help
       Prints this text.
 )";
@@ -70,6 +87,8 @@ int main(int argc, char* argv[]) {
         return fernvale::tool::runCompose(argc, argv, args);
     if (command == "print")
         return fernvale::tool::runPrint(argc, argv, args);
+    if (command == "verify")
+        return fernvale::tool::runVerify(args);
     std::fprintf(stderr, "fernvale-check: unknown command '%s'\n\n%s", command.c_str(), kUsage);
     return 2;
 }

@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include "app/PassphrasePanel.h"
+#include "check/Verification.h"
 #include "checkform/CheckFormWindow.h"
 #include "legend/LegendFiles.h"
 #include "legend/LegendTableModel.h"
@@ -9,6 +11,7 @@
 #include "platform/GlobalHotKey.h"
 #include "platform/QtText.h"
 #include "platform/QtTextMeasurer.h"
+#include "store/StoreStartup.h"
 #include "widgets/Messages.h"
 
 #include <QCalendarWidget>
@@ -278,11 +281,15 @@ void MainWindow::buildLegendArea() {
 }
 
 void MainWindow::buildPassphrasePanel() {
-    m_passphrasePanel = new QWidget(m_central);
-    m_passphrasePanel->setObjectName(QStringLiteral("PassphrasePanel"));
+    m_passphrasePanel = new PassphrasePanel(m_context.storePassphrase, m_central);
     paint(m_passphrasePanel, kEntryColour);
     m_passphrasePanel->setGeometry(0, 0, 868, 419);
+    m_passphrasePanel->placeControls(868);
     m_passphrasePanel->hide();
+    connect(m_passphrasePanel, &PassphrasePanel::stored, this, [this] {
+        for (QAction* action : m_topMenuActions)
+            action->setEnabled(true);
+    });
 }
 
 void MainWindow::runCreationSequence() {
@@ -354,6 +361,25 @@ void MainWindow::printCheck() {
         return;
     }
     m_checkForm->showComposed(*check, currentEntry().date);
+    if (settings.useVerification)
+        m_checkForm->showVerification(verificationText(*check));
+}
+
+Verification MainWindow::verificationText(const ComposedCheck& check) const {
+    // Read afresh at every Print; a damaged record prints no number rather than a wrong one.
+    const CheckFormSettings& settings = m_checkForm->settings();
+    const auto stored = decodeStoredPassphrase(m_context.storedPassphrase ? m_context.storedPassphrase()
+                                                                          : std::nullopt);
+    if (!stored || !stored->has_value())
+        return Verification{{}, settings.pattern};
+    struct NoIdentity : MachineIdentity {
+        std::string userName() const override { return {}; }
+        std::optional<ProductKeyBytes> productKeyBytes() const override { return std::nullopt; }
+    };
+    const NoIdentity none;
+    const MachineIdentity& identity = m_context.identity ? *m_context.identity : none;
+    return composeCheckVerification(check, **stored, identity, settings.pattern, settings.unabridged,
+                                    settings.useSignature);
 }
 
 void MainWindow::testFill() {
@@ -403,6 +429,8 @@ void MainWindow::activate() {
         return;
     m_activating = true;
     m_passphrasePanel->setGeometry(m_central->rect());
+    m_passphrasePanel->placeControls(width());
+    m_passphrasePanel->entryBox()->clear();
     const auto passphrase = m_context.storedPassphrase ? m_context.storedPassphrase() : std::nullopt;
     if (!passphrase) {
         const QPoint centre = DesktopPointer::instance().desktopCentre();
@@ -411,6 +439,7 @@ void MainWindow::activate() {
             action->setEnabled(false);
         m_passphrasePanel->show();
         m_passphrasePanel->raise();
+        m_passphrasePanel->entryBox()->setFocus();
         m_activating = false;
         return;
     }

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "app/PassphrasePanel.h"
 #include "check/CheckComposer.h"
+#include "check/Verification.h"
 #include "legend/LegendGrid.h"
 #include "platform/LocaleFormat.h"
+#include "platform/MachineIdentity.h"
 #include "prefs/CheckFormSettings.h"
 #include "prefs/PreferenceLines.h"
 
 #include <QMainWindow>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -35,6 +39,10 @@ struct MainWindowContext {
     std::function<Date()> today;                    // the system clock's date
     // The value stored under "SZ2D2F", or nothing on a first start.
     std::function<std::optional<std::string>()> storedPassphrase;
+    // Stores a passphrase's base32 text under "SZ2D2F" and starts the restart (the panel's OK).
+    std::function<Status(const std::string& base32)> storePassphrase;
+    // This computer's product key and user name for the verification number; none when null.
+    std::shared_ptr<const MachineIdentity> identity;
     FontLookup findFont;                            // installed TrueType fonts
     bool systemWideHotKey = true;
 };
@@ -62,7 +70,7 @@ public:
     QLineEdit* checkNumberBox() const { return m_checkNumber; }
     QLineEdit* dateBox() const { return m_dateText; }
     QCalendarWidget* checkCalendar() const { return m_calendar; }
-    QWidget* passphrasePanel() const { return m_passphrasePanel; }
+    PassphrasePanel* passphrasePanel() const { return m_passphrasePanel; }
     QAction* includeMemoAction() const { return m_includeMemo; }
     QAction* includeMd5Action() const { return m_includeMd5; }
     QAction* stayOnTopAction() const { return m_noTop; }
@@ -107,6 +115,8 @@ private:
     void reloadLegend();
     void clearLegendSelection();
     void queueActivation();
+    // Print's verification text for the composed check (empty without a usable passphrase).
+    Verification verificationText(const ComposedCheck& check) const;
 
     MainWindowContext m_context;
     PreferenceLines m_prefs;
@@ -129,7 +139,7 @@ private:
     QWidget* m_legendArea = nullptr;
     QTableView* m_grid = nullptr;
     LegendTableModel* m_legend = nullptr;
-    QWidget* m_passphrasePanel = nullptr;
+    PassphrasePanel* m_passphrasePanel = nullptr;
     QTimer* m_splitTimer = nullptr;
     QAction* m_includeMemo = nullptr;
     QAction* m_includeMd5 = nullptr;

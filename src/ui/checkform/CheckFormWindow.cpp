@@ -795,6 +795,15 @@ void CheckFormWindow::showComposed(const ComposedCheck& check, const Date& date,
     raise();
 }
 
+void CheckFormWindow::showVerification(const Verification& verification) {
+    TAlLabel& item = m_report.label(CheckFieldId::Verification);
+    item.Caption = verification.text;
+    refreshItem(CheckFieldId::Verification);
+    m_verification = verification.text;
+    m_settings.pattern = verification.pattern;
+    m_patternBox->setText(toQt(verification.pattern));
+}
+
 void CheckFormWindow::printCheck() {
     if (!m_composed)
         return;

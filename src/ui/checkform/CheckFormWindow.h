@@ -1,6 +1,7 @@
 #pragma once
 
 #include "check/CheckComposer.h"
+#include "check/Verification.h"
 #include "legend/LegendGrid.h"
 #include "prefs/CheckFormSettings.h"
 #include "print/CheckPrinting.h"
@@ -68,6 +69,9 @@ public:
     // Print mode: puts a composed check into the boxes and band items and shows the window
     // without blocking. date is the check's calendar date, which the legend records.
     void showComposed(const ComposedCheck& check, const Date& date = Date{}, const std::string& verification = {});
+    // Puts the verification text into its item (in the item's own font) and takes the
+    // normalised pattern back into the pattern box.
+    void showVerification(const Verification& verification);
     // The "Form" command: the layout editor, modal unless the window is already shown.
     void openLayoutEditor();
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "text/Result.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fernvale {
+
+// The tag under which the verification passphrase (base32 text) is stored.
+inline constexpr std::string_view kPassphraseTag = "SZ2D2F";
+
+// Records appended to the executable image, oldest first:
+//   "SO!#" TAG 0xB6   value bytes   "EO!#" TAG
+// with the tag upper-cased (a to z only). There is no length field, so a value must not hold
+// its own end marker.
+std::string exeTagStartMarker(std::string_view tag);
+std::string exeTagEndMarker(std::string_view tag);
+
+// The value of the first record under the tag, or nothing when there is none. The value runs
+// from the first start marker to the first end marker after it: a start marker without an end
+// marker behind it, or an empty tag, gives nothing.
+std::optional<std::string> ReadExeTag(std::string_view image, std::string_view tag);
+
+// Appends a record to the image. An empty tag, or a value that holds its own end marker (it
+// could never be read back whole), is Refused and leaves the image unchanged.
+Status AppendExeTag(std::string& image, std::string_view tag, std::string_view value);
+
+} // namespace fernvale

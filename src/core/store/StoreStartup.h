@@ -1,0 +1,84 @@
+#pragma once
+
+#include "store/StoreSystem.h"
+#include "text/Result.h"
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fernvale {
+
+// The temporary copy through which a changed executable replaces the program, and the argument
+// that tells the restarted program to remove it.
+inline constexpr std::string_view kTempCopyName = "temp0a0.exe";
+inline constexpr std::string_view kDeleteTempArgument = "deltemp";
+
+// The data files a per-user copy of a read-only installation starts with, when it has none.
+inline constexpr std::array<std::string_view, 7> kDefaultDataFiles = {
+    "prefs.dat", "sgrid.dat", "sgridc.dat", "com.dat", "addr.dat", "rtn.dat", "alegend.dat"};
+
+// Waits between attempts to remove or replace a file still held by a run that is ending, and
+// how many attempts are made before giving up.
+inline constexpr std::chrono::milliseconds kRetryPause{10};
+inline constexpr int kMaxRetries = 500;
+
+// What the program does after start-up.
+struct StartupOutcome {
+    bool endRun = false; // another run has taken over (or this one cannot go on)
+    int exitCode = 0;
+};
+
+// The start-up of every run, before any window is created:
+// 1. the working folder becomes the program's folder;
+// 2. an installation in a folder this user cannot write runs from its per-user copy
+//    (userDataHome/<name>/<name>), made first with the default data files beside it;
+// 3. "deltemp" as first argument removes the temporary copy;
+// 4. a run of the temporary copy replaces the program named by its first argument with its own
+//    image and starts it with "deltemp".
+// A normal start also removes what an interrupted restart left behind.
+StartupOutcome runStoreStartup(const std::vector<std::string>& args, StoreSystem& system);
+
+// Where a read-only installation's executable runs from for this user.
+std::optional<std::filesystem::path> perUserCopyPath(const std::filesystem::path& executable, StoreSystem& system);
+
+// The executable that holds the store of the installation whose program is `executable`: the
+// per-user copy when the installation's folder is read-only for this user and that copy exists.
+std::filesystem::path storeExecutable(const std::filesystem::path& executable, StoreSystem& system);
+
+// The program's own executable as a store of tagged values. The image is read from the running
+// program on first need and grows only by appended records until CommitExeImage makes it the
+// program through the restart.
+class ExecutableStore {
+public:
+    explicit ExecutableStore(StoreSystem& system) : m_system(system) {}
+
+    // The value under the tag, or nothing (also when the program's image cannot be read).
+    std::optional<std::string> ReadExeTag(std::string_view tag);
+    // Adds a record to the in-memory image only. Refused for an empty tag, a value holding its
+    // own end marker, or an image that could not be read.
+    Status AppendExeTag(std::string_view tag, std::string_view value);
+    // Writes the image, whole, to the file `name` in the program's folder.
+    Status SaveExeImageAs(std::string_view name);
+    // Writes the temporary copy and starts it with the program's file name in double quotes.
+    // On success the caller ends the run at once, without its closing work; on failure nothing
+    // of the program changed and the records appended since the image was read are dropped.
+    Status CommitExeImage();
+
+private:
+    Status load();
+
+    StoreSystem& m_system;
+    std::string m_image;
+    std::size_t m_savedSize = 0; // the part of the image that is on disk
+    bool m_loaded = false;
+};
+
+// The passphrase kept under kPassphraseTag: nothing when there is no record, Malformed when the
+// record is not the base32 text of a passphrase of 5 to 16 characters.
+Result<std::optional<std::string>> decodeStoredPassphrase(const std::optional<std::string>& value);
+
+} // namespace fernvale

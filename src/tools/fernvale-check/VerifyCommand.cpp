@@ -1,0 +1,108 @@
+#include "Commands.h"
+#include "ToolSupport.h"
+
+#include "check/Verification.h"
+#include "platform/MachineIdentity.h"
+#include "platform/PosixStoreSystem.h"
+#include "prefs/CheckFormSettings.h"
+#include "store/ExeTag.h"
+#include "store/StoreStartup.h"
+#include "text/Cp1252.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace fernvale::tool {
+
+namespace {
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "fernvale-check verify: %s\n", message.c_str());
+    return 2;
+}
+
+// The pattern Print uses: the installation's prefs.dat as the check form window reads it, or the
+// window's design value without one.
+std::string installationPattern(const std::filesystem::path& folder) {
+    CheckFormSettings settings;
+    PreferenceLines lines;
+    if (lines.load(folder / "prefs.dat"))
+        applyPreferenceLines(lines, settings, [](const std::string& name) { return std::optional<std::string>(name); });
+    return settings.pattern;
+}
+
+} // namespace
+
+Result<std::string> installationPassphrase(const std::filesystem::path& folder) {
+    PosixStoreSystem system;
+    const std::filesystem::path program = storeExecutable(folder / "fernvale", system);
+    auto image = system.readFile(program, PosixStoreSystem::kMaxImageBytes);
+    if (!image)
+        return makeError(ErrorCode::FileNotFound, "cannot read " + program.string());
+    auto passphrase = decodeStoredPassphrase(ReadExeTag(*image, kPassphraseTag));
+    if (!passphrase)
+        return makeError(ErrorCode::Malformed, "the passphrase stored in " + program.string() + " is damaged");
+    if (!passphrase->has_value())
+        return makeError(ErrorCode::NotFound, "no passphrase is stored in " + program.string());
+    return std::move(**passphrase);
+}
+
+int runVerify(const std::vector<std::string>& args) {
+    auto arguments = parseArguments(
+        args, {"--payee", "--amount", "--date", "--pattern", "--product-key", "--user", "--expect", "--folder"},
+        {"--unabridged", "--signature", "--passphrase-stdin"});
+    if (!arguments)
+        return fail(arguments.error().detail);
+    for (const char* required : {"--payee", "--amount", "--date"})
+        if (!arguments->value(required))
+            return fail(std::string(required) + " is required");
+    const std::filesystem::path folder = folderOption(*arguments);
+
+    VerificationInput in;
+    if (arguments->flags.count("--passphrase-stdin")) {
+        // Never from the command line, where every user's process list shows it.
+        std::string line;
+        std::getline(std::cin, line);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        auto passphrase = trimPassphrase(utf8ToCp1252(line));
+        if (!passphrase)
+            return fail(passphrase.error().detail);
+        in.passphrase = std::move(*passphrase);
+    } else {
+        auto passphrase = installationPassphrase(folder);
+        if (!passphrase)
+            return fail(passphrase.error().detail);
+        in.passphrase = std::move(*passphrase);
+    }
+
+    const LinuxMachineIdentity machine;
+    if (auto key = arguments->value("--product-key")) {
+        // Keys are often written in groups of five joined by "-".
+        std::erase(*key, '-');
+        if (!isProductKeyText(*key))
+            return fail("--product-key takes 25 characters of " + std::string(kProductKeyAlphabet) + ", or ''");
+        in.productKey = *key;
+    } else {
+        GetProductKey(machine, in.productKey);
+    }
+    if (auto user = arguments->value("--user"))
+        in.userName = utf8ToCp1252(*user);
+    else
+        GetUserName(machine, in.userName);
+
+    in.payee = utf8ToCp1252(*arguments->value("--payee"));
+    in.numericAmount = utf8ToCp1252(*arguments->value("--amount"));
+    in.dateText = utf8ToCp1252(*arguments->value("--date"));
+    in.pattern = arguments->value("--pattern") ? utf8ToCp1252(*arguments->value("--pattern")) : installationPattern(folder);
+    in.unabridged = arguments->flags.count("--unabridged") > 0;
+    in.useSignature = arguments->flags.count("--signature") > 0;
+
+    const std::string text = composeVerification(in).text;
+    std::printf("%s\n", toTerminal(text).c_str());
+    if (const auto expected = arguments->value("--expect"))
+        return utf8ToCp1252(*expected) == text ? 0 : 1;
+    return 0;
+}
+
+} // namespace fernvale::tool

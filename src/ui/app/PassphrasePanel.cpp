@@ -1,0 +1,96 @@
+#include "app/PassphrasePanel.h"
+
+#include "check/Verification.h"
+#include "platform/QtText.h"
+#include "store/Base32.h"
+#include "widgets/Messages.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace fernvale {
+
+namespace {
+
+const QPoint kWarningOffset(10, 35);
+constexpr int kEntryLeft = 341;
+constexpr int kEntryTop = 257;
+constexpr int kEntryWidth = 186; // centred on the 868-pixel window, like the label and button
+constexpr int kButtonBelowCentre = 84;
+
+} // namespace
+
+PassphrasePanel::PassphrasePanel(StoreFunction store, QWidget* parent) : QWidget(parent), m_store(std::move(store)) {
+    setObjectName(QStringLiteral("PassphrasePanel"));
+
+    m_label = new QLabel(labelText(), this);
+    m_label->setObjectName(QStringLiteral("PassphraseLabel"));
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setAlignment(Qt::AlignCenter);
+    m_label->adjustSize();
+
+    m_entry = new QLineEdit(this);
+    m_entry->setObjectName(QStringLiteral("PassphraseEdit"));
+    // A secret: masked while typed, kept out of the clipboard and of input-method history.
+    m_entry->setEchoMode(QLineEdit::Password);
+    m_entry->setGeometry(kEntryLeft, kEntryTop, kEntryWidth, 21);
+    connect(m_entry, &QLineEdit::returnPressed, this, &PassphrasePanel::accept);
+
+    m_show = new QCheckBox(QStringLiteral("Show"), this);
+    m_show->setObjectName(QStringLiteral("PassphraseShow"));
+    m_show->setFocusPolicy(Qt::NoFocus);
+    m_show->adjustSize();
+    connect(m_show, &QCheckBox::toggled, this, [this](bool shown) {
+        m_entry->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    });
+
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("PassphraseOK"));
+    m_ok->resize(75, 25);
+    connect(m_ok, &QPushButton::clicked, this, &PassphrasePanel::accept);
+}
+
+QString PassphrasePanel::labelText() {
+    return QStringList{
+        QStringLiteral("Enter a one time passphrase that will be used to create an MD5"),
+        QStringLiteral("hash Check Verification number to be printed (optional) on each"),
+        QStringLiteral("check, to verify that a check was printed with your program. This"),
+        QStringLiteral("passphrase should be remembered and different from the Signature"),
+        QStringLiteral("password that may be created and continuously used later."),
+        QStringLiteral(" "),
+        QString(21, QLatin1Char(' ')) + QStringLiteral("5 to 16 characters and/or numbers"),
+    }
+        .join(QLatin1Char('\n'));
+}
+
+void PassphrasePanel::placeControls(int windowWidth) {
+    m_label->adjustSize();
+    m_label->move(windowWidth / 2 - m_label->width() / 2, height() / 2 - m_label->height() / 2);
+    m_entry->move(kEntryLeft, kEntryTop);
+    m_show->move(m_entry->geometry().right() + 6, kEntryTop + (m_entry->height() - m_show->height()) / 2);
+    m_ok->move(width() / 2 - m_ok->width() / 2, height() / 2 - m_ok->height() / 2 + kButtonBelowCentre);
+}
+
+void PassphrasePanel::accept() {
+    const std::string trimmed = trimPassphraseText(fromQt(m_entry->text()));
+    m_entry->setText(toQt(trimmed));
+    auto passphrase = trimPassphrase(trimmed);
+    if (!passphrase) {
+        Messages::warning(this, QString::fromLatin1(kPassphraseWarning), kWarningOffset);
+        return;
+    }
+    const Status status = m_store ? m_store(Base32Encode(*passphrase))
+                                  : Status(makeError(ErrorCode::Unavailable, "no store"));
+    if (!status) {
+        Messages::warning(this, QStringLiteral("The passphrase could not be stored in the program."), kWarningOffset);
+        return;
+    }
+    // The box never keeps the secret, not even encoded: nothing else may save it.
+    m_entry->clear();
+    hide();
+    emit stored();
+}
+
+} // namespace fernvale

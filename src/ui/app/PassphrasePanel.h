@@ -1,0 +1,56 @@
+#pragma once
+
+#include "text/Result.h"
+
+#include <QWidget>
+#include <functional>
+#include <string>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace fernvale {
+
+// The first start's panel over the whole main window: asks once for the verification
+// passphrase and hands its base32 text to the store, which writes it into the executable and
+// restarts the program. The passphrase is typed masked, with a switch to show it.
+class PassphrasePanel : public QWidget {
+    Q_OBJECT
+public:
+    // Stores the base32 text under the passphrase tag and starts the restart; a failure
+    // leaves nothing stored.
+    using StoreFunction = std::function<Status(const std::string& base32)>;
+
+    explicit PassphrasePanel(StoreFunction store, QWidget* parent = nullptr);
+
+    // The seven lines of the label, as shown.
+    static QString labelText();
+
+    QLabel* label() const { return m_label; }
+    QLineEdit* entryBox() const { return m_entry; }
+    QPushButton* okButton() const { return m_ok; }
+    QCheckBox* showToggle() const { return m_show; }
+
+    // Places the label, the box and the button for a window `windowWidth` wide; the panel
+    // itself already has its final size.
+    void placeControls(int windowWidth);
+
+public slots:
+    // OK, or Enter in the entry box.
+    void accept();
+
+signals:
+    // The passphrase is on its way into the executable: the run is to end now.
+    void stored();
+
+private:
+    StoreFunction m_store;
+    QLabel* m_label;
+    QLineEdit* m_entry;
+    QCheckBox* m_show;
+    QPushButton* m_ok;
+};
+
+} // namespace fernvale

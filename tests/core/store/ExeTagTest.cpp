@@ -1,0 +1,97 @@
+#include "store/ExeTag.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace fernvale;
+
+namespace {
+
+const std::string kStart = std::string("SO!#SZ2D2F") + '\xB6';
+const std::string kEnd = "EO!#SZ2D2F";
+const std::string kProgram = std::string("\x7F" "ELF program bytes\0\xB6 more", 26);
+
+} // namespace
+
+TEST(ExeTag, RecordLayout) {
+    std::string image = kProgram;
+    ASSERT_TRUE(AppendExeTag(image, "SZ2D2F", "MFRGG"));
+    EXPECT_EQ(image, kProgram + kStart + "MFRGG" + kEnd);
+    EXPECT_EQ(ReadExeTag(image, "SZ2D2F"), "MFRGG");
+}
+
+TEST(ExeTag, LowerCaseTagNamesTheSameRecord) {
+    std::string image = kProgram;
+    ASSERT_TRUE(AppendExeTag(image, "sz2d2f", "Value kept as is"));
+    EXPECT_EQ(image, kProgram + kStart + "Value kept as is" + kEnd);
+    EXPECT_EQ(ReadExeTag(image, "SZ2D2F"), "Value kept as is");
+    EXPECT_EQ(ReadExeTag(image, "Sz2d2F"), "Value kept as is");
+}
+
+TEST(ExeTag, FirstRecordWinsAndTagsAreSeparate) {
+    std::string image = kProgram;
+    ASSERT_TRUE(AppendExeTag(image, "SZ2D2F", "FIRST"));
+    ASSERT_TRUE(AppendExeTag(image, "OTHER", "x"));
+    ASSERT_TRUE(AppendExeTag(image, "SZ2D2F", "SECOND"));
+    EXPECT_EQ(ReadExeTag(image, "SZ2D2F"), "FIRST");
+    EXPECT_EQ(ReadExeTag(image, "OTHER"), "x");
+    EXPECT_EQ(ReadExeTag(image, "MISSING"), std::nullopt);
+}
+
+TEST(ExeTag, EmptyValueIsAValue) {
+    std::string image = kProgram;
+    ASSERT_TRUE(AppendExeTag(image, "SZ2D2F", ""));
+    EXPECT_EQ(ReadExeTag(image, "SZ2D2F"), "");
+}
+
+TEST(ExeTag, MalformedImagesHaveDefinedResults) {
+    const struct {
+        const char* name;
+        std::string image;
+        std::optional<std::string> value;
+    } cases[] = {
+        {"no record", kProgram, std::nullopt},
+        {"empty image", "", std::nullopt},
+        {"start marker without end marker", kProgram + kStart + "MFRGG", std::nullopt},
+        {"end marker without start marker", kProgram + "MFRGG" + kEnd, std::nullopt},
+        {"end marker before start marker", kProgram + kEnd + "junk" + kStart + "MFRGG", std::nullopt},
+        {"stray end marker before a whole record", kEnd + kStart + "MFRGG" + kEnd, "MFRGG"},
+        {"start marker without its B6 byte", kProgram + "SO!#SZ2D2F" + "MFRGG" + kEnd, std::nullopt},
+        {"start marker cut at the image's end", kProgram + kStart.substr(0, 6), std::nullopt},
+        {"value with bytes outside base32", kProgram + kStart + "mf=G\x01\xFF" + kEnd, "mf=G\x01\xFF"},
+        {"start marker twice, one end marker", kStart + "A" + kStart + "B" + kEnd, "A" + kStart + "B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReadExeTag(c.image, "SZ2D2F"), c.value);
+    }
+}
+
+TEST(ExeTag, EmptyTagIsRefusedAndFindsNothing) {
+    std::string image = kProgram + std::string("SO!#\xB6" "value" "EO!#");
+    const std::string before = image;
+    EXPECT_EQ(AppendExeTag(image, "", "value").error().code, ErrorCode::Refused);
+    EXPECT_EQ(image, before);
+    EXPECT_EQ(ReadExeTag(image, ""), std::nullopt);
+}
+
+TEST(ExeTag, RefusesAValueThatWouldEndItsOwnRecord) {
+    for (const std::string& value : {kEnd, "abc" + kEnd + "def", std::string("EO!#SZ2D2")}) {
+        SCOPED_TRACE(value);
+        std::string image = kProgram;
+        // "EO!#SZ2D2" is harmless on its own, but any value that runs into the marker early is not.
+        const bool harmless = (value + kEnd).find(kEnd) == value.size();
+        const auto status = AppendExeTag(image, "SZ2D2F", value);
+        EXPECT_EQ(status.hasValue(), harmless);
+        if (harmless)
+            EXPECT_EQ(ReadExeTag(image, "SZ2D2F"), value);
+        else
+            EXPECT_EQ(image, kProgram);
+    }
+    // A tag whose end marker overlaps itself: the value's last bytes plus the marker's first
+    // bytes would form the marker one byte early.
+    std::string image;
+    EXPECT_FALSE(AppendExeTag(image, "!#EO!#", "EO!#!#"));
+    EXPECT_TRUE(image.empty());
+}

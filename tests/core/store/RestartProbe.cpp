@@ -1,0 +1,100 @@
+// Stands in for Fernvale in the restart tests: the same store start-up and commit as the
+// program, without the windows. It appends what each run saw to probe.log in its folder.
+//
+// FERNVALE_PROBE_STORE=text   a run that finds no value stores this one and commits
+// FERNVALE_PROBE_KILL_AT=point  the run that reaches the point kills itself (SIGKILL):
+//   temp-written        the first run, after writing the temporary copy, before starting it
+//   temp-before-replace the temporary copy, before it writes the program
+//   temp-mid-write      the temporary copy, half way through writing the program
+//   temp-after-replace  the temporary copy, after replacing the program, before starting it
+//   restarted           the restarted program, before it removes the temporary copy
+// Before killing itself it writes its process id to killed.pid.
+
+#include "platform/PosixStoreSystem.h"
+#include "store/Base32.h"
+#include "store/ExeTag.h"
+#include "store/StoreStartup.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <unistd.h>
+
+using namespace fernvale;
+
+namespace {
+
+class KillingStoreSystem : public PosixStoreSystem {
+public:
+    explicit KillingStoreSystem(std::string killAt) : m_killAt(std::move(killAt)) {}
+
+    Status writeExecutable(const std::filesystem::path& path, std::string_view image) override {
+        if (isTempCopy() && path.filename() != "temp0a0.exe") {
+            killAt("temp-before-replace");
+            if (m_killAt == "temp-mid-write") {
+                const auto pending = pendingExecutablePath(path);
+                const int fd = ::open(pending.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0700);
+                if (fd >= 0) {
+                    [[maybe_unused]] auto n = ::write(fd, image.data(), image.size() / 2);
+                    ::fsync(fd);
+                }
+                killAt("temp-mid-write");
+            }
+        }
+        return PosixStoreSystem::writeExecutable(path, image);
+    }
+    Status startProgram(const std::filesystem::path& program, const std::vector<std::string>& args) override {
+        if (!isTempCopy() && program.filename() == "temp0a0.exe")
+            killAt("temp-written");
+        if (isTempCopy())
+            killAt("temp-after-replace");
+        return PosixStoreSystem::startProgram(program, args);
+    }
+    Status removeFile(const std::filesystem::path& path) override {
+        if (!isTempCopy() && path.filename() == "temp0a0.exe" && m_deltemp)
+            killAt("restarted");
+        return PosixStoreSystem::removeFile(path);
+    }
+    bool m_deltemp = false;
+
+private:
+    bool isTempCopy() {
+        auto path = executablePath();
+        return path && path->filename() == "temp0a0.exe";
+    }
+    void killAt(const char* point) {
+        if (m_killAt != point)
+            return;
+        std::ofstream("killed.pid") << ::getpid() << "\n";
+        std::raise(SIGKILL);
+    }
+    std::string m_killAt;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const char* killAt = std::getenv("FERNVALE_PROBE_KILL_AT");
+    KillingStoreSystem system(killAt ? killAt : "");
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    system.m_deltemp = !args.empty() && args[0] == "deltemp";
+
+    const StartupOutcome outcome = runStoreStartup(args, system);
+    if (outcome.endRun)
+        return outcome.exitCode;
+
+    ExecutableStore store(system);
+    const auto value = store.ReadExeTag(kPassphraseTag);
+    {
+        std::ofstream log("probe.log", std::ios::app);
+        log << (args.empty() ? "-" : args[0]) << " " << (value ? "found " + Base32Decode(*value) : "none") << "\n";
+    }
+    if (!value) {
+        if (const char* text = std::getenv("FERNVALE_PROBE_STORE")) {
+            if (!store.AppendExeTag(kPassphraseTag, Base32Encode(text)) || !store.CommitExeImage())
+                return 3;
+        }
+    }
+    return 0;
+}

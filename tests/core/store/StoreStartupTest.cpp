@@ -1,0 +1,219 @@
+#include "FakeStoreSystem.h"
+#include "store/Base32.h"
+#include "store/ExeTag.h"
+#include "store/StoreStartup.h"
+
+#include <gtest/gtest.h>
+
+using namespace fernvale;
+using test::FakeStoreSystem;
+
+namespace {
+
+const std::filesystem::path kFolder = "/opt/fernvale";
+const std::filesystem::path kProgram = kFolder / "fernvale";
+const std::filesystem::path kTemp = kFolder / "temp0a0.exe";
+const std::string kImage = "\x7F" "ELF original program";
+
+struct StartupTest : ::testing::Test {
+    FakeStoreSystem system;
+    StartupTest() { system.files[kProgram] = kImage; }
+
+    std::string withRecord(const std::string& value) const {
+        std::string image = kImage;
+        EXPECT_TRUE(AppendExeTag(image, kPassphraseTag, value));
+        return image;
+    }
+    // The same files with the program running as its temporary copy.
+    void runAsTempCopy(const std::string& image) {
+        system.files[kTemp] = image;
+        system.executable = kTemp;
+    }
+};
+
+} // namespace
+
+TEST_F(StartupTest, NormalStartSetsTheFolderAndRemovesRestartLeftovers) {
+    system.files[kTemp] = withRecord("MFRGG");
+    system.files[kFolder / ".fernvale.new"] = "half written";
+    system.files[kFolder / "prefs.dat"] = "prefs";
+
+    const auto outcome = runStoreStartup({}, system);
+    EXPECT_FALSE(outcome.endRun);
+    EXPECT_EQ(system.workingFolder, kFolder);
+    EXPECT_FALSE(system.files.contains(kTemp));
+    EXPECT_FALSE(system.files.contains(kFolder / ".fernvale.new"));
+    EXPECT_EQ(system.files.at(kProgram), kImage);
+    EXPECT_TRUE(system.files.contains(kFolder / "prefs.dat"));
+    EXPECT_TRUE(system.started.empty());
+}
+
+TEST_F(StartupTest, DeltempRemovesTheCopyRetryingABoundedNumberOfTimes) {
+    system.files[kTemp] = "copy";
+    system.removeFailures = 3;
+    EXPECT_FALSE(runStoreStartup({"deltemp"}, system).endRun);
+    EXPECT_FALSE(system.files.contains(kTemp));
+    EXPECT_EQ(system.pauses, 3);
+
+    // A copy that can never be removed: the start goes on after the last attempt.
+    system.files[kTemp] = "copy";
+    system.removeFailures = 1'000'000;
+    system.pauses = 0;
+    EXPECT_FALSE(runStoreStartup({"deltemp"}, system).endRun);
+    EXPECT_EQ(system.pauses, kMaxRetries);
+
+    // Nothing to remove.
+    system.files.erase(kTemp);
+    system.removeFailures = 0;
+    system.pauses = 0;
+    EXPECT_FALSE(runStoreStartup({"deltemp"}, system).endRun);
+    EXPECT_EQ(system.pauses, 0);
+}
+
+TEST_F(StartupTest, TempCopyReplacesTheProgramAndStartsItWithDeltemp) {
+    for (const std::string arg : {"\"fernvale\"", "fernvale"}) {
+        SCOPED_TRACE(arg);
+        system.files[kProgram] = kImage;
+        system.started.clear();
+        const std::string image = withRecord("MFRGG");
+        runAsTempCopy(image);
+        system.writeFailures = 2; // the first run is still ending
+
+        const auto outcome = runStoreStartup({arg}, system);
+        EXPECT_TRUE(outcome.endRun);
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_EQ(system.files.at(kProgram), image);
+        ASSERT_EQ(system.started.size(), 1u);
+        EXPECT_EQ(system.started[0], (FakeStoreSystem::Started{kProgram, {"deltemp"}}));
+    }
+}
+
+TEST_F(StartupTest, TempCopyRefusesArgumentsThatNameAnythingButAFileBesideIt) {
+    system.files["/etc/passwd"] = "root";
+    system.files[kFolder / "other"] = "data";
+    runAsTempCopy(withRecord("MFRGG"));
+    const std::vector<std::vector<std::string>> argLists = {
+        {}, {""}, {"\"\""}, {"../fernvale"}, {"/etc/passwd"}, {"\"/etc/passwd\""}, {"temp0a0.exe"},
+        {"TEMP0A0.EXE"}, {"."}, {"missing"}, {"sub/fernvale"},
+    };
+    for (const auto& args : argLists) {
+        SCOPED_TRACE(args.empty() ? "(none)" : args[0]);
+        const auto before = system.files;
+        const auto outcome = runStoreStartup(args, system);
+        EXPECT_TRUE(outcome.endRun);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(system.files, before);
+        EXPECT_TRUE(system.started.empty());
+    }
+}
+
+TEST_F(StartupTest, TempCopyGivesUpOnAProgramItCannotReplace) {
+    runAsTempCopy(withRecord("MFRGG"));
+    system.writeFailures = 1'000'000;
+    const auto outcome = runStoreStartup({"\"fernvale\""}, system);
+    EXPECT_TRUE(outcome.endRun);
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(system.pauses, kMaxRetries);
+    EXPECT_EQ(system.files.at(kProgram), kImage);
+    // The unchanged program comes back and removes the copy; it will ask for the passphrase again.
+    ASSERT_EQ(system.started.size(), 1u);
+    EXPECT_EQ(system.started[0], (FakeStoreSystem::Started{kProgram, {"deltemp"}}));
+}
+
+TEST_F(StartupTest, ReadOnlyInstallationMovesToAPerUserCopyWithTheDefaultData) {
+    const std::filesystem::path copyFolder = "/home/ann/.local/share/fernvale";
+    system.readOnlyFolders.insert(kFolder);
+    for (const char* name : {"prefs.dat", "com.dat", "sgrid.dat", "sgridc.dat", "addr.dat", "rtn.dat", "alegend.dat"})
+        system.files[kFolder / name] = std::string("shipped ") + name;
+    system.files[kFolder / "SigEnc.bmp"] = "not a default data file";
+
+    auto outcome = runStoreStartup({}, system);
+    EXPECT_TRUE(outcome.endRun);
+    EXPECT_EQ(system.files.at(copyFolder / "fernvale"), kImage);
+    EXPECT_EQ(system.files.at(copyFolder / "prefs.dat"), "shipped prefs.dat");
+    EXPECT_EQ(system.files.at(copyFolder / "alegend.dat"), "shipped alegend.dat");
+    EXPECT_FALSE(system.files.contains(copyFolder / "SigEnc.bmp"));
+    ASSERT_EQ(system.started.size(), 1u);
+    EXPECT_EQ(system.started[0], (FakeStoreSystem::Started{copyFolder / "fernvale", {}}));
+
+    // The next start only starts the copy, whose store and data are the user's now; a data
+    // file the user lost is put back.
+    system.files[copyFolder / "fernvale"] = withRecord("MFRGG");
+    system.files[copyFolder / "prefs.dat"] = "the user's prefs";
+    system.files.erase(copyFolder / "com.dat");
+    system.started.clear();
+    outcome = runStoreStartup({}, system);
+    EXPECT_TRUE(outcome.endRun);
+    EXPECT_EQ(system.files.at(copyFolder / "fernvale"), withRecord("MFRGG"));
+    EXPECT_EQ(system.files.at(copyFolder / "prefs.dat"), "the user's prefs");
+    EXPECT_EQ(system.files.at(copyFolder / "com.dat"), "shipped com.dat");
+    EXPECT_EQ(system.started.size(), 1u);
+    EXPECT_EQ(storeExecutable(kProgram, system), copyFolder / "fernvale");
+}
+
+TEST_F(StartupTest, ReadOnlyInstallationWithoutAPlaceForACopyRunsInPlace) {
+    system.readOnlyFolders.insert(kFolder);
+    system.dataHome.reset();
+    EXPECT_FALSE(runStoreStartup({}, system).endRun);
+    EXPECT_EQ(storeExecutable(kProgram, system), kProgram);
+
+    system.dataHome = "/home/ann/.local/share";
+    system.readOnlyFolders.insert("/home/ann/.local/share/fernvale");
+    EXPECT_FALSE(runStoreStartup({}, system).endRun);
+    EXPECT_TRUE(system.started.empty());
+}
+
+TEST_F(StartupTest, CommitWritesTheTemporaryCopyAndStartsItWithTheQuotedName) {
+    ExecutableStore store(system);
+    EXPECT_EQ(store.ReadExeTag(kPassphraseTag), std::nullopt);
+    ASSERT_TRUE(store.AppendExeTag(kPassphraseTag, Base32Encode("abcde")));
+    EXPECT_EQ(system.files.at(kProgram), kImage); // nothing on disk yet
+    EXPECT_EQ(store.ReadExeTag(kPassphraseTag), Base32Encode("abcde"));
+
+    ASSERT_TRUE(store.CommitExeImage());
+    EXPECT_EQ(system.files.at(kTemp), withRecord(Base32Encode("abcde")));
+    EXPECT_EQ(system.files.at(kProgram), kImage);
+    ASSERT_EQ(system.started.size(), 1u);
+    EXPECT_EQ(system.started[0], (FakeStoreSystem::Started{kTemp, {"\"fernvale\""}}));
+}
+
+TEST_F(StartupTest, FailedCommitLeavesNothingBehind) {
+    ExecutableStore store(system);
+    ASSERT_TRUE(store.AppendExeTag(kPassphraseTag, "MFRGG"));
+    system.startFails = true;
+    EXPECT_FALSE(store.CommitExeImage());
+    EXPECT_FALSE(system.files.contains(kTemp));
+    // The record is gone from memory too: the program asks again rather than use a value that
+    // no later run would have.
+    EXPECT_EQ(store.ReadExeTag(kPassphraseTag), std::nullopt);
+    ASSERT_TRUE(store.AppendExeTag(kPassphraseTag, "MFRGG"));
+
+    system.startFails = false;
+    system.readOnlyFolders.insert(kFolder);
+    EXPECT_FALSE(store.CommitExeImage());
+    EXPECT_FALSE(system.files.contains(kTemp));
+    EXPECT_TRUE(system.started.empty());
+    EXPECT_EQ(store.ReadExeTag(kPassphraseTag), std::nullopt);
+}
+
+TEST_F(StartupTest, UnreadableImageIsNeverWrittenOut) {
+    system.imageReadable = false;
+    ExecutableStore store(system);
+    EXPECT_EQ(store.ReadExeTag(kPassphraseTag), std::nullopt);
+    EXPECT_FALSE(store.AppendExeTag(kPassphraseTag, "MFRGG"));
+    EXPECT_FALSE(store.CommitExeImage());
+    EXPECT_FALSE(system.files.contains(kTemp));
+    EXPECT_EQ(system.files.at(kProgram), kImage);
+}
+
+TEST(StoredPassphrase, Decoding) {
+    EXPECT_EQ(*decodeStoredPassphrase(std::nullopt), std::nullopt);
+    EXPECT_EQ(*decodeStoredPassphrase(Base32Encode("ab cde")), "ab cde");
+    EXPECT_EQ(*decodeStoredPassphrase("MFRGGZDF"), "abcde");
+    for (const std::string& damaged : std::vector<std::string>{"MFRGG", "", "MFRGGZDF=", "mfrggzdf", "MFRGG ZDF", Base32Encode(" abcde")}) {
+        SCOPED_TRACE(damaged);
+        auto result = decodeStoredPassphrase(damaged);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().code, ErrorCode::Malformed);
+    }
+}

@@ -1,0 +1,153 @@
+#include "check/Verification.h"
+#include "platform/MachineIdentity.h"
+#include "prefs/CheckFormSettings.h"
+#include "store/Base32.h"
+#include "store/ExeTag.h"
+#include "support/TempFolder.h"
+
+#include <array>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+using namespace fernvale;
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out;
+};
+
+// Runs a command line through popen; every argument below is a fixed test string.
+ToolRun run(const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    std::array<char, 4096> buffer{};
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
+        out.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+const std::string kKey = "QWXBG9RBY2MCG7PKT6GWXP4VP";
+const std::string kEntries = " --payee 'Acme Corp' --amount 12.00 --date 12/12/2026";
+const std::string kElsewhere = " --product-key " + kKey + " --user alice";
+
+// An installation whose program holds the passphrase "Secret pass".
+class VerifyTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(run(std::string(FERNVALE_DEFAULTS_TOOL) + " " + folder.path().string()).status, 0);
+        storePassphrase("Secret pass");
+    }
+    void storePassphrase(const std::string& passphrase) {
+        std::string image = "\x7F" "ELF stand-in for the program";
+        ASSERT_TRUE(AppendExeTag(image, kPassphraseTag, Base32Encode(passphrase)));
+        folder.write("fernvale", image);
+    }
+    ToolRun verify(const std::string& options, const std::string& stdinText = "") {
+        const std::string tool = std::string(FERNVALE_CHECK_TOOL) + " verify --folder " + folder.path().string();
+        if (stdinText.empty())
+            return run(tool + " " + options);
+        return run("printf '" + stdinText + "' | " + tool + " " + options);
+    }
+    test::TempFolder folder;
+};
+
+} // namespace
+
+// The expected numbers are those of the verification text tests of the core.
+TEST_F(VerifyTool, PrintsTheVerificationTextForTheEntries) {
+    const struct {
+        const char* options;
+        const char* text;
+    } cases[] = {
+        {"", "MD5 VeriSig: 3219311734385955"}, // the installation's pattern
+        {" --pattern ''", "3219311734385955"},
+        {" --pattern '' --signature", "3219311734985955"},
+        {" --unabridged", "MD5 VeriSig: 3001E8034F829BB21CD93DC1E7FAD944"},
+        {" --pattern 'No. %%%%%%%%%%%%%%%%%%XY'", "No. 3219311734385955"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        const ToolRun result = verify(kEntries + kElsewhere + c.options);
+        EXPECT_EQ(result.status, 0) << result.out;
+        EXPECT_EQ(result.out, std::string(c.text) + "\n");
+    }
+    // Dashes between the key's groups are allowed; no key and no user mean none.
+    EXPECT_EQ(verify(kEntries + " --product-key QWXBG-9RBY2-MCG7P-KT6GW-XP4VP --user alice --pattern ''").out,
+              "3219311734385955\n");
+    EXPECT_EQ(verify(kEntries + " --product-key '' --user '' --pattern ''").out, "3072475477373554\n");
+}
+
+TEST_F(VerifyTool, PassphraseFromStandardInput) {
+    storePassphrase("other words");
+    EXPECT_EQ(verify(kEntries + kElsewhere + " --pattern '' --passphrase-stdin", "Secret pass\\n").out,
+              "3219311734385955\n");
+    // Typed with blanks around it, as the panel would have trimmed them.
+    EXPECT_EQ(verify(kEntries + kElsewhere + " --pattern '' --passphrase-stdin", "  Secret pass \\r\\n").out,
+              "3219311734385955\n");
+    const ToolRun tooShort = verify(kEntries + kElsewhere + " --passphrase-stdin", "abc\\n");
+    EXPECT_EQ(tooShort.status, 2);
+    EXPECT_EQ(verify(kEntries + " --passphrase 'Secret pass'").status, 2); // no such option
+}
+
+TEST_F(VerifyTool, ExpectTellsMatchFromMismatch) {
+    EXPECT_EQ(verify(kEntries + kElsewhere + " --expect 'MD5 VeriSig: 3219311734385955'").status, 0);
+    EXPECT_EQ(verify(kEntries + kElsewhere + " --expect 'MD5 VeriSig: 3219311734985955'").status, 1);
+    EXPECT_EQ(verify(" --payee 'Acme Corp' --amount 12.01 --date 12/12/2026" + kElsewhere +
+                     " --expect 'MD5 VeriSig: 3219311734385955'")
+                  .status,
+              1);
+}
+
+TEST_F(VerifyTool, RefusesWhatItCannotVerify) {
+    const struct {
+        const char* name;
+        std::string options;
+    } cases[] = {
+        {"no payee", " --amount 12.00 --date 1/1/2026"},
+        {"bad key", kEntries + " --product-key ABC"},
+        {"unknown option", kEntries + " --verbose"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(verify(c.options).status, 2);
+    }
+    folder.write("fernvale", "a program without a record");
+    const ToolRun none = verify(kEntries);
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.out.find("no passphrase is stored"), std::string::npos);
+
+    std::string damaged = "program";
+    ASSERT_TRUE(AppendExeTag(damaged, kPassphraseTag, "mfrgg=="));
+    folder.write("fernvale", damaged);
+    EXPECT_EQ(verify(kEntries).status, 2);
+}
+
+TEST_F(VerifyTool, ThisComputerAndAccountByDefault) {
+    const LinuxMachineIdentity machine;
+    VerificationInput in{"Secret pass", "", "", "Acme Corp", "12.00", "12/12/2026", "", false, false};
+    GetProductKey(machine, in.productKey);
+    GetUserName(machine, in.userName);
+    EXPECT_EQ(verify(kEntries + " --pattern ''").out, composeVerification(in).text + "\n");
+}
+
+TEST_F(VerifyTool, ComposePrintsTheSameVerificationWhenSwitchedOn) {
+    PreferenceLines lines;
+    ASSERT_TRUE(lines.load(folder / "prefs.dat"));
+    const auto compose = [&] {
+        return run(std::string(FERNVALE_CHECK_TOOL) + " compose --folder " + folder.path().string() +
+                   " --amount 12 --payee 'Acme Corp' --number 1001 --date 2026-12-12");
+    };
+    EXPECT_NE(compose().out.find("verification\t\n"), std::string::npos);
+
+    lines.put(PrefLine::UseVerification, PrefWord::UseVerification);
+    ASSERT_TRUE(lines.save(folder / "prefs.dat"));
+    const ToolRun composed = compose();
+    ASSERT_EQ(composed.status, 0) << composed.out;
+    const std::string expected = verify(kEntries).out;
+    ASSERT_EQ(expected.rfind("MD5 VeriSig: ", 0), 0u) << expected;
+    EXPECT_NE(composed.out.find("verification\t" + expected), std::string::npos) << composed.out;
+}

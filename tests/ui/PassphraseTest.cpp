@@ -1,0 +1,239 @@
+#include "app/MainWindow.h"
+#include "app/PassphrasePanel.h"
+#include "checkform/CheckFormWindow.h"
+#include "legend/LegendFiles.h"
+#include "prefs/CheckFormSettings.h"
+#include "store/Base32.h"
+#include "support/TempFolder.h"
+#include "support/UiTestSupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QtTest>
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <sys/wait.h>
+
+using namespace fernvale;
+
+namespace {
+
+struct Installation {
+    test::TempFolder folder;
+    explicit Installation(bool verification = true) {
+        PreferenceLines lines = defaultPreferenceLines();
+        if (verification)
+            lines.put(PrefLine::UseVerification, PrefWord::UseVerification);
+        lines.save(folder / "prefs.dat");
+        folder.write("com.dat", "Acme Corp\r\n");
+        SaveGrid(folder.path(), LegendGrid());
+    }
+};
+
+// Product key QWXBG9RBY2MCG7PKT6GWXP4VP and user alice.
+struct FixedIdentity : MachineIdentity {
+    std::string userName() const override { return "alice"; }
+    std::optional<ProductKeyBytes> productKeyBytes() const override {
+        return ProductKeyBytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    }
+};
+
+// A store in memory: what the panel stored, and whether storing fails.
+struct MemoryStore {
+    std::optional<std::string> value;
+    QStringList stored;
+    bool fails = false;
+};
+
+std::unique_ptr<MainWindow> makeWindow(const Installation& install, MemoryStore& store,
+                                       std::shared_ptr<const MachineIdentity> identity) {
+    MainWindowContext context;
+    context.folder = install.folder.path();
+    context.today = [] { return Date{2026, 12, 12}; };
+    context.storedPassphrase = [&store] { return store.value; };
+    context.storePassphrase = [&store](const std::string& base32) -> Status {
+        if (store.fails)
+            return makeError(ErrorCode::WriteFailed, "read-only folder");
+        store.stored << QString::fromStdString(base32);
+        return Ok{};
+    };
+    context.identity = std::move(identity);
+    context.findFont = [](const std::string& name) { return std::optional<std::string>(name); };
+    context.systemWideHotKey = false;
+    return std::make_unique<MainWindow>(std::move(context));
+}
+
+std::string runTool(const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::array<char, 4096> buffer{};
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
+        out.append(buffer.data(), n);
+    ::pclose(pipe);
+    return out;
+}
+
+} // namespace
+
+class PassphraseTest : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartShowsTheMaskedPanel() {
+        Installation install;
+        MemoryStore store;
+        test::RecordingPointer pointer;
+        auto w = makeWindow(install, store, std::make_shared<FixedIdentity>());
+        w->show();
+        w->activate();
+        PassphrasePanel* panel = w->passphrasePanel();
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->geometry(), QRect(0, 0, 868, 419));
+        QCOMPARE(panel->label()->text().split(QLatin1Char('\n')),
+                 QStringList({QStringLiteral("Enter a one time passphrase that will be used to create an MD5"),
+                              QStringLiteral("hash Check Verification number to be printed (optional) on each"),
+                              QStringLiteral("check, to verify that a check was printed with your program. This"),
+                              QStringLiteral("passphrase should be remembered and different from the Signature"),
+                              QStringLiteral("password that may be created and continuously used later."),
+                              QStringLiteral(" "),
+                              QStringLiteral("                     5 to 16 characters and/or numbers")}));
+        QCOMPARE(panel->entryBox()->pos(), QPoint(341, 257));
+        // The label and the button are centred; the button 84 pixels below the middle.
+        QVERIFY(qAbs(panel->label()->geometry().center().x() - 434) <= 1);
+        QVERIFY(qAbs(panel->okButton()->geometry().center().x() - 434) <= 1);
+        QCOMPARE(panel->okButton()->y(), 419 / 2 - panel->okButton()->height() / 2 + 84);
+
+        QCOMPARE(panel->entryBox()->echoMode(), QLineEdit::Password);
+        panel->showToggle()->setChecked(true);
+        QCOMPARE(panel->entryBox()->echoMode(), QLineEdit::Normal);
+        panel->showToggle()->setChecked(false);
+        QCOMPARE(panel->entryBox()->echoMode(), QLineEdit::Password);
+
+        // Every activation empties the box.
+        panel->entryBox()->setText(QStringLiteral("half typed"));
+        w->activate();
+        QVERIFY(panel->entryBox()->text().isEmpty());
+    }
+
+    void refusedPassphrasesWarnAndStoreNothing_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("four") << QStringLiteral("abcd") << QStringLiteral("abcd");
+        QTest::newRow("one letter in blanks") << QStringLiteral("   x   ") << QStringLiteral("x");
+        QTest::newRow("blanks") << QStringLiteral("        ") << QString();
+        QTest::newRow("seventeen") << QStringLiteral("seventeen chars !") << QStringLiteral("seventeen chars !");
+    }
+    void refusedPassphrasesWarnAndStoreNothing() {
+        QFETCH(QString, typed);
+        QFETCH(QString, left);
+        Installation install;
+        MemoryStore store;
+        test::RecordingPointer pointer;
+        test::RecordingMessages messages;
+        auto w = makeWindow(install, store, std::make_shared<FixedIdentity>());
+        w->activate();
+        PassphrasePanel* panel = w->passphrasePanel();
+        panel->entryBox()->setText(typed);
+        QTest::keyClick(panel->entryBox(), Qt::Key_Return);
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("Passphrase must be 5 to 16 characters and not all blanks.")});
+        QCOMPARE(messages.shown.first().first, Messages::Kind::Warning);
+        QCOMPARE(pointer.moves.last(), QPoint(970, 575));
+        QCOMPARE(panel->entryBox()->text(), left);
+        QVERIFY(store.stored.isEmpty());
+        QVERIFY(panel->isVisibleTo(w.get()));
+    }
+
+    void okStoresTheTrimmedPassphraseAsBase32() {
+        Installation install;
+        MemoryStore store;
+        test::RecordingPointer pointer;
+        test::RecordingMessages messages;
+        auto w = makeWindow(install, store, std::make_shared<FixedIdentity>());
+        w->activate();
+        PassphrasePanel* panel = w->passphrasePanel();
+        QSignalSpy stored(panel, &PassphrasePanel::stored);
+        panel->entryBox()->setText(QStringLiteral("  Secret pass \t"));
+        QTest::mouseClick(panel->okButton(), Qt::LeftButton);
+        QCOMPARE(store.stored, QStringList{QString::fromStdString(Base32Encode("Secret pass"))});
+        QCOMPARE(stored.count(), 1);
+        QVERIFY(messages.shown.isEmpty());
+        QVERIFY(!panel->isVisibleTo(w.get()));
+        QVERIFY(panel->entryBox()->text().isEmpty()); // the secret does not stay in a box
+        for (QAction* action : w->menuBar()->actions())
+            QVERIFY(action->isEnabled());
+    }
+
+    void aFailedStoreKeepsThePanelAndSaysSo() {
+        Installation install;
+        MemoryStore store;
+        store.fails = true;
+        test::RecordingPointer pointer;
+        test::RecordingMessages messages;
+        auto w = makeWindow(install, store, std::make_shared<FixedIdentity>());
+        w->activate();
+        PassphrasePanel* panel = w->passphrasePanel();
+        panel->entryBox()->setText(QStringLiteral("Secret pass"));
+        QTest::keyClick(panel->entryBox(), Qt::Key_Enter);
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("The passphrase could not be stored in the program.")});
+        QVERIFY(panel->isVisibleTo(w.get()));
+        for (QAction* action : w->menuBar()->actions())
+            QVERIFY(!action->isEnabled());
+    }
+
+    // The number Print puts on the check is the one fernvale-check verify gives for the same
+    // entries: first on a fixed computer and account, then on this one.
+    void printAndVerifyGiveTheSameNumber() {
+        Installation install;
+        MemoryStore store;
+        store.value = Base32Encode("Secret pass");
+        test::RecordingPointer pointer;
+        test::RecordingMessages messages;
+        const std::string tool = std::string(FERNVALE_CHECK_TOOL) + " verify --folder " + install.folder.path().string();
+        const std::string entries = " --payee 'Acme Corp' --amount 12.00 --date 12/12/2026 --passphrase-stdin";
+
+        auto print = [&](std::shared_ptr<const MachineIdentity> identity) {
+            auto w = makeWindow(install, store, std::move(identity));
+            w->activate();
+            w->amountBox()->setText(QStringLiteral("12"));
+            w->payeeBox()->setEditText(QStringLiteral("Acme Corp"));
+            QTest::qWait(5);
+            w->checkNumberBox()->setText(QStringLiteral("1001"));
+            w->printCheck();
+            QLabel* label = w->checkForm()->item(CheckFieldId::Verification);
+            return label->isVisibleTo(w->checkForm()) ? label->text() : QStringLiteral("(hidden)");
+        };
+
+        const QString fixed = print(std::make_shared<FixedIdentity>());
+        QCOMPARE(fixed, QStringLiteral("MD5 VeriSig: 3219311734385955"));
+        QCOMPARE(QString::fromStdString(
+                     runTool("printf 'Secret pass\\n' | " + tool + entries + " --product-key QWXBG9RBY2MCG7PKT6GWXP4VP --user alice")),
+                 fixed + QLatin1Char('\n'));
+
+        const QString here = print(std::make_shared<LinuxMachineIdentity>());
+        QCOMPARE(QString::fromStdString(runTool("printf 'Secret pass\\n' | " + tool + entries)), here + QLatin1Char('\n'));
+        QVERIFY(messages.shown.isEmpty());
+    }
+
+    void printWithoutVerificationHidesTheItem() {
+        Installation install(false);
+        MemoryStore store;
+        store.value = Base32Encode("Secret pass");
+        test::RecordingPointer pointer;
+        auto w = makeWindow(install, store, std::make_shared<FixedIdentity>());
+        w->activate();
+        w->amountBox()->setText(QStringLiteral("12"));
+        w->payeeBox()->setEditText(QStringLiteral("Acme Corp"));
+        QTest::qWait(5);
+        w->checkNumberBox()->setText(QStringLiteral("1001"));
+        w->printCheck();
+        QVERIFY(!w->checkForm()->item(CheckFieldId::Verification)->isVisibleTo(w->checkForm()));
+    }
+};
+
+QTEST_MAIN(PassphraseTest)
+#include "PassphraseTest.moc"
