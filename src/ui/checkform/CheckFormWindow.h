@@ -114,7 +114,7 @@ public:
     QLineEdit* patternBox() const { return m_patternBox; }
     // The page engine's report that Print prints.
     const CheckReport& report() const { return m_report; }
-    // The signature item's picture (Part of the band; a loaded signature replaces the placeholder).
+    // The signature item's picture; a loaded signature replaces the placeholder.
     void setSignaturePicture(const Bitmap& picture);
 
 signals:
