@@ -250,6 +250,20 @@ TEST(TextLinePdf, ArchivePrintoutOfAnEmptyArchiveIsTheHeaderOnly) {
     EXPECT_EQ(text, std::vector<std::string>{"Ck# Date Amount Transaction"});
 }
 
+// With a print server running, Qt turns a printer for an unknown queue into a PDF writer.
+TEST(TextLinePrinting, AMissingQueueFailsAndWritesNothing) {
+    test::TempFolder folder;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(QStringLiteral("FernvaleNoSuchQueue"));
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    const Status printed = printTextLines(printer, LinePrintFont{}, {"a line"});
+    std::filesystem::current_path(before);
+    ASSERT_FALSE(printed);
+    EXPECT_EQ(printed.error().code, ErrorCode::Unavailable);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
 TEST(TextLineCups, ALegendPrintsThroughTheQueue) {
     const char* server = std::getenv("CUPS_SERVER");
     const char* queue = std::getenv("FERNVALE_TEST_PRINTER");
