@@ -1,5 +1,6 @@
 #include "legend/LegendPrintout.h"
 #include "print/QtLinePrinter.h"
+#include "print/QtPrintSurface.h"
 #include "support/TempFolder.h"
 
 #include <QGuiApplication>
@@ -250,20 +251,6 @@ TEST(TextLinePdf, ArchivePrintoutOfAnEmptyArchiveIsTheHeaderOnly) {
     EXPECT_EQ(text, std::vector<std::string>{"Ck# Date Amount Transaction"});
 }
 
-// With a print server running, Qt turns a printer for an unknown queue into a PDF writer.
-TEST(TextLinePrinting, AMissingQueueFailsAndWritesNothing) {
-    test::TempFolder folder;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName(QStringLiteral("FernvaleNoSuchQueue"));
-    const auto before = std::filesystem::current_path();
-    std::filesystem::current_path(folder.path());
-    const Status printed = printTextLines(printer, LinePrintFont{}, {"a line"});
-    std::filesystem::current_path(before);
-    ASSERT_FALSE(printed);
-    EXPECT_EQ(printed.error().code, ErrorCode::Unavailable);
-    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
-}
-
 TEST(TextLineCups, ALegendPrintsThroughTheQueue) {
     const char* server = std::getenv("CUPS_SERVER");
     const char* queue = std::getenv("FERNVALE_TEST_PRINTER");
@@ -312,6 +299,22 @@ TEST(TextLineCups, ALegendPrintsThroughTheQueue) {
         EXPECT_NEAR(queued[i].top - queued[0].top, expected[i].top - expected[0].top, 2);
         EXPECT_NEAR(queued[i].left - queued[0].left, expected[i].left - expected[0].left, 2);
     }
+}
+
+TEST(TextLineCups, AQueueRemovedAfterTheDialogPrintsNothing) {
+    if (!std::getenv("CUPS_SERVER") || !std::getenv("FERNVALE_TEST_PRINTER"))
+        GTEST_SKIP() << "CUPS_SERVER is not set: run through scripts/test.sh, which starts a private CUPS server";
+    std::random_device rd;
+    const std::string gone = "FernvaleTextGone" + std::to_string(rd() % 1000000000u);
+    ASSERT_TRUE(
+        commandOutput("lpadmin -p " + gone + " -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null"));
+    auto printer = makeQueuePrinter(QString::fromStdString(gone));
+    ASSERT_TRUE(printer);
+    ASSERT_TRUE(commandOutput("lpadmin -x " + gone));
+    const Status printed = printTextLines(**printer, LinePrintFont{}, {"a line"});
+    ASSERT_FALSE(printed);
+    EXPECT_EQ(printed.error().code, ErrorCode::Unavailable);
+    EXPECT_EQ((*printer)->outputFormat(), QPrinter::NativeFormat);
 }
 
 int main(int argc, char** argv) {
