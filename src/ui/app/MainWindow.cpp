@@ -40,7 +40,6 @@ const QColor kEntryColour(231, 223, 173);
 const QColor kNavy(0, 0, 128);
 constexpr int kLegendRowHeight = 16;
 constexpr int kLegendWidths[kLegendColumns] = {42, 96, 80, 378, 19};
-constexpr int kDelayedBalanceMs = 250;
 
 void paint(QWidget* widget, const QColor& colour) {
     widget->setAutoFillBackground(true);
