@@ -42,7 +42,8 @@ protected:
         storePassphrase("Secret pass");
     }
     void storePassphrase(const std::string& passphrase) {
-        std::string image = "\x7F" "ELF stand-in for the program";
+        std::string image = "\x7F"
+                            "ELF stand-in for the program";
         ASSERT_TRUE(AppendExeTag(image, kPassphraseTag, Base32Encode(passphrase)));
         folder.write("fernvale", image);
     }

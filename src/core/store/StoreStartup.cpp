@@ -17,7 +17,9 @@ std::string upperAscii(std::string text) {
     return text;
 }
 
-bool isTempCopyName(const std::string& name) { return upperAscii(name) == upperAscii(std::string(kTempCopyName)); }
+bool isTempCopyName(const std::string& name) {
+    return upperAscii(name) == upperAscii(std::string(kTempCopyName));
+}
 
 // The temporary copy's argument names the file it replaces: a plain file name in its own
 // folder, with or without the double quotes it was started with. Anything else is refused, so
@@ -45,11 +47,14 @@ void removeWithRetry(StoreSystem& system, const std::filesystem::path& path) {
 // each possibly holding a new record.
 void removeRestartLeftovers(StoreSystem& system, const std::filesystem::path& folder, const std::string& name) {
     const std::filesystem::path temp = folder / std::string(kTempCopyName);
-    for (const auto& leftover : {temp, folder / ("." + name + ".new"), folder / ("." + temp.filename().string() + ".new")})
+    for (const auto& leftover :
+         {temp, folder / ("." + name + ".new"), folder / ("." + temp.filename().string() + ".new")})
         system.removeFile(leftover);
 }
 
-StartupOutcome endRun(int exitCode = 0) { return StartupOutcome{true, exitCode}; }
+StartupOutcome endRun(int exitCode = 0) {
+    return StartupOutcome{true, exitCode};
+}
 
 // A folder this user cannot write: run the per-user copy, making it first.
 std::optional<StartupOutcome> moveToPerUserCopy(StoreSystem& system, const std::filesystem::path& executable) {

@@ -18,8 +18,8 @@ inline constexpr std::string_view kTempCopyName = "temp0a0.exe";
 inline constexpr std::string_view kDeleteTempArgument = "deltemp";
 
 // The data files a per-user copy of a read-only installation starts with, when it has none.
-inline constexpr std::array<std::string_view, 7> kDefaultDataFiles = {
-    "prefs.dat", "sgrid.dat", "sgridc.dat", "com.dat", "addr.dat", "rtn.dat", "alegend.dat"};
+inline constexpr std::array<std::string_view, 7> kDefaultDataFiles = {"prefs.dat", "sgrid.dat", "sgridc.dat", "com.dat",
+                                                                      "addr.dat",  "rtn.dat",   "alegend.dat"};
 
 // Waits between attempts to remove or replace a file still held by a run that is ending, and
 // how many attempts are made before giving up.

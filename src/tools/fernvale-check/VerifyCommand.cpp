@@ -1,6 +1,5 @@
 #include "Commands.h"
 #include "ToolSupport.h"
-
 #include "check/Verification.h"
 #include "platform/MachineIdentity.h"
 #include "platform/PosixStoreSystem.h"
@@ -94,7 +93,8 @@ int runVerify(const std::vector<std::string>& args) {
     in.payee = utf8ToCp1252(*arguments->value("--payee"));
     in.numericAmount = utf8ToCp1252(*arguments->value("--amount"));
     in.dateText = utf8ToCp1252(*arguments->value("--date"));
-    in.pattern = arguments->value("--pattern") ? utf8ToCp1252(*arguments->value("--pattern")) : installationPattern(folder);
+    in.pattern =
+        arguments->value("--pattern") ? utf8ToCp1252(*arguments->value("--pattern")) : installationPattern(folder);
     in.unabridged = arguments->flags.count("--unabridged") > 0;
     in.useSignature = arguments->flags.count("--signature") > 0;
 

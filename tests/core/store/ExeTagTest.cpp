@@ -1,7 +1,6 @@
 #include "store/ExeTag.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 using namespace fernvale;
@@ -10,7 +9,9 @@ namespace {
 
 const std::string kStart = std::string("SO!#SZ2D2F") + '\xB6';
 const std::string kEnd = "EO!#SZ2D2F";
-const std::string kProgram = std::string("\x7F" "ELF program bytes\0\xB6 more", 26);
+const std::string kProgram = std::string("\x7F"
+                                         "ELF program bytes\0\xB6 more",
+                                         26);
 
 } // namespace
 
@@ -69,7 +70,9 @@ TEST(ExeTag, MalformedImagesHaveDefinedResults) {
 }
 
 TEST(ExeTag, EmptyTagIsRefusedAndFindsNothing) {
-    std::string image = kProgram + std::string("SO!#\xB6" "value" "EO!#");
+    std::string image = kProgram + std::string("SO!#\xB6"
+                                               "value"
+                                               "EO!#");
     const std::string before = image;
     EXPECT_EQ(AppendExeTag(image, "", "value").error().code, ErrorCode::Refused);
     EXPECT_EQ(image, before);

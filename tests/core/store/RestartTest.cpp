@@ -2,10 +2,9 @@
 #include "store/ExeTag.h"
 #include "support/TempFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <set>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -113,10 +112,8 @@ TEST_F(RestartTest, AKillAtAnyPointLeavesARunnableProgram) {
         const char* leftover;   // what the interrupted restart left
         const char* afterwards; // what the next start finds
     } cases[] = {
-        {"temp-written", "temp0a0.exe", "none"},
-        {"temp-before-replace", "temp0a0.exe", "none"},
-        {"temp-mid-write", ".fernvale.new", "none"},
-        {"temp-after-replace", "temp0a0.exe", "found abcde"},
+        {"temp-written", "temp0a0.exe", "none"},     {"temp-before-replace", "temp0a0.exe", "none"},
+        {"temp-mid-write", ".fernvale.new", "none"}, {"temp-after-replace", "temp0a0.exe", "found abcde"},
         {"restarted", "temp0a0.exe", "found abcde"},
     };
     for (const auto& c : cases) {

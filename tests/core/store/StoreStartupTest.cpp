@@ -1,7 +1,8 @@
+#include "store/StoreStartup.h"
+
 #include "FakeStoreSystem.h"
 #include "store/Base32.h"
 #include "store/ExeTag.h"
-#include "store/StoreStartup.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,8 @@ namespace {
 const std::filesystem::path kFolder = "/opt/fernvale";
 const std::filesystem::path kProgram = kFolder / "fernvale";
 const std::filesystem::path kTemp = kFolder / "temp0a0.exe";
-const std::string kImage = "\x7F" "ELF original program";
+const std::string kImage = "\x7F"
+                           "ELF original program";
 
 struct StartupTest : ::testing::Test {
     FakeStoreSystem system;
@@ -93,8 +95,17 @@ TEST_F(StartupTest, TempCopyRefusesArgumentsThatNameAnythingButAFileBesideIt) {
     system.files[kFolder / "other"] = "data";
     runAsTempCopy(withRecord("MFRGG"));
     const std::vector<std::vector<std::string>> argLists = {
-        {}, {""}, {"\"\""}, {"../fernvale"}, {"/etc/passwd"}, {"\"/etc/passwd\""}, {"temp0a0.exe"},
-        {"TEMP0A0.EXE"}, {"."}, {"missing"}, {"sub/fernvale"},
+        {},
+        {""},
+        {"\"\""},
+        {"../fernvale"},
+        {"/etc/passwd"},
+        {"\"/etc/passwd\""},
+        {"temp0a0.exe"},
+        {"TEMP0A0.EXE"},
+        {"."},
+        {"missing"},
+        {"sub/fernvale"},
     };
     for (const auto& args : argLists) {
         SCOPED_TRACE(args.empty() ? "(none)" : args[0]);
@@ -210,7 +221,8 @@ TEST(StoredPassphrase, Decoding) {
     EXPECT_EQ(*decodeStoredPassphrase(std::nullopt), std::nullopt);
     EXPECT_EQ(*decodeStoredPassphrase(Base32Encode("ab cde")), "ab cde");
     EXPECT_EQ(*decodeStoredPassphrase("MFRGGZDF"), "abcde");
-    for (const std::string& damaged : std::vector<std::string>{"MFRGG", "", "MFRGGZDF=", "mfrggzdf", "MFRGG ZDF", Base32Encode(" abcde")}) {
+    for (const std::string& damaged :
+         std::vector<std::string>{"MFRGG", "", "MFRGGZDF=", "mfrggzdf", "MFRGG ZDF", Base32Encode(" abcde")}) {
         SCOPED_TRACE(damaged);
         auto result = decodeStoredPassphrase(damaged);
         ASSERT_FALSE(result);
