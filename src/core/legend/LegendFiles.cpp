@@ -54,21 +54,24 @@ std::string formatGridCount(std::size_t rows) {
 }
 
 Status parseGridCells(std::string_view bytes, std::size_t rowCount, LegendGrid& grid) {
-    LegendGrid loaded = grid;
-    loaded.resize(rowCount);
+    // Every line is checked before the grid is touched, so a refused file changes nothing.
+    const std::size_t cellCount = rowCount * kLegendColumns;
+    std::vector<std::string_view> cells;
+    cells.reserve(cellCount);
     LineReader reader(bytes);
     std::string_view line;
-    for (int c = 0; c < kLegendColumns; ++c) {
-        for (std::size_t r = 0; r < rowCount; ++r) {
-            // Lines past the last cell are never read; missing lines are empty cells.
-            if (!reader.next(line))
-                line = {};
-            if (line.size() > kMaxCellLength)
-                return makeError(ErrorCode::TooLarge, "sgrid.dat: cell too long", static_cast<int>(reader.linesRead()));
-            loaded.setCell(r, static_cast<LegendColumn>(c), std::string(line));
-        }
+    while (cells.size() < cellCount && reader.next(line)) {
+        if (line.size() > kMaxCellLength)
+            return makeError(ErrorCode::TooLarge, "sgrid.dat: cell too long", static_cast<int>(reader.linesRead()));
+        cells.push_back(line);
     }
-    grid = std::move(loaded);
+    // Lines past the last cell are never read; missing lines are empty cells.
+    cells.resize(cellCount);
+    grid.resize(rowCount);
+    std::size_t index = 0;
+    for (int c = 0; c < kLegendColumns; ++c)
+        for (std::size_t r = 0; r < rowCount; ++r, ++index)
+            grid.setCell(r, static_cast<LegendColumn>(c), std::string(cells[index]));
     return Ok{};
 }
 

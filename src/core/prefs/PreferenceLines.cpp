@@ -35,17 +35,18 @@ void PreferenceLines::put(std::size_t index, std::string text) {
 std::optional<int> PreferenceLines::getInteger(std::size_t index) const { return parseStrictInteger(get(index)); }
 
 std::optional<int> parseStrictInteger(std::string_view text) {
-    std::size_t start = 0;
-    if (!text.empty() && text[0] == '+')
-        start = 1; // a sign is accepted on reading; writing never produces "+"
-    if (start < text.size() && text[start] == '-' && start == 1)
+    // An optional sign, then digits only. from_chars takes "-" itself but not "+", which
+    // reading accepts although writing never produces it.
+    if (!text.empty() && text[0] == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text[0] == '-')
+            return std::nullopt;
+    }
+    if (text.empty())
         return std::nullopt;
     int value = 0;
-    const char* first = text.data() + start;
     const char* last = text.data() + text.size();
-    if (first == last)
-        return std::nullopt;
-    const auto [end, ec] = std::from_chars(first, last, value);
+    const auto [end, ec] = std::from_chars(text.data(), last, value);
     if (ec != std::errc{} || end != last)
         return std::nullopt;
     return value;

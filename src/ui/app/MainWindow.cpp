@@ -386,10 +386,11 @@ void MainWindow::reloadLegend() {
     // screen rather than being replaced by older files.
     if (m_legendLoaded && m_legendDirty && !saveLegend())
         return;
-    LegendGrid grid = m_legend->grid();
-    if (!LoadGrid(m_context.folder, grid))
+    m_legend->beginChange();
+    const auto loaded = LoadGrid(m_context.folder, m_legend->grid()); // unchanged on failure
+    m_legend->endChange();
+    if (!loaded)
         return;
-    m_legend->setGrid(std::move(grid));
     m_legendLoaded = true;
     m_legendDirty = false;
     clearLegendSelection();

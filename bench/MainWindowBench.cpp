@@ -1,0 +1,53 @@
+// How long the main window takes to load a legend of 1,000 to 100,000 rows when it activates.
+#include "app/MainWindow.h"
+#include "legend/LegendFiles.h"
+#include "legend/LegendTableModel.h"
+#include "prefs/CheckFormSettings.h"
+#include "support/TempFolder.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+using namespace fernvale;
+
+namespace {
+
+void BM_MainWindowLegendReload(benchmark::State& state) {
+    test::TempFolder folder;
+    defaultPreferenceLines().save(folder / "prefs.dat");
+    folder.write("com.dat", "");
+    LegendGrid grid;
+    grid.resize(std::size_t(state.range(0)));
+    for (std::size_t r = 0; r < grid.rowCount(); ++r) {
+        grid.setCell(r, LegendColumn::Number, std::to_string(1000 + r));
+        grid.setCell(r, LegendColumn::Date, "03/07/2026");
+        grid.setCell(r, LegendColumn::Amount, "-12.25");
+        grid.setCell(r, LegendColumn::Transaction, "Acme Supply Company   : Account 7734 rent");
+    }
+    SaveGrid(folder.path(), grid);
+
+    MainWindowContext context;
+    context.folder = folder.path();
+    context.storedPassphrase = [] { return std::optional<std::string>("x"); };
+    MainWindow window(context);
+    window.show();
+    for (auto _ : state) {
+        window.activate();
+        QApplication::processEvents();
+    }
+    if (window.legendModel()->rowCount() != state.range(0))
+        state.SkipWithError("legend not loaded");
+}
+
+} // namespace
+
+BENCHMARK(BM_MainWindowLegendReload)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
