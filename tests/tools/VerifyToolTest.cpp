@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -151,4 +153,15 @@ TEST_F(VerifyTool, ComposePrintsTheSameVerificationWhenSwitchedOn) {
     const std::string expected = verify(kEntries).out;
     ASSERT_EQ(expected.rfind("MD5 VeriSig: ", 0), 0u) << expected;
     EXPECT_NE(composed.out.find("verification\t" + expected), std::string::npos) << composed.out;
+}
+
+// The markers are put together at run time, so the program as built holds no record, not even
+// a start marker that a later record's search could stop at.
+TEST(BuiltProgram, HoldsNoStoreRecord) {
+    std::ifstream in(FERNVALE_PROGRAM, std::ios::binary);
+    ASSERT_TRUE(in);
+    const std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(image.size(), 100000u);
+    EXPECT_EQ(image.find(exeTagStartMarker(kPassphraseTag)), std::string::npos);
+    EXPECT_EQ(image.find(exeTagEndMarker(kPassphraseTag)), std::string::npos);
 }
