@@ -1,6 +1,8 @@
 #include "store/ExeTag.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
+#include <random>
 #include <string>
 
 using namespace fernvale;
@@ -97,4 +99,28 @@ TEST(ExeTag, RefusesAValueThatWouldEndItsOwnRecord) {
     std::string image;
     EXPECT_FALSE(AppendExeTag(image, "!#EO!#", "EO!#!#"));
     EXPECT_TRUE(image.empty());
+}
+
+// Images stitched together from pieces of markers and values, with a fixed seed: whatever the
+// reader returns must be what lies between a start marker and the first end marker after it.
+TEST(ExeTag, ArbitraryImagesGiveConsistentValues) {
+    const std::string pieces[] = {kStart, kEnd,  kStart.substr(0, 5), kEnd.substr(3), "MFRGG", "\xB6", "",
+                                  "SO!#", "EO!#"};
+    std::mt19937 random(20261212);
+    for (int round = 0; round < 5000; ++round) {
+        std::string image;
+        const int count = static_cast<int>(random() % 8);
+        for (int i = 0; i < count; ++i)
+            image += pieces[random() % std::size(pieces)];
+        const auto value = ReadExeTag(image, "SZ2D2F");
+        const std::size_t start = image.find(kStart);
+        if (!value) {
+            EXPECT_TRUE(start == std::string::npos || image.find(kEnd, start + kStart.size()) == std::string::npos)
+                << image;
+            continue;
+        }
+        ASSERT_NE(start, std::string::npos);
+        EXPECT_EQ(image.compare(start + kStart.size(), value->size(), *value), 0);
+        EXPECT_EQ(image.find(kEnd, start + kStart.size()), start + kStart.size() + value->size());
+    }
 }
