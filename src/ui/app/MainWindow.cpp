@@ -70,9 +70,12 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent) : QMainWindow
     QFont controlFont(QStringLiteral("MS Sans Serif"));
     controlFont.setPixelSize(11);
     setFont(controlFont);
+    // Navy control texts; disabled controls keep the platform's grey.
     QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, kNavy);
-    palette.setColor(QPalette::ButtonText, kNavy);
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, kNavy);
+        palette.setColor(group, QPalette::ButtonText, kNavy);
+    }
     setPalette(palette);
 
     buildMenus();
@@ -151,9 +154,10 @@ void MainWindow::buildEntryColumn() {
     m_entryPanel->setMouseTracking(true);
     m_entryPanel->installEventFilter(this);
 
-    auto* caption = new QLabel(QStringLiteral("Check Amount: (0.00):"), m_entryPanel);
-    caption->move(36 - 34, 11); // the caption ends where the amount box begins
-    caption->setFixedWidth(108);
+    // The caption ends just left of the amount box; it may reach into the column's margin,
+    // since Linux fonts run wider than the 8-point font the panel was drawn for.
+    auto* caption = new QLabel(QStringLiteral("Check Amount: (0.00):"), column);
+    caption->setGeometry(2, 15 + 8, 16 + 110 - 2, 21);
     caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     m_amount = new QLineEdit(m_entryPanel);
