@@ -127,7 +127,10 @@ from_stdin=$(printf '%s\n' "$passphrase" | "$work/inst/fernvale-check" verify --
     --payee Acme --amount 12.00 --date 12/12/2026 --passphrase-stdin)
 [ "$from_store" = "$from_stdin" ] || fail "stored passphrase differs: $from_store / $from_stdin"
 [ "$(stat -c %a "$program")" = 700 ] || fail "the program holding the passphrase is readable by others"
-grep -c "$passphrase" "$work/inst"/*.dat "$work/home" -r >/dev/null 2>&1 && fail "the passphrase reached another file"
+# Neither the passphrase nor its base32 text is in any file but the program.
+encoded=$(printf %s "$passphrase" | base32 | tr -d '=\n')
+leaks=$(grep -rl -e "$passphrase" -e "$encoded" "$work" 2>/dev/null | grep -vx "$program" || true)
+[ -z "$leaks" ] || fail "the passphrase reached other files: $leaks"
 
 kill "$b"
 wait_for ended "$b" || fail "the restarted run did not end"
@@ -142,6 +145,53 @@ seen=""
 wait_for shows_colour "$wc" 10 360 "$background" || fail "the next run asks for a passphrase again (saw$seen)"
 kill "$c"
 wait "$c" 2>/dev/null || true
-ls -A "$work/inst" | sort | tr '\n' ' '
-echo
+
+# What a kill in the middle of the restart leaves, started again. The record as the first run
+# appends it: start marker, base32 value, end marker.
+record() { printf 'SO!#SZ2D2F\266%sEO!#SZ2D2F' "$encoded"; }
+fresh_installation() {
+    rm -rf "$work/inst"
+    cp -r "$stage"/. "$work/inst"
+}
+# Starts the program with the given arguments and checks the colour its window settles on.
+starts_showing() {
+    local colour=$1 what=$2 pid w
+    shift 2
+    "$@" >>"$work/c.log" 2>&1 &
+    pid=$!
+    started+=("$pid")
+    wait_for window_pid >/dev/null || fail "$what: no window"
+    pid=$(window_pid)
+    started+=("$pid")
+    w=$(window_of "$pid")
+    seen=""
+    wait_for shows_colour "$w" 10 360 "$colour" || fail "$what: wrong panel state (saw$seen)"
+    kill "$pid"
+    wait_for ended "$pid" || fail "$what: did not end"
+}
+
+# Killed after temp0a0.exe was written, or in the temporary copy before it replaced the program.
+fresh_installation
+{ cat "$program"; record; } >"$work/inst/temp0a0.exe"
+chmod 700 "$work/inst/temp0a0.exe"
+starts_showing "$panel" "killed before the replacement" "$program"
+[ ! -e "$work/inst/temp0a0.exe" ] || fail "the leftover temporary copy was not removed"
+
+# Killed in the temporary copy after it replaced the program, before starting it.
+fresh_installation
+{ cat "$program"; record; } >"$work/inst/temp0a0.exe"
+chmod 700 "$work/inst/temp0a0.exe"
+cp -p "$work/inst/temp0a0.exe" "$program.new" && mv "$program.new" "$program"
+starts_showing "$background" "killed after the replacement" "$program"
+[ ! -e "$work/inst/temp0a0.exe" ] || fail "the leftover temporary copy was not removed"
+
+# The temporary copy's own run, as the first run starts it: it replaces the program and starts it
+# with "deltemp", which removes the copy.
+fresh_installation
+{ cat "$program"; record; } >"$work/inst/temp0a0.exe"
+chmod 700 "$work/inst/temp0a0.exe"
+starts_showing "$background" "the temporary copy's run" "$work/inst/temp0a0.exe" '"fernvale"'
+[ ! -e "$work/inst/temp0a0.exe" ] || fail "temp0a0.exe was left behind"
+tail -c 40 "$program" | grep -q "$encoded" || fail "the temporary copy did not replace the program"
+
 echo "PASS"
