@@ -4,8 +4,6 @@
 #include "store/Base32.h"
 #include "store/ExeTag.h"
 
-#include <algorithm>
-
 namespace fernvale {
 
 namespace {
@@ -69,7 +67,7 @@ std::optional<StartupOutcome> moveToPerUserCopy(StoreSystem& system, const std::
         const std::filesystem::path from = sourceFolder / std::string(name);
         const std::filesystem::path to = targetFolder / std::string(name);
         if (system.exists(from) && !system.exists(to))
-            system.copyFile(from, to); // a file that fails to copy is created empty later
+            system.copyFile(from, to); // one that fails stays missing, as in a folder without it
     }
     if (!system.exists(*target)) {
         auto image = system.readExecutableImage();
