@@ -40,8 +40,8 @@ std::string patternFromStrftime(const std::string& format) {
             pattern += format[i];
             continue;
         }
-        const char spec = format[++i];
-        switch (spec) {
+        const char directive = format[++i];
+        switch (directive) {
         case 'd': pattern += "dd"; break;
         case 'e': pattern += "d"; break;
         case 'm': pattern += "MM"; break;

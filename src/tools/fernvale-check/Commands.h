@@ -10,6 +10,7 @@ namespace fernvale::tool {
 
 // Each subcommand takes the arguments after its name and returns the process exit code.
 int runCompose(int argc, char* argv[], const std::vector<std::string>& args);
+int runPrint(int argc, char* argv[], const std::vector<std::string>& args);
 int runVerify(const std::vector<std::string>& args);
 
 // The verification passphrase stored in the installation's program (its per-user copy when the

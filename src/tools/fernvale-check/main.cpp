@@ -30,6 +30,23 @@ Commands:
       A refused entry prints the message Print shows ("Invalid Check Amount",
       "Invalid Company Name", "Invalid Check No") and exits with status 1.
 
+  print (--printer NAME | --pdf FILE [--dpi N]) [--no-record] [--include-memo]
+        [--include-md5] --amount A --payee P --memo M --number N [--date YYYY-MM-DD]
+        [--folder F]
+      Prints one check with the installation's alignment, fonts and options (from
+      prefs.dat in the folder) through the same engine as the check form window's
+      Print, and records it in the folder's legend like the window does.
+      --printer       a print queue by name; a queue that is not there is an error
+      --pdf           a PDF file instead, Letter paper with a quarter-inch edge
+      --dpi           the PDF's resolution, 72 to 2400; default 600
+      --no-record     a test print: the legend is left alone
+      --include-memo  the legend line carries the memo ("Include memo in legend")
+      --include-md5   the legend line carries the verification text
+      The entry options are those of compose. The check is recorded only after it
+      printed; when the legend cannot be read nothing is printed. Exit status: 0
+      printed (and recorded), 1 refused or not printed, 2 bad options, 3 printed
+      but the legend could not be saved.
+
   verify --payee P --amount A --date TEXT [--pattern PAT] [--unabridged]
          [--signature] [--passphrase-stdin] [--product-key K] [--user U]
          [--expect TEXT] [--folder F]
@@ -68,6 +85,8 @@ int main(int argc, char* argv[]) {
         }
     if (command == "compose")
         return fernvale::tool::runCompose(argc, argv, args);
+    if (command == "print")
+        return fernvale::tool::runPrint(argc, argv, args);
     if (command == "verify")
         return fernvale::tool::runVerify(args);
     std::fprintf(stderr, "fernvale-check: unknown command '%s'\n\n%s", command.c_str(), kUsage);

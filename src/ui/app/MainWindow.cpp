@@ -100,6 +100,28 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent) : QMainWindow
         m_amount->setFocus();
     });
     m_checkForm = new CheckFormWindow(m_prefs, m_context.findFont, this);
+    m_checkForm->setPreferencesFile(m_context.folder / "prefs.dat");
+    CheckFormHost host;
+    host.locale = m_context.locale;
+    host.legendSwitches = [this] { return LegendSwitches{m_includeMemo->isChecked(), m_includeMd5->isChecked()}; };
+    host.legend = [this]() -> std::optional<LegendGrid> {
+        if (!m_legendLoaded)
+            return std::nullopt;
+        return m_legend->grid();
+    };
+    host.commitLegend = [this](LegendGrid grid) {
+        m_legend->setGrid(std::move(grid));
+        m_legendDirty = true;
+        return saveLegend();
+    };
+    host.clearEntries = [this] {
+        m_amount->clear();
+        const QSignalBlocker block(m_payee);
+        m_payee->setEditText(QString());
+        m_memo->clear();
+    };
+    host.restorePlaceholders = [this] { resetEntries(); };
+    m_checkForm->setHost(std::move(host));
 
     m_hotKey = new GlobalHotKey(this);
     connect(m_hotKey, &GlobalHotKey::activated, this, &MainWindow::testFill);
@@ -111,7 +133,7 @@ void MainWindow::buildMenus() {
     QMenuBar* bar = menuBar();
     QAction* form = bar->addAction(QStringLiteral("Form"));
     form->setObjectName(QStringLiteral("Form1"));
-    connect(form, &QAction::triggered, this, [this] { m_checkForm->show(); });
+    connect(form, &QAction::triggered, this, [this] { m_checkForm->openLayoutEditor(); });
 
     QAction* company = bar->addAction(QStringLiteral("Company"));
     company->setObjectName(QStringLiteral("Company1"));
@@ -342,7 +364,7 @@ void MainWindow::printCheck() {
         Messages::plain(this, message);
         return;
     }
-    m_checkForm->showComposed(*check);
+    m_checkForm->showComposed(*check, currentEntry().date);
     if (settings.useVerification)
         m_checkForm->showVerification(verificationText(*check));
 }

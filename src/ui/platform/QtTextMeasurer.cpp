@@ -6,12 +6,12 @@
 
 namespace fernvale {
 
-QFont layoutFont(const FontSpec& spec) {
-    QFont font(toQt(spec.family));
-    const int points = spec.points > 0 ? spec.points : kDefaultCheckFontPoints;
-    font.setPixelSize(qRound(points * double(kLayoutDpi) / 72.0));
-    font.setStyleStrategy(QFont::PreferAntialias);
-    return font;
+QFont layoutFont(const FontSpec& font) {
+    QFont qfont(toQt(font.family));
+    const int points = font.points > 0 ? font.points : kDefaultCheckFontPoints;
+    qfont.setPixelSize(qRound(points * double(kLayoutDpi) / 72.0));
+    qfont.setStyleStrategy(QFont::PreferAntialias);
+    return qfont;
 }
 
 int QtTextMeasurer::textWidth(std::string_view text) const {

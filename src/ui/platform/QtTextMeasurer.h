@@ -13,7 +13,7 @@ inline constexpr int kLayoutDpi = 96;
 
 // The font of a check text at its size in points, as it shows on the 96-dpi layout: the pixel
 // size is points * 96 / 72, so the screen shows the check at its printed scale.
-QFont layoutFont(const FontSpec& spec);
+QFont layoutFont(const FontSpec& font);
 
 // Measures single-byte text in one font at the layout resolution.
 class QtTextMeasurer : public TextMeasurer {

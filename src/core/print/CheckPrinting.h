@@ -1,0 +1,63 @@
+#pragma once
+
+#include "check/CheckComposer.h"
+#include "legend/LegendGrid.h"
+#include "platform/LocaleFormat.h"
+#include "print/CheckReport.h"
+#include "print/PrintSurface.h"
+#include "text/Result.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace fernvale {
+
+// The main window's legend switches that shape a check's description.
+struct LegendSwitches {
+    bool includeMemo{false}; // "Include memo in legend"
+    bool includeMd5{false};  // "Include MD5 in legend"
+};
+
+// The four cells a printed check writes into the legend.
+struct CheckLegendLine {
+    std::string number;
+    std::string date;        // "mm/dd/yyyy" with the locale's date separator
+    std::string amount;      // negated, two decimals, no ","
+    std::string description; // payee, then optionally "   : " memo and "   : " verification
+
+    friend bool operator==(const CheckLegendLine&, const CheckLegendLine&) = default;
+};
+
+inline constexpr const char* kDescriptionSeparator = "   : ";
+
+// The legend line of a check, made from the composed values before anything is printed, so that
+// a printed check can always be recorded: the date is the calendar's, never read back from its
+// text. Fails (Malformed) only on a date that is no date.
+Result<CheckLegendLine> makeCheckLegendLine(const ComposedCheck& composed, const Date& checkDate,
+                                            const std::string& verificationText, const LegendSwitches& switches,
+                                            const LocaleFormat& locale);
+
+// A money amount as the legend's amount cells hold it: two decimals with the locale's decimal
+// separator and no thousands separators. -1234.5 gives "-1234.50" in en_US, "-1234,50" in de_DE.
+std::string formatLegendAmount(Cents amount, const LocaleFormat& locale);
+
+// Writes the line into the first row whose date, amount and description are empty (the number
+// cell is not looked at), or into a new row at the end. Returns the row.
+std::size_t recordCheck(LegendGrid& legend, const CheckLegendLine& line);
+
+// Where a printed check ended up.
+struct CheckPrintOutcome {
+    std::optional<std::size_t> row; // the legend row, or nothing when the check was not recorded
+    Status saved{Ok{}};             // the legend's save; the check is printed either way
+};
+
+// Prints the check form's band as one page in the given orientation, titled with the payee, and
+// records it: the one path by which a check reaches paper, for the window and the command line.
+// A failed print records nothing and is returned as the error. After a good print the line goes
+// into the legend (when one is given) and saveLegend is called; its failure is in the outcome.
+Result<CheckPrintOutcome> printAndRecordCheck(CheckReport& check, Orientation orientation, PrintSurface& surface,
+                                              const CheckLegendLine& line, LegendGrid* legend,
+                                              const std::function<Status(const LegendGrid&)>& saveLegend);
+
+} // namespace fernvale

@@ -1,0 +1,347 @@
+#include "print/TAlReport.h"
+
+#include "print/PageConversion.h"
+
+#include <algorithm>
+
+namespace fernvale {
+
+DeviceRect intersect(const DeviceRect& a, const DeviceRect& b) {
+    DeviceRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                 std::min(a.bottom, b.bottom)};
+    if (r.isEmpty())
+        return {};
+    return r;
+}
+
+DeviceRect unite(const DeviceRect& a, const DeviceRect& b) {
+    if (a.isEmpty())
+        return b;
+    if (b.isEmpty())
+        return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+PaperMillimetres paperMillimetres(PaperSize size) {
+    switch (size) {
+    case PaperSize::alr_A4:
+        return {210, 297};
+    case PaperSize::alr_A5:
+        return {148, 210};
+    case PaperSize::alr_Legal:
+        return {215, 355};
+    case PaperSize::alr_Letter:
+        return {215, 279};
+    }
+    return {210, 297};
+}
+
+void tAlControl::PrintItem(PrintSurface& surface, const DeviceRect& rect) {
+    if (visible)
+        DrawItem(surface, rect, PrintText());
+}
+
+DeviceRect tAlControl::adjustRect(PrintSurface&, const DeviceRect& rect) const {
+    return rect;
+}
+
+TextFlags TAlLabel::textFlags() const {
+    TextFlags flags = ExpandTabs | NoPrefix;
+    if (WordWrap)
+        flags |= WordBreak;
+    return flags;
+}
+
+DeviceRect TAlLabel::adjustRect(PrintSurface& surface, const DeviceRect& rect) const {
+    // An empty text measures as one blank.
+    const std::string caption = PrintText();
+    const std::string text = caption.empty() ? std::string(1, ' ') : caption;
+    surface.setFont(Font);
+    const DeviceRect measured = surface.measureText(rect, text, textFlags());
+    DeviceRect sized = rect;
+    if (Alignment == TextAlignment::Right)
+        sized.left = rect.right - measured.width();
+    else
+        sized.right = rect.left + measured.width();
+    sized.bottom = rect.top + measured.height();
+    return sized;
+}
+
+void TAlLabel::DrawItem(PrintSurface& surface, const DeviceRect& rect, const std::string& text) {
+    if (!Transparent)
+        surface.fillRect(rect, Color);
+    surface.setFont(Font);
+    TextFlags flags = textFlags();
+    if (Alignment == TextAlignment::Right)
+        flags |= AlignRight;
+    else if (Alignment == TextAlignment::Center)
+        flags |= AlignCenter;
+    surface.drawText(rect, text, flags);
+}
+
+Bitmap composeUnstretched(const Bitmap& picture, int width, int height, bool center) {
+    Bitmap out(std::max(width, 0), std::max(height, 0), 0xFFFFFFFFu);
+    // Division truncates toward zero, so a picture larger by an odd amount loses the extra
+    // pixel at the right and bottom.
+    const int dx = center ? (width - picture.width) / 2 : 0;
+    const int dy = center ? (height - picture.height) / 2 : 0;
+    for (int y = 0; y < out.height; ++y) {
+        const int sy = y - dy;
+        if (sy < 0 || sy >= picture.height)
+            continue;
+        for (int x = 0; x < out.width; ++x) {
+            const int sx = x - dx;
+            if (sx < 0 || sx >= picture.width)
+                continue;
+            const std::uint32_t p = picture.pixel(sx, sy);
+            // Transparent parts of the picture leave the white showing.
+            if ((p >> 24) != 0)
+                out.setPixel(x, y, p | 0xFF000000u);
+        }
+    }
+    return out;
+}
+
+void tAlImage::DrawItem(PrintSurface& surface, const DeviceRect& rect, const std::string&) {
+    if (!Picture || Picture->isEmpty()) {
+        surface.drawFrame(rect, kRgbBlack, PenStyle::DashDot);
+        return;
+    }
+    if (Stretch)
+        surface.drawBitmap(rect, *Picture);
+    else
+        surface.drawBitmap(rect, composeUnstretched(*Picture, Width, Height, Center));
+}
+
+void TAlReport::setLeftMarginMM(int mm) {
+    if (mm >= 0 && mm < paperMillimetres(m_paper).width)
+        m_leftMarginMM = mm;
+}
+
+void TAlReport::setRightMarginMM(int mm) {
+    if (mm >= 0 && mm < paperMillimetres(m_paper).width)
+        m_rightMarginMM = mm;
+}
+
+tAlBand& TAlReport::addBand(AlBandType type) {
+    m_bands.push_back(std::make_unique<tAlBand>());
+    m_bands.back()->BandType = type;
+    return *m_bands.back();
+}
+
+// One print of a report: the band lists, the current y and the page control.
+class TAlReport::Run {
+public:
+    Run(TAlReport& report, PrintSurface& surface) : m_report(report), m_surface(surface) {}
+
+    Status generate() {
+        m_metrics = m_surface.pageMetrics();
+        collect();
+        int footers = 0;
+        for (const Entry& f : m_pageFooters)
+            footers += dotsY(f.band->Height);
+        m_pageBottom = m_metrics.printableHeight - footers;
+        m_y = kNoPageYet;
+        m_firstPage = true;
+
+        for (const Entry& e : m_titles)
+            printWithPageControl(e);
+        for (const Entry& d : m_details) {
+            if (!m_status)
+                break;
+            printLinked(m_detailHeaders, d.link);
+            printWithPageControl(d);
+            printLinked(m_detailFooters, d.link);
+        }
+        for (const Entry& e : m_reportFooters)
+            printWithPageControl(e);
+        closePage();
+        return m_status;
+    }
+
+private:
+    struct Entry {
+        tAlBand* band;
+        int link; // 1-based position of the detail header that ties header, detail and footer
+    };
+
+    // Starts far below any page, so the first band opens the first page.
+    static constexpr int kNoPageYet = 99999;
+
+    int dotsX(int pixels) const { return pixelsToDots(pixels, m_metrics.dpiX); }
+    int dotsY(int pixels) const { return pixelsToDots(pixels, m_metrics.dpiY); }
+
+    void collect() {
+        std::vector<tAlBand*> ordered;
+        for (const auto& b : m_report.m_bands)
+            ordered.push_back(b.get());
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const tAlBand* a, const tAlBand* b) { return a->Top < b->Top; });
+
+        std::vector<int> links(ordered.size(), 0);
+        for (std::size_t i = 0; i + 1 < ordered.size(); ++i) {
+            if (ordered[i]->BandType != AlBandType::alr_DetailHeader ||
+                ordered[i + 1]->BandType != AlBandType::alr_Detail)
+                continue;
+            const int link = static_cast<int>(i) + 1;
+            links[i] = links[i + 1] = link;
+            if (i + 2 < ordered.size() && ordered[i + 2]->BandType == AlBandType::alr_DetailFooter)
+                links[i + 2] = link;
+        }
+        for (std::size_t i = 0; i < ordered.size(); ++i) {
+            const Entry e{ordered[i], links[i]};
+            switch (ordered[i]->BandType) {
+            case AlBandType::alr_Title:
+                m_titles.push_back(e);
+                break;
+            case AlBandType::alr_PageHeader:
+                m_pageHeaders.push_back(e);
+                break;
+            case AlBandType::alr_DetailHeader:
+                m_detailHeaders.push_back(e);
+                break;
+            case AlBandType::alr_Detail:
+            case AlBandType::alr_NewPage:
+                m_details.push_back(e);
+                break;
+            case AlBandType::alr_DetailFooter:
+                m_detailFooters.push_back(e);
+                break;
+            case AlBandType::alr_PageFooter:
+                m_pageFooters.push_back(e);
+                break;
+            case AlBandType::alr_ReportFooter:
+                m_reportFooters.push_back(e);
+                break;
+            case AlBandType::alr_GroupHeader:
+            case AlBandType::alr_GroupFooter:
+                break;
+            }
+        }
+    }
+
+    void printLinked(const std::vector<Entry>& list, int link) {
+        if (link == 0)
+            return;
+        for (const Entry& e : list)
+            if (e.link == link)
+                printWithPageControl(e);
+    }
+
+    void printWithPageControl(const Entry& e) {
+        if (!m_status)
+            return;
+        if (e.band->BandType == AlBandType::alr_NewPage) {
+            closePage();
+            return;
+        }
+        bool more = false;
+        do {
+            if (m_pageBottom < m_y + dotsY(e.band->Height)) {
+                closePage();
+                openPage();
+                if (e.band->BandType == AlBandType::alr_Detail)
+                    for (const Entry& h : m_detailHeaders)
+                        if (e.link != 0 && h.link == e.link)
+                            printBand(*h.band);
+            }
+            if (!m_status)
+                return;
+            printBand(*e.band);
+            more = false;
+            if (e.band->BandType == AlBandType::alr_Detail)
+                for (const auto& item : e.band->items())
+                    more = item->NextRecord() || more;
+        } while (more && m_status);
+    }
+
+    void closePage() {
+        m_y = m_pageBottom;
+        // Before the first page is open there is no page to close.
+        if (m_pageOpen)
+            for (const Entry& f : m_pageFooters)
+                printBand(*f.band);
+    }
+
+    void openPage() {
+        if (!m_firstPage) {
+            m_status = m_surface.newPage();
+            if (!m_status)
+                return;
+            m_metrics = m_surface.pageMetrics();
+        }
+        m_firstPage = false;
+        m_pageOpen = true;
+        m_y = 0;
+        for (const Entry& h : m_pageHeaders)
+            printBand(*h.band);
+    }
+
+    void printBand(tAlBand& band) {
+        DeviceRect bandRect;
+        bandRect.left =
+            dotsX(band.Left) + millimetresToDots(m_report.m_leftMarginMM, m_metrics.dpiX) - m_metrics.offsetX;
+        bandRect.top = m_y;
+        bandRect.right = dotsX(band.Width) - millimetresToDots(m_report.m_rightMarginMM, m_metrics.dpiX);
+        bandRect.bottom = m_y + dotsY(band.Height) - 1;
+
+        if (band.AltColor) {
+            if (band.m_alternation)
+                m_surface.fillRect(bandRect, band.Color);
+            band.m_alternation = !band.m_alternation;
+        }
+
+        for (const auto& item : band.items()) {
+            DeviceRect r{dotsX(item->Left), dotsY(item->Top), dotsX(item->Left + item->Width),
+                         dotsY(item->Top + item->Height)};
+            r = item->adjustRect(m_surface, r);
+            r.left += bandRect.left;
+            r.right += bandRect.left;
+            r.top += bandRect.top;
+            r.bottom += bandRect.top;
+            switch (band.ClipMode) {
+            case AlClipMode::cm_Clip: {
+                const DeviceRect clipped = intersect(bandRect, r);
+                if (!clipped.isEmpty())
+                    item->PrintItem(m_surface, clipped);
+                break;
+            }
+            case AlClipMode::cm_Expand:
+                bandRect = unite(bandRect, r);
+                item->PrintItem(m_surface, r);
+                break;
+            case AlClipMode::cm_Overwrite:
+                item->PrintItem(m_surface, r);
+                break;
+            }
+        }
+        m_y = bandRect.bottom + 1;
+    }
+
+    TAlReport& m_report;
+    PrintSurface& m_surface;
+    PageMetrics m_metrics;
+    std::vector<Entry> m_titles, m_pageHeaders, m_detailHeaders, m_details, m_detailFooters, m_pageFooters,
+        m_reportFooters;
+    int m_pageBottom{0};
+    int m_y{0};
+    bool m_firstPage{true};
+    bool m_pageOpen{false};
+    Status m_status{Ok{}};
+};
+
+Status TAlReport::Print(PrintSurface& surface) {
+    surface.setOrientation(Orientation);
+    surface.setDocumentTitle(ReportTitle.substr(0, kMaxDocumentTitle));
+    if (Status begun = surface.beginDocument(); !begun)
+        return begun;
+    Run run(*this, surface);
+    const Status printed = run.generate();
+    if (!printed) {
+        surface.abortDocument();
+        return printed;
+    }
+    return surface.endDocument();
+}
+
+} // namespace fernvale

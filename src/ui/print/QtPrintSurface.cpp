@@ -1,0 +1,259 @@
+#include "print/QtPrintSurface.h"
+
+#include "platform/QtText.h"
+
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace fernvale {
+
+namespace {
+
+QRect toQRect(const DeviceRect& r) {
+    return QRect(r.left, r.top, r.width(), r.height());
+}
+
+QColor toQColor(Rgb c) {
+    return QColor(c.red(), c.green(), c.blue());
+}
+
+int qtTextFlags(TextFlags flags) {
+    int q = Qt::AlignTop;
+    if ((flags & AlignRight) != 0)
+        q |= Qt::AlignRight;
+    else if ((flags & AlignCenter) != 0)
+        q |= Qt::AlignHCenter;
+    else
+        q |= Qt::AlignLeft;
+    if ((flags & ExpandTabs) != 0)
+        q |= Qt::TextExpandTabs;
+    if ((flags & WordBreak) != 0)
+        q |= Qt::TextWordWrap;
+    // Without Qt::TextShowMnemonic an "&" prints as it stands.
+    return q;
+}
+
+Error unavailable(const QString& queue) {
+    return makeError(ErrorCode::Unavailable, "The printer \"" + fromQt(queue) + "\" is not available.");
+}
+
+} // namespace
+
+QtPrintSurface::QtPrintSurface(QPrinter& printer) : m_printer(printer) {}
+
+QtPrintSurface::~QtPrintSurface() {
+    if (m_painter && m_painter->isActive())
+        abortDocument();
+}
+
+void QtPrintSurface::setOrientation(Orientation orientation) {
+    m_printer.setPageOrientation(orientation == Orientation::Landscape ? QPageLayout::Landscape
+                                                                       : QPageLayout::Portrait);
+}
+
+void QtPrintSurface::setDocumentTitle(const std::string& title) {
+    m_printer.setDocName(toQt(title));
+}
+
+Status checkPrinterAvailable(const QPrinter& printer) {
+    if (printer.outputFormat() != QPrinter::NativeFormat)
+        return Ok{};
+    const QString queue = printer.printerName();
+    if (queue.isEmpty() || QPrinterInfo::printerInfo(queue).isNull())
+        return unavailable(queue);
+    return Ok{};
+}
+
+Status QtPrintSurface::beginDocument() {
+    m_native = m_printer.outputFormat() == QPrinter::NativeFormat;
+    if (Status available = checkPrinterAvailable(m_printer); !available)
+        return available;
+    m_painter = std::make_unique<QPainter>();
+    if (!m_painter->begin(&m_printer)) {
+        m_painter.reset();
+        if (m_printer.printerState() == QPrinter::Active)
+            m_printer.abort();
+        return makeError(ErrorCode::Unavailable, "The printer could not start the job.");
+    }
+    // Qt turns a printer whose queue it cannot find into a PDF writer; that is no print.
+    if (m_native && m_printer.outputFormat() != QPrinter::NativeFormat) {
+        abortDocument();
+        return unavailable(m_printer.printerName());
+    }
+    // Without this hint Qt's PDF engine stores colour pictures as JPEG.
+    m_painter->setRenderHint(QPainter::LosslessImageRendering, true);
+    m_painter->setRenderHint(QPainter::TextAntialiasing, true);
+    return Ok{};
+}
+
+Status QtPrintSurface::newPage() {
+    if (!m_printer.newPage())
+        return makeError(ErrorCode::WriteFailed, "The printer could not start a new page.");
+    return Ok{};
+}
+
+Status QtPrintSurface::endDocument() {
+    if (!m_painter)
+        return makeError(ErrorCode::WriteFailed, "No print job was started.");
+    const bool ended = m_painter->end();
+    m_painter.reset();
+    if (!ended || m_printer.printerState() == QPrinter::Error)
+        return makeError(ErrorCode::WriteFailed, "The print job could not be completed.");
+    // A queue that went away while the page was drawn has not taken the job.
+    if (Status available = checkPrinterAvailable(m_printer); !available)
+        return available;
+    return Ok{};
+}
+
+void QtPrintSurface::abortDocument() {
+    if (!m_painter)
+        return;
+    m_printer.abort();
+    if (m_painter->isActive())
+        m_painter->end();
+    m_painter.reset();
+}
+
+PageMetrics QtPrintSurface::pageMetrics() const {
+    PageMetrics m;
+    const int dpi = m_printer.resolution();
+    m.dpiX = dpi;
+    m.dpiY = dpi;
+    const QRect paper = m_printer.paperRect(QPrinter::DevicePixel).toRect();
+    const QRect page = m_printer.pageRect(QPrinter::DevicePixel).toRect();
+    m.physicalWidth = paper.width();
+    m.physicalHeight = paper.height();
+    m.printableWidth = page.width();
+    m.printableHeight = page.height();
+    m.offsetX = page.left() - paper.left();
+    m.offsetY = page.top() - paper.top();
+    return m;
+}
+
+QFont QtPrintSurface::qtFont(const PrintFont& font) {
+    QFont f(toQt(font.family));
+    f.setPointSize(font.points > 0 ? font.points : kDefaultCheckFontPoints);
+    f.setBold(font.bold);
+    // Outlines as designed: hinting would fit the glyphs to a screen's pixel grid.
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+void QtPrintSurface::setFont(const PrintFont& font) {
+    m_font = font;
+    if (m_painter)
+        m_painter->setFont(qtFont(font));
+}
+
+void QtPrintSurface::fillRect(const DeviceRect& rect, Rgb color) {
+    if (m_painter)
+        m_painter->fillRect(toQRect(rect), toQColor(color));
+}
+
+void QtPrintSurface::drawText(const DeviceRect& rect, std::string_view text, TextFlags flags) {
+    if (!m_painter)
+        return;
+    m_painter->save();
+    m_painter->setClipRect(toQRect(rect));
+    m_painter->setPen(toQColor(m_font.color));
+    m_painter->setBrush(Qt::NoBrush);
+    m_painter->drawText(toQRect(rect), qtTextFlags(flags), toQt(text));
+    m_painter->restore();
+}
+
+DeviceRect QtPrintSurface::measureText(const DeviceRect& rect, std::string_view text, TextFlags flags) {
+    const QString qtext = toQt(text);
+    QRect bounds;
+    if (m_painter)
+        bounds =
+            m_painter->boundingRect(toQRect(rect), qtTextFlags(flags) & ~(Qt::AlignRight | Qt::AlignHCenter), qtext);
+    else
+        bounds = QFontMetrics(qtFont(m_font), &m_printer).boundingRect(toQRect(rect), qtTextFlags(flags), qtext);
+    return {rect.left, rect.top, rect.left + bounds.width(), rect.top + bounds.height()};
+}
+
+void QtPrintSurface::drawBitmap(const DeviceRect& rect, const Bitmap& bitmap) {
+    if (!m_painter || bitmap.isEmpty())
+        return;
+    const QImage image(reinterpret_cast<const uchar*>(bitmap.pixels.data()), bitmap.width, bitmap.height,
+                       bitmap.width * 4, QImage::Format_ARGB32);
+    m_painter->drawImage(toQRect(rect), image);
+}
+
+void QtPrintSurface::drawFrame(const DeviceRect& rect, Rgb color, PenStyle style) {
+    if (!m_painter)
+        return;
+    m_painter->save();
+    QPen pen(toQColor(color));
+    pen.setWidth(1);
+    pen.setStyle(style == PenStyle::DashDot ? Qt::DashDotLine : Qt::SolidLine);
+    m_painter->setPen(pen);
+    m_painter->setBrush(Qt::NoBrush);
+    m_painter->drawRect(QRect(rect.left, rect.top, rect.width() - 1, rect.height() - 1));
+    m_painter->restore();
+}
+
+Bitmap bitmapFromImage(const QImage& image) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    Bitmap bitmap(argb.width(), argb.height(), 0);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            bitmap.setPixel(x, y, row[x]);
+    }
+    return bitmap;
+}
+
+QImage imageFromBitmap(const Bitmap& bitmap) {
+    QImage image(bitmap.width, bitmap.height, QImage::Format_ARGB32);
+    for (int y = 0; y < bitmap.height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < bitmap.width; ++x)
+            row[x] = bitmap.pixel(x, y);
+    }
+    return image;
+}
+
+Bitmap signaturePlaceholder() {
+    QImage image(91, 31, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    QFont script(QStringLiteral("URW Chancery L"));
+    script.setStyleHint(QFont::Cursive);
+    script.setItalic(true);
+    script.setPixelSize(20);
+    painter.setFont(script);
+    painter.setPen(QColor(0, 0, 128));
+    painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Signature"));
+    painter.end();
+    return bitmapFromImage(image);
+}
+
+std::unique_ptr<QPrinter> makePdfPrinter(const QString& file, int dpi) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(file);
+    printer->setResolution(dpi);
+    printer->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                       QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
+    printer->setCreator(QStringLiteral("Fernvale"));
+    return printer;
+}
+
+Result<std::unique_ptr<QPrinter>> makeQueuePrinter(const QString& queue) {
+    const QPrinterInfo info = QPrinterInfo::printerInfo(queue);
+    if (queue.isEmpty() || info.isNull())
+        return unavailable(queue);
+    auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    if (printer->outputFormat() != QPrinter::NativeFormat || printer->printerName() != queue)
+        return unavailable(queue);
+    printer->setCreator(QStringLiteral("Fernvale"));
+    return printer;
+}
+
+} // namespace fernvale

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "print/PrintSurface.h"
+#include "text/Result.h"
+
+#include <QFont>
+#include <QString>
+#include <memory>
+
+class QImage;
+class QPainter;
+class QPrinter;
+
+namespace fernvale {
+
+// The page engine's surface on a Qt printer: a CUPS queue or a PDF file. Coordinates are device
+// pixels from the printable area's corner; a size in points keeps its physical size; pictures go
+// to the page without lossy compression. A queue that is not there fails at beginDocument; the
+// printer never falls back to writing a file.
+class QtPrintSurface : public PrintSurface {
+public:
+    // The printer must outlive the surface.
+    explicit QtPrintSurface(QPrinter& printer);
+    ~QtPrintSurface() override;
+
+    void setOrientation(Orientation orientation) override;
+    void setDocumentTitle(const std::string& title) override;
+    Status beginDocument() override;
+    Status newPage() override;
+    Status endDocument() override;
+    void abortDocument() override;
+    PageMetrics pageMetrics() const override;
+    void setFont(const PrintFont& font) override;
+    void fillRect(const DeviceRect& rect, Rgb color) override;
+    void drawText(const DeviceRect& rect, std::string_view text, TextFlags flags) override;
+    DeviceRect measureText(const DeviceRect& rect, std::string_view text, TextFlags flags) override;
+    void drawBitmap(const DeviceRect& rect, const Bitmap& bitmap) override;
+    void drawFrame(const DeviceRect& rect, Rgb color, PenStyle style) override;
+
+    // The Qt font for a page font: its point size at the device's resolution.
+    static QFont qtFont(const PrintFont& font);
+
+private:
+    QPrinter& m_printer;
+    std::unique_ptr<QPainter> m_painter;
+    PrintFont m_font;
+    bool m_native{false};
+};
+
+// A printer writing a PDF file at dpi dots per inch on Letter paper, with a quarter-inch
+// unprintable edge like an office printer's.
+std::unique_ptr<QPrinter> makePdfPrinter(const QString& file, int dpi);
+
+// A printer for the named print queue at its own resolution; Unavailable when no such queue is
+// there (no print server, or the queue was removed).
+Result<std::unique_ptr<QPrinter>> makeQueuePrinter(const QString& queue);
+
+// Whether the printer's queue can take a job now; a PDF printer always can.
+Status checkPrinterAvailable(const QPrinter& printer);
+
+// A picture for the page engine, and back for the screen.
+Bitmap bitmapFromImage(const QImage& image);
+QImage imageFromBitmap(const Bitmap& bitmap);
+
+// What the signature item holds until a signature is loaded: the word Signature in script
+// lettering on white, 91 by 31 pixels.
+Bitmap signaturePlaceholder();
+
+} // namespace fernvale

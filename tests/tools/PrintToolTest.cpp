@@ -1,0 +1,155 @@
+#include "legend/LegendFiles.h"
+#include "support/PdfReadback.h"
+#include "support/TempFolder.h"
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <thread>
+
+using namespace fernvale;
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out;
+};
+
+// Runs a command line through popen; every argument below is a fixed test string.
+ToolRun run(const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    std::array<char, 4096> buffer{};
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
+        out.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+const std::string kEntry = "--amount 25.00 --payee 'Acme Supplies' --memo Rent --number 1001 --date 2026-03-07";
+
+class PrintTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(run(std::string(FERNVALE_DEFAULTS_TOOL) + " " + folder.path().string()).status, 0);
+        legendBefore = folder.read("sgrid.dat") + "|" + folder.read("sgridc.dat");
+    }
+    ToolRun print(const std::string& options, const std::string& environment = "") {
+        return run(environment + " " + std::string(FERNVALE_CHECK_TOOL) + " print --folder " + folder.path().string() +
+                   " " + options);
+    }
+    bool legendUnchanged() const { return folder.read("sgrid.dat") + "|" + folder.read("sgridc.dat") == legendBefore; }
+    LegendGrid legend() const {
+        LegendGrid grid;
+        EXPECT_TRUE(LoadGrid(folder.path(), grid));
+        return grid;
+    }
+
+    test::TempFolder folder;
+    std::string legendBefore;
+};
+
+} // namespace
+
+TEST_F(PrintTool, PrintsToAPdfAndRecordsTheCheck) {
+    const auto pdf = folder / "check.pdf";
+    const auto result = print("--pdf " + pdf.string() + " --dpi 300 --include-memo " + kEntry);
+    ASSERT_EQ(result.status, 0) << result.out;
+    EXPECT_NE(result.out.find("recorded it in legend row 1"), std::string::npos) << result.out;
+
+    const LegendGrid grid = legend();
+    EXPECT_EQ(grid.cell(0, LegendColumn::Number), "1001");
+    EXPECT_EQ(grid.cell(0, LegendColumn::Date), "03/07/2026");
+    EXPECT_EQ(grid.cell(0, LegendColumn::Amount), "-25.00");
+    EXPECT_EQ(grid.cell(0, LegendColumn::Transaction), "Acme Supplies   : Rent");
+
+    const auto words = test::pdfWords(pdf);
+    const auto has = [&](const std::string& w) {
+        return std::any_of(words.begin(), words.end(), [&](const test::PdfWord& word) { return word.text == w; });
+    };
+    EXPECT_TRUE(has("Acme"));
+    EXPECT_TRUE(has("25.00"));
+    EXPECT_TRUE(has("Twenty"));
+    EXPECT_TRUE(has("1001"));
+}
+
+TEST_F(PrintTool, TestPrintLeavesTheLegendAlone) {
+    const auto result = print("--pdf " + (folder / "test.pdf").string() + " --no-record " + kEntry);
+    ASSERT_EQ(result.status, 0) << result.out;
+    EXPECT_NE(result.out.find("not recorded"), std::string::npos);
+    EXPECT_TRUE(legendUnchanged());
+    EXPECT_TRUE(test::pdfPageSize(folder / "test.pdf"));
+}
+
+TEST_F(PrintTool, NothingIsPrintedWhenTheCheckCannotBeRecorded) {
+    std::filesystem::remove(folder / "sgridc.dat");
+    const auto pdf = folder / "check.pdf";
+    const auto result = print("--pdf " + pdf.string() + " " + kEntry);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find("nothing was printed"), std::string::npos) << result.out;
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
+TEST_F(PrintTool, RefusedEntriesAndBadOptions) {
+    struct Case {
+        std::string options;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"--pdf x.pdf --amount 5 --payee 'Company Names' --number 7", 1, "Invalid Company Name"},
+        {"--pdf x.pdf --amount 5 --payee Acme", 1, "Invalid Check No"},
+        {"--amount 5 --payee Acme --number 7", 2, "either --printer NAME or --pdf FILE"},
+        {"--pdf x.pdf --printer P --amount 5 --payee Acme --number 7", 2, "either --printer NAME or --pdf FILE"},
+        {"--printer P --dpi 300 --amount 5 --payee Acme --number 7", 2, "--dpi goes with --pdf"},
+        {"--pdf x.pdf --dpi 9000 --amount 5 --payee Acme --number 7", 2, "72 to 2400"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        const auto result = print(c.options);
+        EXPECT_EQ(result.status, c.status) << result.out;
+        EXPECT_NE(result.out.find(c.message), std::string::npos) << result.out;
+    }
+    EXPECT_TRUE(legendUnchanged());
+}
+
+TEST_F(PrintTool, APrinterThatIsNotThereIsAClearFailure) {
+    // No print server at all, and a queue that the server does not have.
+    for (const std::string& environment :
+         {std::string("CUPS_SERVER=") + (folder / "no-such-socket").string(), std::string()}) {
+        SCOPED_TRACE(environment);
+        const auto result = print("--printer FernvaleNoSuchQueue " + kEntry, environment);
+        EXPECT_EQ(result.status, 1) << result.out;
+        EXPECT_NE(result.out.find("\"FernvaleNoSuchQueue\" is not available"), std::string::npos) << result.out;
+        EXPECT_TRUE(legendUnchanged());
+    }
+}
+
+TEST_F(PrintTool, PrintsThroughACupsQueue) {
+    const char* queue = std::getenv("FERNVALE_TEST_PRINTER");
+    const char* pdfFolder = std::getenv("FERNVALE_CUPS_PDF_DIR");
+    if (!std::getenv("CUPS_SERVER") || !queue || !pdfFolder)
+        GTEST_SKIP()
+            << "CUPS_SERVER is not set: run the tests through scripts/test.sh, which starts a private CUPS server";
+    const std::string token =
+        "Tool" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000000);
+    const auto result = print(std::string("--printer ") + queue + " --amount 25.00 --payee " + token +
+                              " --number 1001 --date 2026-03-07");
+    ASSERT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(legend().cell(0, LegendColumn::Transaction), token);
+
+    bool found = false;
+    for (int i = 0; i < 300 && !found; ++i) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(pdfFolder, ec))
+            if (entry.path().filename().string().find(token) != std::string::npos && test::pdfPageSize(entry.path())) {
+                found = true;
+                std::filesystem::remove(entry.path());
+            }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(found) << "no PDF for " << token << " in " << pdfFolder;
+}

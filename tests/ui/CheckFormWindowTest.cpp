@@ -1,0 +1,497 @@
+#include "checkform/CheckFormWindow.h"
+
+#include "checkform/LayoutHelpPanel.h"
+#include "platform/QtText.h"
+#include "platform/QtTextMeasurer.h"
+#include "prefs/CheckFormSettings.h"
+#include "print/PageConversion.h"
+#include "support/FixedPitchMeasurer.h"
+#include "support/PdfReadback.h"
+#include "support/TempFolder.h"
+#include "support/UiTestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+using namespace fernvale;
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+
+FontLookup anyFont() {
+    return [](const std::string& name) { return name.empty() ? std::nullopt : std::optional<std::string>(name); };
+}
+
+ComposedCheck composed() {
+    CheckEntry entry{"1234.50", "Acme Supplies", "Rent", "1001", Date{2026, 3, 7}};
+    auto check =
+        composeCheckForPrint(entry, CheckOptions{true}, LocaleFormat::enUS(), 599, test::FixedPitchMeasurer(7));
+    return check.value();
+}
+
+// The check form of one installation, with a main window stand-in that records what Print did.
+struct Fixture {
+    test::TempFolder folder;
+    PreferenceLines lines = defaultPreferenceLines();
+    std::unique_ptr<CheckFormWindow> window;
+    LegendGrid legend;
+    std::optional<LegendGrid> committed;
+    bool legendLoaded = true;
+    int cleared = 0;
+    int placeholders = 0;
+    LegendSwitches switches{true, false};
+
+    Fixture() { make(); }
+    void make() {
+        window = std::make_unique<CheckFormWindow>(lines, anyFont());
+        window->setPreferencesFile(folder / "prefs.dat");
+        CheckFormHost host;
+        host.legendSwitches = [this] { return switches; };
+        host.legend = [this]() -> std::optional<LegendGrid> {
+            if (!legendLoaded)
+                return std::nullopt;
+            return legend;
+        };
+        host.commitLegend = [this](LegendGrid grid) {
+            committed = grid;
+            return Status(Ok{});
+        };
+        host.clearEntries = [this] { ++cleared; };
+        host.restorePlaceholders = [this] { ++placeholders; };
+        window->setHost(std::move(host));
+    }
+    QPoint boxPos(int k) const { return window->box(static_cast<CheckFieldId>(k))->pos(); }
+    QLineEdit* box(int k) const { return window->box(static_cast<CheckFieldId>(k)); }
+};
+
+// Drags a box by (dx, dy) with the left button, as a user does.
+void drag(QLineEdit* box, QPoint by) {
+    const QPoint grip(4, 4);
+    QTest::mousePress(box, Qt::LeftButton, {}, grip);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip + by), box->mapToGlobal(QPointF(grip + by)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &move);
+    // The box has followed the pointer, which is at the grip again.
+    QTest::mouseRelease(box, Qt::LeftButton, {}, grip);
+}
+
+void click(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Points the print dialog at a PDF file, as a user picking "Print to File" would.
+void answerDialogWithPdf(const std::filesystem::path& file, int dpi, int* shown = nullptr) {
+    CheckFormWindow::setPrintDialogRunner([file, dpi, shown](QPrinter& printer, QWidget*) {
+        if (shown)
+            ++*shown;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(file.string()));
+        printer.setResolution(dpi);
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                          QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
+        return true;
+    });
+}
+
+} // namespace
+
+class CheckFormWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() {
+        CheckFormWindow::setPrintDialogRunner([](QPrinter&, QWidget*) { return false; });
+    }
+
+    void applyingTheLinesSetsBoxesItemsAndSwitches() {
+        Fixture f;
+        f.lines.put(0, "100");
+        f.lines.put(8, "200");
+        f.lines.put(PrefLine::WrittenAmountLength, "700");
+        f.lines.put(PrefLine::PrintCheckNo, "");
+        f.lines.put(PrefLine::UseSignature, "Use Signature");
+        f.lines.put(PrefLine::UseVerification, "");
+        f.lines.put(PrefLine::Pattern, "MD5: %%%%");
+        f.make();
+        CheckFormWindow& w = *f.window;
+        QCOMPARE(f.boxPos(0), QPoint(200, 100));
+        QCOMPARE(w.item(CheckFieldId::CheckNumber)->pos(), QPoint(200, 100));
+        QVERIFY(w.box(CheckFieldId::CheckNumber)->isHidden());
+        QVERIFY(w.item(CheckFieldId::CheckNumber)->isHidden());
+        QCOMPARE(w.slider()->value(), 599);
+        QCOMPARE(w.sliderNumber()->text(), QStringLiteral("700"));
+        QCOMPARE(f.box(4)->width(), 700);
+        QCOMPARE(w.report().label(CheckFieldId::WrittenAmount).Width, 700);
+        // "Use Signature" ticks and locks the verification switch; the line of its own unticks it.
+        QVERIFY(w.useSignatureBox()->isChecked());
+        QVERIFY(!w.useVerificationBox()->isChecked());
+        QVERIFY(!w.useVerificationBox()->isEnabled());
+        QVERIFY(!f.box(6)->isHidden());
+        QVERIFY(f.box(7)->isHidden());
+        QCOMPARE(w.item(CheckFieldId::Signature)->pos(), QPoint(557 + 13, 183));
+        QVERIFY(!w.loadSignatureButton()->parentWidget()->isHidden());
+        QCOMPARE(f.box(7)->text(), QStringLiteral("MD5: %%%%"));
+
+        // A malformed integer line stops the applying there: what follows keeps its value.
+        Fixture g;
+        g.lines.put(1, "130");
+        g.lines.put(3, "x");
+        g.lines.put(4, "300");
+        g.make();
+        QCOMPARE(g.boxPos(1).y(), 130);
+        QCOMPARE(g.boxPos(3).y(), 157);
+        QCOMPARE(g.boxPos(4).y(), 228);
+    }
+
+    void draggingWithMoveAllMovesEveryBoxTheSameDistance() {
+        Fixture f;
+        f.window->openLayoutEditor();
+        QVERIFY(f.window->isLayoutMode());
+        QVERIFY(f.window->printButton()->parentWidget()->isHidden());
+        QVERIFY(!f.window->saveButton()->parentWidget()->isHidden());
+        std::array<QPoint, kCheckFieldCount> before;
+        for (int k = 0; k < kCheckFieldCount; ++k)
+            before[std::size_t(k)] = f.boxPos(k);
+        click(f.window->moveAllButton());
+        QVERIFY(f.window->isMoveAll());
+        drag(f.box(0), QPoint(30, 0));
+        for (int k = 0; k < kCheckFieldCount; ++k)
+            QCOMPARE(f.boxPos(k), before[std::size_t(k)] + QPoint(30, 0));
+        QCOMPARE(f.window->report().label(CheckFieldId::Memo).Left, before[5].x() + 30);
+        QCOMPARE(f.window->report().signature().Left, before[6].x() + 30 + 13);
+        QCOMPARE(f.window->item(CheckFieldId::Payee)->pos(), before[2] + QPoint(30, 0));
+        // The dragged box keeps the focus.
+        QCOMPARE(f.window->focusWidget(), f.box(0));
+
+        // Without move-all only the dragged box moves; nothing limits where it goes.
+        click(f.window->moveAllButton());
+        drag(f.box(2), QPoint(-80, 300));
+        QCOMPARE(f.boxPos(2), before[2] + QPoint(30 - 80, 300));
+        QCOMPARE(f.boxPos(3), before[3] + QPoint(30, 0));
+        QCOMPARE(f.window->item(CheckFieldId::Payee)->pos(), f.boxPos(2));
+    }
+
+    void nudgingMovesTheFocusedBoxOrAllOfThem() {
+        Fixture f;
+        f.window->openLayoutEditor();
+        const QPoint box2 = f.boxPos(2);
+        click(f.window->nudgeButton(1, 0));
+        QCOMPARE(f.boxPos(2), box2); // no box has the focus: nothing moves
+
+        QTest::mouseClick(f.box(2), Qt::LeftButton, {}, QPoint(3, 3));
+        click(f.window->nudgeButton(1, 0));
+        click(f.window->nudgeButton(1, 0));
+        click(f.window->nudgeButton(0, -1));
+        QCOMPARE(f.boxPos(2), box2 + QPoint(2, -1));
+        QCOMPARE(f.window->report().label(CheckFieldId::Payee).Left, box2.x() + 2);
+        QCOMPARE(f.window->focusWidget(), f.box(2));
+
+        // With move-all the hidden signature marker moves too.
+        const QPoint marker = f.boxPos(6);
+        const QPoint memo = f.boxPos(5);
+        click(f.window->moveAllButton());
+        click(f.window->nudgeButton(0, 1));
+        click(f.window->nudgeButton(-1, 0));
+        QCOMPARE(f.boxPos(6), marker + QPoint(-1, 1));
+        QCOMPARE(f.boxPos(5), memo + QPoint(-1, 1));
+        f.window->useSignatureBox()->click();
+        QVERIFY(!f.box(6)->isHidden());
+        QCOMPARE(f.window->item(CheckFieldId::Signature)->pos(), marker + QPoint(-1 + 13, 1));
+    }
+
+    void moveAllButtonTurnsRedAndChangesTheHints() {
+        Fixture f;
+        f.window->openLayoutEditor();
+        QToolButton* moveAll = f.window->moveAllButton();
+        QCOMPARE(f.window->nudgeButton(0, -1)->toolTip(), QStringLiteral("Move focused edit box up"));
+        QCOMPARE(moveAll->toolTip(), QStringLiteral("Red = move all"));
+        click(moveAll);
+        QCOMPARE(moveAll->palette().color(QPalette::Button), kRed);
+        QCOMPARE(f.window->nudgeButton(0, -1)->toolTip(), QStringLiteral("Move all edit boxs up"));
+        QCOMPARE(f.window->nudgeButton(-1, 0)->toolTip(), QStringLiteral("Move all edit boxs left"));
+        QCOMPARE(f.window->nudgeButton(1, 0)->toolTip(), QStringLiteral("Move all edit boxs right"));
+        QCOMPARE(f.window->nudgeButton(0, 1)->toolTip(), QStringLiteral("Move all edit boxs down"));
+        click(moveAll);
+        QVERIFY(moveAll->palette().color(QPalette::Button) != kRed);
+        QCOMPARE(f.window->nudgeButton(0, 1)->toolTip(), QStringLiteral("Move focused edit box down"));
+    }
+
+    void optionSwitchesShowAndHideTheirFields() {
+        Fixture f;
+        CheckFormWindow& w = *f.window;
+        w.openLayoutEditor();
+        click(w.prefsButton());
+        QVERIFY(!w.prefsPanel()->isHidden());
+        QCOMPARE(w.prefsButton()->palette().color(QPalette::ButtonText), QColor(0, 0, 128));
+
+        w.useSignatureBox()->click();
+        QVERIFY(w.useVerificationBox()->isChecked());
+        QVERIFY(!w.useVerificationBox()->isEnabled());
+        QVERIFY(!w.item(CheckFieldId::Signature)->isHidden());
+        QVERIFY(!w.sigAOption()->isHidden());
+        w.useSignatureBox()->click();
+        QVERIFY(w.useVerificationBox()->isChecked()); // still ticked, usable again
+        QVERIFY(w.useVerificationBox()->isEnabled());
+        QVERIFY(w.item(CheckFieldId::Signature)->isHidden());
+        QVERIFY(w.loadSignatureButton()->parentWidget()->isHidden());
+
+        w.useVerificationBox()->click();
+        QVERIFY(f.box(7)->isHidden());
+        QVERIFY(!w.report().label(CheckFieldId::Verification).visible);
+        w.printCheckNoBox()->click();
+        QVERIFY(f.box(0)->isHidden());
+        QVERIFY(!w.report().label(CheckFieldId::CheckNumber).visible);
+
+        w.slider()->setValue(50);
+        QCOMPARE(f.box(4)->width(), 50);
+        QCOMPARE(w.report().label(CheckFieldId::WrittenAmount).Width, 50);
+        QCOMPARE(w.sliderNumber()->text(), QStringLiteral("50"));
+
+        // The size box takes digits up to 12 only.
+        w.sizeBox()->clear();
+        QTest::keyClicks(w.sizeBox(), "13");
+        QCOMPARE(w.sizeBox()->text(), QStringLiteral("1"));
+        QCOMPARE(w.fontSample()->font().pixelSize(), layoutFont(FontSpec{"DejaVu Sans", 1}).pixelSize());
+        click(w.prefsButton());
+        QVERIFY(w.prefsPanel()->isHidden());
+        QCOMPARE(w.prefsButton()->palette().color(QPalette::ButtonText), QColor(Qt::white));
+    }
+
+    void saveWritesThePreferencesAndClosesTheEditor() {
+        Fixture f;
+        CheckFormWindow& w = *f.window;
+        w.openLayoutEditor();
+        QCOMPARE(w.windowModality(), Qt::ApplicationModal);
+        QCOMPARE(f.box(2)->text(), QStringLiteral("Pay to the order of"));
+        QCOMPARE(w.item(CheckFieldId::Payee)->text(), QStringLiteral("Pay to the order of"));
+        click(w.moveAllButton());
+        drag(f.box(1), QPoint(5, 7));
+        w.landscapeBox()->click();
+        w.patternBox()->setText(QStringLiteral("V: %%%%"));
+        click(w.saveButton());
+
+        QVERIFY(!w.isVisible());
+        QVERIFY(!w.isLayoutMode());
+        QVERIFY(!w.isMoveAll());
+        QCOMPARE(w.nudgeButton(0, -1)->toolTip(), QStringLiteral("Move focused edit box up"));
+        PreferenceLines saved;
+        QVERIFY(saved.load(f.folder / "prefs.dat"));
+        QCOMPARE(saved.size(), PrefLine::Count);
+        QCOMPARE(saved.get(1), std::string("127"));
+        QCOMPARE(saved.get(9), std::string("411"));
+        QCOMPARE(saved.get(0), std::string("99"));
+        QCOMPARE(saved.get(PrefLine::CheckOrientation), std::string("poLandscape"));
+        QCOMPARE(saved.get(PrefLine::Pattern), std::string("V: %%%%"));
+        QCOMPARE(saved.lines(), f.lines.lines());
+        // The items take the check font again when the editor closes.
+        QCOMPARE(w.report().label(CheckFieldId::Date).Font.family, std::string("DejaVu Sans"));
+
+        w.openLayoutEditor();
+        QVERIFY(!w.isMoveAll());
+        QVERIFY(w.moveAllButton()->palette().color(QPalette::Button) != kRed);
+        click(w.layoutCancelButton());
+
+        // A save that fails keeps the editor open and says so.
+        test::RecordingMessages messages;
+        test::RecordingPointer pointer;
+        w.setPreferencesFile(f.folder / "missing-folder" / "prefs.dat");
+        w.openLayoutEditor();
+        click(w.saveButton());
+        QVERIFY(w.isVisible());
+        QVERIFY(w.isLayoutMode());
+        QCOMPARE(messages.shown.size(), 1);
+        click(w.layoutCancelButton());
+    }
+
+    void cancelRestoresEverythingButAPickedFont() {
+        Fixture f;
+        CheckFormWindow& w = *f.window;
+        const QPoint memo = f.boxPos(5);
+        w.openLayoutEditor();
+        drag(f.box(5), QPoint(12, 3));
+        w.printCheckNoBox()->click();
+        w.slider()->setValue(300);
+        w.fontPicker()->addItem(QStringLiteral("Liberation Serif"));
+        const int index = w.fontPicker()->count() - 1;
+        w.fontPicker()->setCurrentIndex(index);
+        emit w.fontPicker()->activated(index);
+        QCOMPARE(f.lines.get(PrefLine::FontName), std::string("Liberation Serif"));
+        click(w.layoutCancelButton());
+
+        QVERIFY(!w.isVisible());
+        QCOMPARE(f.boxPos(5), memo);
+        QCOMPARE(w.item(CheckFieldId::Memo)->pos(), memo);
+        QVERIFY(w.printCheckNoBox()->isChecked());
+        QCOMPARE(f.box(4)->width(), 599);
+        QCOMPARE(w.fontPicker()->currentText(), QStringLiteral("Liberation Serif"));
+        QCOMPARE(f.lines.get(PrefLine::FontName), std::string("Liberation Serif"));
+        QVERIFY(!std::filesystem::exists(f.folder / "prefs.dat"));
+    }
+
+    void helpShowsAndHides() {
+        Fixture f;
+        CheckFormWindow& w = *f.window;
+        w.openLayoutEditor();
+        QCOMPARE(LayoutHelpPanel::helpLines().size(), 19);
+        // Centred in the window.
+        QCOMPARE(w.helpPanel()->pos(), QPoint(w.width() / 2 - 468 / 2, w.height() / 2 - 259 / 2));
+        click(w.helpButton());
+        QVERIFY(!w.helpPanel()->isHidden());
+        QVERIFY(w.helpButton()->isChecked());
+        click(w.helpButton());
+        QVERIFY(w.helpPanel()->isHidden());
+        click(w.helpButton());
+        QTest::mouseClick(w.helpPanel()->findChild<QLabel*>(QStringLiteral("HelpText")), Qt::LeftButton);
+        QVERIFY(w.helpPanel()->isHidden());
+        QVERIFY(!w.helpButton()->isChecked());
+        click(w.layoutCancelButton());
+    }
+
+    void printRecordsTheCheckAndResetsTheEntries() {
+        Fixture f;
+        CheckFormWindow& w = *f.window;
+        f.legend.setCell(0, LegendColumn::Amount, "100.00");
+        f.legend.setCell(1, LegendColumn::Number, "999");
+        const QColor before = w.palette().color(QPalette::Window);
+        w.showComposed(composed(), Date{2026, 3, 7});
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.isLayoutMode());
+        QVERIFY(f.box(2)->isHidden());
+        QCOMPARE(f.box(2)->text(), QStringLiteral("Acme Supplies"));
+        QCOMPARE(w.item(CheckFieldId::NumericAmount)->text(), QStringLiteral("1234.50"));
+        // The band shows each text as wide as the written amount's fitting measures it.
+        const QtTextMeasurer measurer(layoutFont(w.checkFont()));
+        for (CheckFieldId field : {CheckFieldId::Payee, CheckFieldId::WrittenAmount, CheckFieldId::Memo}) {
+            QLabel* item = w.item(field);
+            QVERIFY(std::abs(item->width() - measurer.textWidth(fromQt(item->text()))) <= 1);
+            QCOMPARE(item->font(), layoutFont(w.checkFont()));
+        }
+        int dialogs = 0;
+        answerDialogWithPdf(f.folder / "check.pdf", 600, &dialogs);
+        click(w.printButton());
+
+        QCOMPARE(dialogs, 1);
+        QVERIFY(f.committed);
+        QCOMPARE(f.committed->row(1).cells,
+                 (std::array<std::string, 5>{"1001", "03/07/2026", "-1234.50", "Acme Supplies   : Rent", ""}));
+        QCOMPARE(f.cleared, 1);
+        QCOMPARE(f.placeholders, 1);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.palette().color(QPalette::Window), QColor(224, 200, 120));
+        QVERIFY(before != QColor(224, 200, 120));
+        QVERIFY(test::pdfPageSize(f.folder / "check.pdf"));
+    }
+
+    void aCancelledDialogChangesNothing() {
+        Fixture f;
+        CheckFormWindow& w = *f.window;
+        const QColor before = w.palette().color(QPalette::Window);
+        w.showComposed(composed(), Date{2026, 3, 7});
+        CheckFormWindow::setPrintDialogRunner([](QPrinter&, QWidget*) { return false; });
+        click(w.printButton());
+        QVERIFY(!w.isVisible());
+        QVERIFY(!f.committed);
+        QCOMPARE(f.cleared, 0);
+        QCOMPARE(f.placeholders, 0);
+        QCOMPARE(w.palette().color(QPalette::Window), before);
+    }
+
+    void aPrinterErrorLeavesTheButtonsAndRecordsNothing() {
+        Fixture f;
+        CheckFormWindow& w = *f.window;
+        test::RecordingMessages messages;
+        test::RecordingPointer pointer;
+        w.showComposed(composed(), Date{2026, 3, 7});
+        // The job cannot start: its file lies in a folder that is not there. (A print queue
+        // that went away is tested through the CUPS server in ui_print_tests.)
+        const auto nowhere = f.folder / "no-such-folder" / "check.pdf";
+        CheckFormWindow::setPrintDialogRunner([nowhere](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(nowhere.string()));
+            return true;
+        });
+        click(w.printButton());
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.printButton()->parentWidget()->isHidden());
+        QVERIFY(!w.cancelButton()->parentWidget()->isHidden());
+        QVERIFY(!f.committed);
+        QCOMPARE(f.cleared, 0);
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY(messages.shown[0].second.contains(QStringLiteral("not printed")));
+        // The user can always cancel.
+        click(w.cancelButton());
+        QVERIFY(!w.isVisible());
+
+        // Without a loaded legend the check is not printed at all.
+        f.legendLoaded = false;
+        w.showComposed(composed(), Date{2026, 3, 7});
+        int dialogs = 0;
+        answerDialogWithPdf(f.folder / "unrecorded.pdf", 300, &dialogs);
+        click(w.printButton());
+        QVERIFY(!std::filesystem::exists(f.folder / "unrecorded.pdf"));
+        QVERIFY(!f.committed);
+        QVERIFY(!w.printButton()->parentWidget()->isHidden());
+        QCOMPARE(messages.shown.size(), 2);
+
+        // After the failure, printing again works.
+        f.legendLoaded = true;
+        answerDialogWithPdf(f.folder / "retry.pdf", 300);
+        click(w.printButton());
+        QVERIFY(f.committed);
+        QVERIFY(test::pdfPageSize(f.folder / "retry.pdf"));
+    }
+
+    void aSavedLayoutIsTheLayoutPrinted() {
+        Fixture f;
+        CheckFormWindow& w = *f.window;
+        w.openLayoutEditor();
+        drag(f.box(2), QPoint(40, -20));
+        drag(f.box(5), QPoint(-10, 25));
+        click(w.saveButton());
+        PreferenceLines saved;
+        QVERIFY(saved.load(f.folder / "prefs.dat"));
+
+        constexpr int kDpi = 1200;
+        answerDialogWithPdf(f.folder / "layout.pdf", kDpi);
+        w.showComposed(composed(), Date{2026, 3, 7});
+        click(w.printButton());
+        const auto words = test::pdfWords(f.folder / "layout.pdf");
+        const std::pair<int, std::string> fields[] = {{2, "Acme"}, {5, "Rent"}, {3, "1234.50"}};
+        for (const auto& [k, text] : fields) {
+            const auto it =
+                std::find_if(words.begin(), words.end(), [&](const test::PdfWord& word) { return word.text == text; });
+            QVERIFY(it != words.end());
+            const int left = *saved.getInteger(PrefLine::FirstLeft + std::size_t(k));
+            const int top = *saved.getInteger(PrefLine::FirstTop + std::size_t(k));
+            const double dot = 72.0 / kDpi;
+            QVERIFY(std::abs(it->xMin - pixelsToDots(left, kDpi) * dot) <= dot + 0.01);
+            QVERIFY(std::abs(it->yMin - (pixelsToDots(top, kDpi) * dot + 18.0)) <= dot + 0.01);
+        }
+    }
+
+    void formWhileInPrintModeSwitchesToLayoutWithoutBlocking() {
+        Fixture f;
+        CheckFormWindow& w = *f.window;
+        w.showComposed(composed(), Date{2026, 3, 7});
+        w.openLayoutEditor();
+        QVERIFY(w.isLayoutMode());
+        QCOMPARE(w.windowModality(), Qt::NonModal);
+        QVERIFY(!f.box(1)->isHidden());
+        QCOMPARE(f.box(1)->text(), QStringLiteral("Date"));
+        click(w.layoutCancelButton());
+        QVERIFY(!w.isVisible());
+    }
+};
+
+QTEST_MAIN(CheckFormWindowTest)
+#include "CheckFormWindowTest.moc"

@@ -1,0 +1,292 @@
+#include "print/CheckPrinting.h"
+#include "print/PageConversion.h"
+#include "print/QtPrintSurface.h"
+#include "support/PdfReadback.h"
+#include "support/TempFolder.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPrinter>
+#include <chrono>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <random>
+#include <thread>
+
+using namespace fernvale;
+
+namespace {
+
+const FontSpec kCheckFont{"DejaVu Sans", 10};
+
+CheckFormSettings testSettings() {
+    CheckFormSettings settings;
+    settings.fontName = kCheckFont.family;
+    settings.fontSizeText = "10";
+    settings.printCheckNo = true;
+    settings.useVerification = true;
+    return settings;
+}
+
+ComposedCheck testCheck(const std::string& payee) {
+    CheckEntry entry{"1234.50", payee, "Rent", "1001", Date{2026, 3, 7}};
+    struct Wide : TextMeasurer {
+        int textWidth(std::string_view text) const override {
+            return 7 * static_cast<int>(text.empty() ? 1 : text.size());
+        }
+    };
+    auto check = composeCheckForPrint(entry, CheckOptions{true}, LocaleFormat::enUS(), 599, Wide());
+    EXPECT_TRUE(check.hasValue());
+    return check.value();
+}
+
+// The first word each field prints.
+struct FieldWord {
+    CheckFieldId field;
+    std::string word;
+};
+const FieldWord kFieldWords[] = {
+    {CheckFieldId::CheckNumber, "1001"},  {CheckFieldId::Date, "3/7/2026"}, {CheckFieldId::NumericAmount, "1234.50"},
+    {CheckFieldId::WrittenAmount, "One"}, {CheckFieldId::Memo, "Rent"},     {CheckFieldId::Verification, "MD5"},
+};
+
+Status printCheck(QPrinter& printer, Orientation orientation, const std::string& payee) {
+    CheckReport check;
+    const CheckFormSettings settings = testSettings();
+    fillCheckForPrint(check, settings, kCheckFont, testCheck(payee), "MD5 VeriSig: 0123456789ABCDEF");
+    const auto line = makeCheckLegendLine(testCheck(payee), Date{2026, 3, 7}, "", {}, LocaleFormat::enUS());
+    QtPrintSurface surface(printer);
+    auto outcome = printAndRecordCheck(check, orientation, surface, *line, nullptr, nullptr);
+    if (!outcome)
+        return outcome.error();
+    return Ok{};
+}
+
+} // namespace
+
+class PdfPositions : public ::testing::TestWithParam<std::pair<int, Orientation>> {};
+
+TEST_P(PdfPositions, EachFieldsTextStartsWithinOneDotOfWhereTheLayoutPutsIt) {
+    const auto [dpi, orientation] = GetParam();
+    test::TempFolder folder;
+    const auto pdf = folder / "check.pdf";
+    auto printer = makePdfPrinter(QString::fromStdString(pdf.string()), dpi);
+    ASSERT_TRUE(printCheck(*printer, orientation, "Acme Supplies"));
+    const auto size = test::pdfPageSize(pdf);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->first > size->second, orientation == Orientation::Landscape);
+
+    const auto words = test::pdfWords(pdf);
+    ASSERT_FALSE(words.empty());
+    const CheckFormSettings settings = testSettings();
+    const double oy = 0.25 * 72; // the printable area's top, in points
+    const double dotPt = 72.0 / dpi;
+    for (const auto& [field, text] : kFieldWords) {
+        SCOPED_TRACE(text);
+        const auto it =
+            std::find_if(words.begin(), words.end(), [&](const test::PdfWord& w) { return w.text == text; });
+        ASSERT_NE(it, words.end());
+        const FieldBox& box = settings.boxes[static_cast<std::size_t>(field)];
+        // The band's left edge is the paper's edge; its top the printable area's top.
+        const double x = pixelsToDots(box.left, dpi) * dotPt;
+        const double y = pixelsToDots(box.top, dpi) * dotPt + oy;
+        // pdftotext gives two decimals of a point.
+        EXPECT_NEAR(it->xMin, x, dotPt + 0.01);
+        EXPECT_NEAR(it->yMin, y, dotPt + 0.01);
+        if (field != CheckFieldId::Verification) {
+            // A 10-point font is 10 points on paper at every resolution: the word's box is the
+            // font's ascent plus descent.
+            QFont reference(QString::fromStdString(kCheckFont.family));
+            reference.setPixelSize(1000);
+            const QFontMetricsF metrics(reference);
+            EXPECT_NEAR(it->yMax - it->yMin, (metrics.ascent() + metrics.descent()) * kCheckFont.points / 1000.0, 0.3);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Resolutions, PdfPositions,
+    ::testing::Values(std::make_pair(300, Orientation::Portrait), std::make_pair(600, Orientation::Portrait),
+                      std::make_pair(1200, Orientation::Portrait), std::make_pair(300, Orientation::Landscape),
+                      std::make_pair(600, Orientation::Landscape), std::make_pair(1200, Orientation::Landscape)),
+    [](const auto& param) {
+        return std::to_string(param.param.first) +
+               (param.param.second == Orientation::Portrait ? "dpiPortrait" : "dpiLandscape");
+    });
+
+TEST(PdfPictures, ColourPicturesAreStoredWithoutLoss) {
+    test::TempFolder folder;
+    const auto pdf = folder / "picture.pdf";
+    auto printer = makePdfPrinter(QString::fromStdString(pdf.string()), 600);
+    TAlReport report;
+    tAlBand& band = report.addBand(AlBandType::alr_Detail);
+    band.Width = 996;
+    band.Height = 438;
+    tAlImage& picture = band.add<tAlImage>();
+    picture.Left = 100;
+    picture.Top = 100;
+    picture.Width = 91;
+    picture.Height = 31;
+    Bitmap bitmap(91, 31, 0xFFFFFFFFu);
+    for (int y = 0; y < 31; ++y)
+        for (int x = 0; x < 91; ++x)
+            bitmap.setPixel(x, y, 0xFF000000u | static_cast<std::uint32_t>((x * 2) << 16 | (y * 8) << 8 | 0x40));
+    picture.Picture = bitmap;
+    QtPrintSurface surface(*printer);
+    ASSERT_TRUE(report.Print(surface));
+    // pdfimages lists each picture with its encoding: "image" (Flate) and never "jpeg".
+    const auto list = folder / "images.txt";
+    ASSERT_EQ(test::runCommand("pdfimages -list " + test::quoted(pdf) + " > " + test::quoted(list)), 0);
+    const std::string text = folder.read("images.txt");
+    EXPECT_NE(text.find("image"), std::string::npos) << text;
+    EXPECT_EQ(text.find("jpeg"), std::string::npos) << text;
+}
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
+
+namespace {
+
+// The private CUPS server that scripts/cups-test-server.sh starts, or a reason to skip.
+struct CupsQueue {
+    std::string queue;
+    std::filesystem::path pdfFolder;
+};
+
+std::optional<CupsQueue> testQueue() {
+    const char* server = std::getenv("CUPS_SERVER");
+    const char* queue = std::getenv("FERNVALE_TEST_PRINTER");
+    const char* folder = std::getenv("FERNVALE_CUPS_PDF_DIR");
+    if (!server || !queue || !folder)
+        return std::nullopt;
+    return CupsQueue{queue, folder};
+}
+
+std::string uniqueToken() {
+    std::random_device rd;
+    return "T" + std::to_string(rd() % 1000000000u);
+}
+
+// cups-pdf names its files after the job's title, mangled; the token in the title finds ours.
+std::optional<std::filesystem::path> waitForPdf(const std::filesystem::path& folder, const std::string& token) {
+    for (int i = 0; i < 300; ++i) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.find(token) != std::string::npos && entry.path().extension() == ".pdf" &&
+                test::pdfPageSize(entry.path()))
+                return entry.path();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+class CupsPrint : public ::testing::TestWithParam<Orientation> {};
+
+TEST_P(CupsPrint, EachFieldsInkStartsWhereTheLayoutPutsIt) {
+    const auto cups = testQueue();
+    if (!cups)
+        GTEST_SKIP()
+            << "CUPS_SERVER is not set: run the tests through scripts/test.sh, which starts a private CUPS server";
+    const Orientation orientation = GetParam();
+    auto printer = makeQueuePrinter(QString::fromStdString(cups->queue));
+    ASSERT_TRUE(printer) << printer.error().detail;
+    const int dpi = (*printer)->resolution();
+    const std::string token = uniqueToken();
+    ASSERT_TRUE(printCheck(**printer, orientation, "Acme " + token));
+
+    const auto pdf = waitForPdf(cups->pdfFolder, token);
+    ASSERT_TRUE(pdf) << "no PDF with " << token << " in " << cups->pdfFolder;
+    constexpr int kRender = 150;
+    auto page = test::renderPage(*pdf, kRender);
+    if (!std::getenv("FERNVALE_KEEP_PDF"))
+        std::filesystem::remove(*pdf);
+    ASSERT_TRUE(page);
+    // A landscape job comes out of the queue as a portrait sheet with the page turned a quarter
+    // to the left, as a printer feeds it; turn it back to read it as the layout's page.
+    EXPECT_LT(page->width, page->height);
+    if (orientation == Orientation::Landscape)
+        *page = test::turnRight(*page);
+
+    const QPageLayout layout = (*printer)->pageLayout();
+    const double oyInch = layout.paintRect(QPageLayout::Inch).top() - layout.fullRect(QPageLayout::Inch).top();
+    const CheckFormSettings settings = testSettings();
+    QFont reference(QString::fromStdString(kCheckFont.family));
+    reference.setPixelSize(1000);
+    const QFontMetricsF glyphs(reference);
+    const double renderPerEm = kCheckFont.points / 72.0 * kRender / 1000.0; // rendered pixels per 1000-pixel em unit
+    for (const auto& [field, text] : kFieldWords) {
+        SCOPED_TRACE(text);
+        const FieldBox& box = settings.boxes[static_cast<std::size_t>(field)];
+        const bool small = field == CheckFieldId::Verification;
+        // Where the text's box starts on paper, in pixels of the rendered page.
+        const double x = pixelsToDots(box.left, dpi) * double(kRender) / dpi;
+        const double y = (pixelsToDots(box.top, dpi) / double(dpi) + oyInch) * kRender;
+        const auto ink = test::inkStart(*page, int(x) - 12, int(y) - 12, int(x) + 40, int(y) + 30);
+        ASSERT_TRUE(ink) << "no ink near " << x << ", " << y;
+        if (small) {
+            // The verification text's stand-in font is not known here: its ink starts at the box,
+            // give or take the glyph's bearing.
+            EXPECT_NEAR(ink->left, x, 3.0);
+            EXPECT_GE(ink->top, y - 1.5);
+            EXPECT_LE(ink->top, y + 6.0);
+            continue;
+        }
+        // Ink starts the first glyph's side bearing right of the box and the space above the
+        // glyph below the box's top.
+        const QRectF tight = glyphs.tightBoundingRect(QString::fromStdString(text));
+        const double inkX = x + tight.left() * renderPerEm;
+        const double inkY = y + (glyphs.ascent() + tight.top()) * renderPerEm;
+        EXPECT_NEAR(ink->left, inkX, 1.5);
+        EXPECT_NEAR(ink->top, inkY, 1.5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, CupsPrint, ::testing::Values(Orientation::Portrait, Orientation::Landscape),
+                         [](const auto& param) {
+                             return param.param == Orientation::Portrait ? "Portrait" : "Landscape";
+                         });
+
+TEST(CupsPrint, AQueueThatIsNotThereFailsAndRecordsNothing) {
+    const auto cups = testQueue();
+    if (!cups)
+        GTEST_SKIP()
+            << "CUPS_SERVER is not set: run the tests through scripts/test.sh, which starts a private CUPS server";
+    const auto missing = makeQueuePrinter(QStringLiteral("FernvaleNoSuchQueue"));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().code, ErrorCode::Unavailable);
+    EXPECT_NE(missing.error().detail.find("FernvaleNoSuchQueue"), std::string::npos);
+
+    // A queue chosen in the dialog and removed before Print.
+    const std::string gone = "FernvaleGone" + uniqueToken();
+    ASSERT_EQ(
+        test::runCommand("lpadmin -p " + gone + " -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null"),
+        0);
+    auto printer = makeQueuePrinter(QString::fromStdString(gone));
+    ASSERT_TRUE(printer);
+    ASSERT_EQ(test::runCommand("lpadmin -x " + gone), 0);
+
+    CheckReport check;
+    fillCheckForPrint(check, testSettings(), kCheckFont, testCheck("Acme"), "");
+    const auto line = makeCheckLegendLine(testCheck("Acme"), Date{2026, 3, 7}, "", {}, LocaleFormat::enUS());
+    LegendGrid legend;
+    bool saved = false;
+    QtPrintSurface surface(**printer);
+    const auto outcome =
+        printAndRecordCheck(check, Orientation::Portrait, surface, *line, &legend, [&](const LegendGrid&) {
+            saved = true;
+            return Status(Ok{});
+        });
+    ASSERT_FALSE(outcome);
+    EXPECT_EQ(outcome.error().code, ErrorCode::Unavailable);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(legend.rows(), LegendGrid().rows());
+    EXPECT_EQ((*printer)->outputFormat(), QPrinter::NativeFormat);
+}
