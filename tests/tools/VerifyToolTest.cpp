@@ -8,8 +8,8 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sys/wait.h>
 
 using namespace fernvale;
@@ -164,4 +164,27 @@ TEST(BuiltProgram, HoldsNoStoreRecord) {
     ASSERT_GT(image.size(), 100000u);
     EXPECT_EQ(image.find(exeTagStartMarker(kPassphraseTag)), std::string::npos);
     EXPECT_EQ(image.find(exeTagEndMarker(kPassphraseTag)), std::string::npos);
+}
+
+// The check as printed (to PDF, read back) carries the number that verify recomputes from the
+// entries as printed.
+TEST_F(VerifyTool, APrintedCheckCarriesTheNumberVerifyGives) {
+    if (run("command -v pdftotext").status != 0)
+        GTEST_SKIP() << "pdftotext is not installed";
+    PreferenceLines lines;
+    ASSERT_TRUE(lines.load(folder / "prefs.dat"));
+    lines.put(PrefLine::UseVerification, PrefWord::UseVerification);
+    ASSERT_TRUE(lines.save(folder / "prefs.dat"));
+    const std::string pdf = (folder / "check.pdf").string();
+    const ToolRun printed =
+        run(std::string(FERNVALE_CHECK_TOOL) + " print --folder " + folder.path().string() + " --pdf " + pdf +
+            " --no-record --amount 12 --payee 'Acme Corp' --number 1001" + " --date 2026-12-12");
+    ASSERT_EQ(printed.status, 0) << printed.out;
+    const std::string text = run("pdftotext " + pdf + " -").out;
+
+    std::string number = verify(kEntries).out;
+    ASSERT_EQ(number.rfind("MD5 VeriSig: ", 0), 0u) << number;
+    number.pop_back();
+    EXPECT_NE(text.find(number), std::string::npos) << text;
+    EXPECT_EQ(verify(kEntries + " --expect '" + number + "'").status, 0);
 }
