@@ -82,6 +82,9 @@ TEST_F(VerifyTool, PrintsTheVerificationTextForTheEntries) {
     EXPECT_EQ(verify(kEntries + " --product-key QWXBG-9RBY2-MCG7P-KT6GW-XP4VP --user alice --pattern ''").out,
               "3219311734385955\n");
     EXPECT_EQ(verify(kEntries + " --product-key '' --user '' --pattern ''").out, "3072475477373554\n");
+    // A longer account name counts with its first 20 characters, as the program reads it.
+    EXPECT_EQ(verify(kEntries + " --product-key '' --user abcdefghijklmnopqrstuvwxyz --pattern ''").out,
+              verify(kEntries + " --product-key '' --user abcdefghijklmnopqrst --pattern ''").out);
 }
 
 TEST_F(VerifyTool, PassphraseFromStandardInput) {

@@ -108,10 +108,12 @@ int runVerify(const std::vector<std::string>& args) {
     } else {
         GetProductKey(machine, in.productKey);
     }
-    if (auto user = arguments->value("--user"))
-        in.userName = utf8ToCp1252(*user);
-    else
+    if (auto user = arguments->value("--user")) {
+        // Account names enter the number cut to 20 characters, as the program reads them.
+        in.userName = utf8ToCp1252(*user).substr(0, kMaxUserNameLength);
+    } else {
         GetUserName(machine, in.userName);
+    }
 
     in.payee = utf8ToCp1252(*arguments->value("--payee"));
     in.numericAmount = utf8ToCp1252(*arguments->value("--amount"));
