@@ -69,10 +69,21 @@ std::optional<StartupOutcome> moveToPerUserCopy(StoreSystem& system, const std::
         if (system.exists(from) && !system.exists(to))
             system.copyFile(from, to); // one that fails stays missing, as in a folder without it
     }
+    auto image = system.readExecutableImage();
     if (!system.exists(*target)) {
-        auto image = system.readExecutableImage();
         if (!image || !system.writeExecutable(*target, *image))
             return std::nullopt;
+    } else if (image) {
+        // A copy is the installed program plus its own records. When the installation has been
+        // updated since, the copy takes the new program and keeps its passphrase; if that
+        // fails, the old copy runs as before.
+        auto copy = system.readFile(*target, kMaxExecutableBytes);
+        if (copy && !copy->starts_with(*image)) {
+            std::string updated = std::move(*image);
+            if (auto value = ReadExeTag(*copy, kPassphraseTag); value && !ReadExeTag(updated, kPassphraseTag))
+                (void)AppendExeTag(updated, kPassphraseTag, *value);
+            (void)system.writeExecutable(*target, updated);
+        }
     }
     if (!system.startProgram(*target, {}))
         return std::nullopt;

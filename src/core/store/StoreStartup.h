@@ -35,7 +35,8 @@ struct StartupOutcome {
 // The start-up of every run, before any window is created:
 // 1. the working folder becomes the program's folder;
 // 2. an installation in a folder this user cannot write runs from its per-user copy
-//    (userDataHome/<name>/<name>), made first with the default data files beside it;
+//    (userDataHome/<name>/<name>), made first with the default data files beside it, and
+//    renewed with the installed program (keeping its passphrase) after an update;
 // 3. "deltemp" as first argument removes the temporary copy;
 // 4. a run of the temporary copy replaces the program named by its first argument with its own
 //    image and starts it with "deltemp".

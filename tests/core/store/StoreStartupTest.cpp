@@ -162,6 +162,31 @@ TEST_F(StartupTest, ReadOnlyInstallationMovesToAPerUserCopyWithTheDefaultData) {
     EXPECT_EQ(storeExecutable(kProgram, system), copyFolder / "fernvale");
 }
 
+TEST_F(StartupTest, PerUserCopyFollowsAnUpdatedInstallationAndKeepsItsPassphrase) {
+    const std::filesystem::path copy = "/home/ann/.local/share/fernvale/fernvale";
+    system.readOnlyFolders.insert(kFolder);
+    system.files[copy] = withRecord("MFRGGZDF");
+    ASSERT_TRUE(runStoreStartup({}, system).endRun);
+    EXPECT_EQ(system.files.at(copy), withRecord("MFRGGZDF")); // the same program: left alone
+
+    const std::string updated = "\x7F"
+                                "ELF updated program";
+    system.files[kProgram] = updated;
+    ASSERT_TRUE(runStoreStartup({}, system).endRun);
+    std::string expected = updated;
+    ASSERT_TRUE(AppendExeTag(expected, kPassphraseTag, "MFRGGZDF"));
+    EXPECT_EQ(system.files.at(copy), expected);
+
+    // A copy that cannot be renewed still runs.
+    system.files[kProgram] = "\x7F"
+                             "ELF another update";
+    system.writeFailures = 1;
+    system.started.clear();
+    ASSERT_TRUE(runStoreStartup({}, system).endRun);
+    EXPECT_EQ(system.files.at(copy), expected);
+    EXPECT_EQ(system.started.size(), 1u);
+}
+
 TEST_F(StartupTest, ReadOnlyInstallationWithoutAPlaceForACopyRunsInPlace) {
     system.readOnlyFolders.insert(kFolder);
     system.dataHome.reset();
