@@ -1,9 +1,8 @@
 #include "app/MainWindow.h"
 #include "platform/FontCatalog.h"
-#include "platform/SessionGuard.h"
-
 #include "platform/MachineIdentity.h"
 #include "platform/PosixStoreSystem.h"
+#include "platform/SessionGuard.h"
 #include "store/ExeTag.h"
 #include "store/StoreStartup.h"
 

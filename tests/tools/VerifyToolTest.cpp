@@ -7,7 +7,9 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sys/wait.h>
 
 using namespace fernvale;
@@ -42,7 +44,8 @@ protected:
         storePassphrase("Secret pass");
     }
     void storePassphrase(const std::string& passphrase) {
-        std::string image = "\x7F" "ELF stand-in for the program";
+        std::string image = "\x7F"
+                            "ELF stand-in for the program";
         ASSERT_TRUE(AppendExeTag(image, kPassphraseTag, Base32Encode(passphrase)));
         folder.write("fernvale", image);
     }
@@ -79,6 +82,9 @@ TEST_F(VerifyTool, PrintsTheVerificationTextForTheEntries) {
     EXPECT_EQ(verify(kEntries + " --product-key QWXBG-9RBY2-MCG7P-KT6GW-XP4VP --user alice --pattern ''").out,
               "3219311734385955\n");
     EXPECT_EQ(verify(kEntries + " --product-key '' --user '' --pattern ''").out, "3072475477373554\n");
+    // A longer account name counts with its first 20 characters, as the program reads it.
+    EXPECT_EQ(verify(kEntries + " --product-key '' --user abcdefghijklmnopqrstuvwxyz --pattern ''").out,
+              verify(kEntries + " --product-key '' --user abcdefghijklmnopqrst --pattern ''").out);
 }
 
 TEST_F(VerifyTool, PassphraseFromStandardInput) {
@@ -150,4 +156,38 @@ TEST_F(VerifyTool, ComposePrintsTheSameVerificationWhenSwitchedOn) {
     const std::string expected = verify(kEntries).out;
     ASSERT_EQ(expected.rfind("MD5 VeriSig: ", 0), 0u) << expected;
     EXPECT_NE(composed.out.find("verification\t" + expected), std::string::npos) << composed.out;
+}
+
+// The markers are put together at run time, so the program as built holds no record, not even
+// a start marker that a later record's search could stop at.
+TEST(BuiltProgram, HoldsNoStoreRecord) {
+    std::ifstream in(FERNVALE_PROGRAM, std::ios::binary);
+    ASSERT_TRUE(in);
+    const std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(image.size(), 100000u);
+    EXPECT_EQ(image.find(exeTagStartMarker(kPassphraseTag)), std::string::npos);
+    EXPECT_EQ(image.find(exeTagEndMarker(kPassphraseTag)), std::string::npos);
+}
+
+// The check as printed (to PDF, read back) carries the number that verify recomputes from the
+// entries as printed.
+TEST_F(VerifyTool, APrintedCheckCarriesTheNumberVerifyGives) {
+    if (run("command -v pdftotext").status != 0)
+        GTEST_SKIP() << "pdftotext is not installed";
+    PreferenceLines lines;
+    ASSERT_TRUE(lines.load(folder / "prefs.dat"));
+    lines.put(PrefLine::UseVerification, PrefWord::UseVerification);
+    ASSERT_TRUE(lines.save(folder / "prefs.dat"));
+    const std::string pdf = (folder / "check.pdf").string();
+    const ToolRun printed =
+        run(std::string(FERNVALE_CHECK_TOOL) + " print --folder " + folder.path().string() + " --pdf " + pdf +
+            " --no-record --amount 12 --payee 'Acme Corp' --number 1001" + " --date 2026-12-12");
+    ASSERT_EQ(printed.status, 0) << printed.out;
+    const std::string text = run("pdftotext " + pdf + " -").out;
+
+    std::string number = verify(kEntries).out;
+    ASSERT_EQ(number.rfind("MD5 VeriSig: ", 0), 0u) << number;
+    number.pop_back();
+    EXPECT_NE(text.find(number), std::string::npos) << text;
+    EXPECT_EQ(verify(kEntries + " --expect '" + number + "'").status, 0);
 }

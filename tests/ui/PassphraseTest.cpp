@@ -140,7 +140,8 @@ private slots:
         PassphrasePanel* panel = w->passphrasePanel();
         panel->entryBox()->setText(typed);
         QTest::keyClick(panel->entryBox(), Qt::Key_Return);
-        QCOMPARE(messages.texts(), QStringList{QStringLiteral("Passphrase must be 5 to 16 characters and not all blanks.")});
+        QCOMPARE(messages.texts(),
+                 QStringList{QStringLiteral("Passphrase must be 5 to 16 characters and not all blanks.")});
         QCOMPARE(messages.shown.first().first, Messages::Kind::Warning);
         QCOMPARE(pointer.moves.last(), QPoint(970, 575));
         QCOMPARE(panel->entryBox()->text(), left);
@@ -193,7 +194,8 @@ private slots:
         store.value = Base32Encode("Secret pass");
         test::RecordingPointer pointer;
         test::RecordingMessages messages;
-        const std::string tool = std::string(FERNVALE_CHECK_TOOL) + " verify --folder " + install.folder.path().string();
+        const std::string tool =
+            std::string(FERNVALE_CHECK_TOOL) + " verify --folder " + install.folder.path().string();
         const std::string entries = " --payee 'Acme Corp' --amount 12.00 --date 12/12/2026 --passphrase-stdin";
 
         auto print = [&](std::shared_ptr<const MachineIdentity> identity) {
@@ -210,12 +212,13 @@ private slots:
 
         const QString fixed = print(std::make_shared<FixedIdentity>());
         QCOMPARE(fixed, QStringLiteral("MD5 VeriSig: 3219311734385955"));
-        QCOMPARE(QString::fromStdString(
-                     runTool("printf 'Secret pass\\n' | " + tool + entries + " --product-key QWXBG9RBY2MCG7PKT6GWXP4VP --user alice")),
+        QCOMPARE(QString::fromStdString(runTool("printf 'Secret pass\\n' | " + tool + entries +
+                                                " --product-key QWXBG9RBY2MCG7PKT6GWXP4VP --user alice")),
                  fixed + QLatin1Char('\n'));
 
         const QString here = print(std::make_shared<LinuxMachineIdentity>());
-        QCOMPARE(QString::fromStdString(runTool("printf 'Secret pass\\n' | " + tool + entries)), here + QLatin1Char('\n'));
+        QCOMPARE(QString::fromStdString(runTool("printf 'Secret pass\\n' | " + tool + entries)),
+                 here + QLatin1Char('\n'));
         QVERIFY(messages.shown.isEmpty());
     }
 

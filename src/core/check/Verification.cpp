@@ -1,8 +1,7 @@
 #include "check/Verification.h"
 
-#include <nettle/md5.h>
-
 #include <algorithm>
+#include <nettle/md5.h>
 
 namespace fernvale {
 
@@ -42,7 +41,9 @@ char signatureDigit(std::string_view tenDigits, bool useSignature) {
     return ' ';
 }
 
-bool isTrimmable(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+bool isTrimmable(char c) {
+    return static_cast<unsigned char>(c) <= 0x20;
+}
 
 } // namespace
 
@@ -99,13 +100,16 @@ void GetProductKey(const MachineIdentity& identity, std::string& text) {
         text += decodeProductKey(*bytes);
 }
 
-void GetUserName(const MachineIdentity& identity, std::string& text) { text = identity.userName(); }
+void GetUserName(const MachineIdentity& identity, std::string& text) {
+    text = identity.userName();
+}
 
 bool isProductKeyText(std::string_view key) {
     if (key.empty())
         return true;
-    return key.size() == kProductKeyLength &&
-           std::all_of(key.begin(), key.end(), [](char c) { return kProductKeyAlphabet.find(c) != std::string_view::npos; });
+    return key.size() == kProductKeyLength && std::all_of(key.begin(), key.end(), [](char c) {
+               return kProductKeyAlphabet.find(c) != std::string_view::npos;
+           });
 }
 
 std::string normalisePattern(std::string_view pattern, std::size_t marks) {

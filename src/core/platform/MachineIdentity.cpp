@@ -2,12 +2,10 @@
 
 #include "text/TextFile.h"
 
+#include <algorithm>
 #include <nettle/hmac.h>
-
 #include <pwd.h>
 #include <unistd.h>
-
-#include <algorithm>
 #include <vector>
 
 namespace fernvale {

@@ -96,7 +96,9 @@ Result<std::filesystem::path> PosixStoreSystem::executablePath() {
     return std::filesystem::path(path);
 }
 
-Result<std::string> PosixStoreSystem::readExecutableImage() { return readFileBytes("/proc/self/exe", kMaxImageBytes); }
+Result<std::string> PosixStoreSystem::readExecutableImage() {
+    return readFileBytes("/proc/self/exe", kMaxImageBytes);
+}
 
 Result<std::string> PosixStoreSystem::readFile(const std::filesystem::path& path, std::size_t maxBytes) {
     return readFileBytes(path, maxBytes);
@@ -182,7 +184,9 @@ Status PosixStoreSystem::startProgram(const std::filesystem::path& program, cons
     return Ok{};
 }
 
-void PosixStoreSystem::pause(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
+void PosixStoreSystem::pause(std::chrono::milliseconds duration) {
+    std::this_thread::sleep_for(duration);
+}
 
 std::optional<std::filesystem::path> PosixStoreSystem::userDataHome() {
     // Relative values are invalid by the XDG base directory rules and are ignored.

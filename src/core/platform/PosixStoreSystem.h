@@ -8,8 +8,7 @@ namespace fernvale {
 // target for every replacement, posix_spawn with an argument list for starting programs.
 class PosixStoreSystem : public StoreSystem {
 public:
-    // The largest executable image read (the program is a few megabytes).
-    static constexpr std::size_t kMaxImageBytes = 512u * 1024 * 1024;
+    static constexpr std::size_t kMaxImageBytes = kMaxExecutableBytes;
 
     Result<std::filesystem::path> executablePath() override;
     Result<std::string> readExecutableImage() override;

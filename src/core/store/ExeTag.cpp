@@ -22,7 +22,9 @@ std::string exeTagStartMarker(std::string_view tag) {
     return marker;
 }
 
-std::string exeTagEndMarker(std::string_view tag) { return upperAscii(std::string("eo!#") + std::string(tag)); }
+std::string exeTagEndMarker(std::string_view tag) {
+    return upperAscii(std::string("eo!#") + std::string(tag));
+}
 
 std::optional<std::string> ReadExeTag(std::string_view image, std::string_view tag) {
     if (tag.empty())

@@ -4,8 +4,6 @@
 #include "store/Base32.h"
 #include "store/ExeTag.h"
 
-#include <algorithm>
-
 namespace fernvale {
 
 namespace {
@@ -17,7 +15,9 @@ std::string upperAscii(std::string text) {
     return text;
 }
 
-bool isTempCopyName(const std::string& name) { return upperAscii(name) == upperAscii(std::string(kTempCopyName)); }
+bool isTempCopyName(const std::string& name) {
+    return upperAscii(name) == upperAscii(std::string(kTempCopyName));
+}
 
 // The temporary copy's argument names the file it replaces: a plain file name in its own
 // folder, with or without the double quotes it was started with. Anything else is refused, so
@@ -45,11 +45,14 @@ void removeWithRetry(StoreSystem& system, const std::filesystem::path& path) {
 // each possibly holding a new record.
 void removeRestartLeftovers(StoreSystem& system, const std::filesystem::path& folder, const std::string& name) {
     const std::filesystem::path temp = folder / std::string(kTempCopyName);
-    for (const auto& leftover : {temp, folder / ("." + name + ".new"), folder / ("." + temp.filename().string() + ".new")})
+    for (const auto& leftover :
+         {temp, folder / ("." + name + ".new"), folder / ("." + temp.filename().string() + ".new")})
         system.removeFile(leftover);
 }
 
-StartupOutcome endRun(int exitCode = 0) { return StartupOutcome{true, exitCode}; }
+StartupOutcome endRun(int exitCode = 0) {
+    return StartupOutcome{true, exitCode};
+}
 
 // A folder this user cannot write: run the per-user copy, making it first.
 std::optional<StartupOutcome> moveToPerUserCopy(StoreSystem& system, const std::filesystem::path& executable) {
@@ -64,12 +67,23 @@ std::optional<StartupOutcome> moveToPerUserCopy(StoreSystem& system, const std::
         const std::filesystem::path from = sourceFolder / std::string(name);
         const std::filesystem::path to = targetFolder / std::string(name);
         if (system.exists(from) && !system.exists(to))
-            system.copyFile(from, to); // a file that fails to copy is created empty later
+            system.copyFile(from, to); // one that fails stays missing, as in a folder without it
     }
+    auto image = system.readExecutableImage();
     if (!system.exists(*target)) {
-        auto image = system.readExecutableImage();
         if (!image || !system.writeExecutable(*target, *image))
             return std::nullopt;
+    } else if (image) {
+        // A copy is the installed program plus its own records. When the installation has been
+        // updated since, the copy takes the new program and keeps its passphrase; if that
+        // fails, the old copy runs as before.
+        auto copy = system.readFile(*target, kMaxExecutableBytes);
+        if (copy && !copy->starts_with(*image)) {
+            std::string updated = std::move(*image);
+            if (auto value = ReadExeTag(*copy, kPassphraseTag); value && !ReadExeTag(updated, kPassphraseTag))
+                (void)AppendExeTag(updated, kPassphraseTag, *value);
+            (void)system.writeExecutable(*target, updated);
+        }
     }
     if (!system.startProgram(*target, {}))
         return std::nullopt;

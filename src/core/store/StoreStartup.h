@@ -18,8 +18,8 @@ inline constexpr std::string_view kTempCopyName = "temp0a0.exe";
 inline constexpr std::string_view kDeleteTempArgument = "deltemp";
 
 // The data files a per-user copy of a read-only installation starts with, when it has none.
-inline constexpr std::array<std::string_view, 7> kDefaultDataFiles = {
-    "prefs.dat", "sgrid.dat", "sgridc.dat", "com.dat", "addr.dat", "rtn.dat", "alegend.dat"};
+inline constexpr std::array<std::string_view, 7> kDefaultDataFiles = {"prefs.dat", "sgrid.dat", "sgridc.dat", "com.dat",
+                                                                      "addr.dat",  "rtn.dat",   "alegend.dat"};
 
 // Waits between attempts to remove or replace a file still held by a run that is ending, and
 // how many attempts are made before giving up.
@@ -35,7 +35,8 @@ struct StartupOutcome {
 // The start-up of every run, before any window is created:
 // 1. the working folder becomes the program's folder;
 // 2. an installation in a folder this user cannot write runs from its per-user copy
-//    (userDataHome/<name>/<name>), made first with the default data files beside it;
+//    (userDataHome/<name>/<name>), made first with the default data files beside it, and
+//    renewed with the installed program (keeping its passphrase) after an update;
 // 3. "deltemp" as first argument removes the temporary copy;
 // 4. a run of the temporary copy replaces the program named by its first argument with its own
 //    image and starts it with "deltemp".

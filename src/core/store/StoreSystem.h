@@ -11,6 +11,9 @@
 
 namespace fernvale {
 
+// The largest executable image read (the program is a few megabytes).
+inline constexpr std::size_t kMaxExecutableBytes = 512u * 1024 * 1024;
+
 // What the executable store and its restart need of the operating system. The program uses
 // PosixStoreSystem; tests substitute their own to steer or interrupt the protocol.
 class StoreSystem {

@@ -1,6 +1,5 @@
 #include "Commands.h"
 #include "ToolSupport.h"
-
 #include "check/Verification.h"
 #include "platform/MachineIdentity.h"
 #include "platform/PosixStoreSystem.h"
@@ -11,10 +10,34 @@
 
 #include <cstdio>
 #include <iostream>
+#include <termios.h>
+#include <unistd.h>
 
 namespace fernvale::tool {
 
 namespace {
+
+// The first line of standard input. Typed at a terminal it is asked for and not echoed.
+std::string readPassphraseLine() {
+    std::string line;
+    if (!::isatty(STDIN_FILENO)) {
+        std::getline(std::cin, line);
+        return line;
+    }
+    termios saved{};
+    const bool quiet = ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (quiet) {
+        termios noEcho = saved;
+        noEcho.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &noEcho);
+    }
+    std::fputs("Passphrase: ", stderr);
+    std::getline(std::cin, line);
+    if (quiet)
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    std::fputs("\n", stderr);
+    return line;
+}
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "fernvale-check verify: %s\n", message.c_str());
@@ -61,8 +84,7 @@ int runVerify(const std::vector<std::string>& args) {
     VerificationInput in;
     if (arguments->flags.count("--passphrase-stdin")) {
         // Never from the command line, where every user's process list shows it.
-        std::string line;
-        std::getline(std::cin, line);
+        std::string line = readPassphraseLine();
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         auto passphrase = trimPassphrase(utf8ToCp1252(line));
@@ -86,15 +108,18 @@ int runVerify(const std::vector<std::string>& args) {
     } else {
         GetProductKey(machine, in.productKey);
     }
-    if (auto user = arguments->value("--user"))
-        in.userName = utf8ToCp1252(*user);
-    else
+    if (auto user = arguments->value("--user")) {
+        // Account names enter the number cut to 20 characters, as the program reads them.
+        in.userName = utf8ToCp1252(*user).substr(0, kMaxUserNameLength);
+    } else {
         GetUserName(machine, in.userName);
+    }
 
     in.payee = utf8ToCp1252(*arguments->value("--payee"));
     in.numericAmount = utf8ToCp1252(*arguments->value("--amount"));
     in.dateText = utf8ToCp1252(*arguments->value("--date"));
-    in.pattern = arguments->value("--pattern") ? utf8ToCp1252(*arguments->value("--pattern")) : installationPattern(folder);
+    in.pattern =
+        arguments->value("--pattern") ? utf8ToCp1252(*arguments->value("--pattern")) : installationPattern(folder);
     in.unabridged = arguments->flags.count("--unabridged") > 0;
     in.useSignature = arguments->flags.count("--signature") > 0;
 

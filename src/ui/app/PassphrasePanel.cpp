@@ -42,9 +42,8 @@ PassphrasePanel::PassphrasePanel(StoreFunction store, QWidget* parent) : QWidget
     m_show->setObjectName(QStringLiteral("PassphraseShow"));
     m_show->setFocusPolicy(Qt::NoFocus);
     m_show->adjustSize();
-    connect(m_show, &QCheckBox::toggled, this, [this](bool shown) {
-        m_entry->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
-    });
+    connect(m_show, &QCheckBox::toggled, this,
+            [this](bool shown) { m_entry->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password); });
 
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("PassphraseOK"));
@@ -81,8 +80,8 @@ void PassphrasePanel::accept() {
         Messages::warning(this, QString::fromLatin1(kPassphraseWarning), kWarningOffset);
         return;
     }
-    const Status status = m_store ? m_store(Base32Encode(*passphrase))
-                                  : Status(makeError(ErrorCode::Unavailable, "no store"));
+    const Status status =
+        m_store ? m_store(Base32Encode(*passphrase)) : Status(makeError(ErrorCode::Unavailable, "no store"));
     if (!status) {
         Messages::warning(this, QStringLiteral("The passphrase could not be stored in the program."), kWarningOffset);
         return;

@@ -1,10 +1,10 @@
-#include "check/Verification.h"
 #include "platform/MachineIdentity.h"
+
+#include "check/Verification.h"
 #include "support/TempFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 using namespace fernvale;
 

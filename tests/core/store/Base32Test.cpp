@@ -1,7 +1,6 @@
 #include "store/Base32.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 using namespace fernvale;
@@ -12,8 +11,14 @@ TEST(Base32, Rfc4648Vectors) {
         const char* bytes;
         const char* text;
     } cases[] = {
-        {"", ""},           {"f", "MY"},         {"fo", "MZXQ"},           {"foo", "MZXW6"},
-        {"foob", "MZXW6YQ"}, {"fooba", "MZXW6YTB"}, {"foobar", "MZXW6YTBOI"}, {"abc", "MFRGG"},
+        {"", ""},
+        {"f", "MY"},
+        {"fo", "MZXQ"},
+        {"foo", "MZXW6"},
+        {"foob", "MZXW6YQ"},
+        {"fooba", "MZXW6YTB"},
+        {"foobar", "MZXW6YTBOI"},
+        {"abc", "MFRGG"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -42,7 +47,7 @@ TEST(Base32, DecodeSkipsLineBreaksAndStopsAtOtherCharacters) {
     EXPECT_EQ(Base32Decode("MZXW\n6YTB\r"), "fooba");
     EXPECT_EQ(Base32Decode("MZXW6==="), "foo");
     EXPECT_EQ(Base32Decode("MZXW6YTB=OI"), "fooba");
-    EXPECT_EQ(Base32Decode("mzxw6"), "");     // lower case is not in the alphabet
+    EXPECT_EQ(Base32Decode("mzxw6"), "");       // lower case is not in the alphabet
     EXPECT_EQ(Base32Decode("MZXW 6YTB"), "fo"); // a blank ends the decoding; leftover bits drop
     EXPECT_EQ(Base32Decode("M"), "");
     EXPECT_EQ(Base32Decode(std::string("MZ\0XW", 5)), "f");

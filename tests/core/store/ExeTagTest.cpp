@@ -1,7 +1,8 @@
 #include "store/ExeTag.h"
 
 #include <gtest/gtest.h>
-
+#include <iterator>
+#include <random>
 #include <string>
 
 using namespace fernvale;
@@ -10,7 +11,9 @@ namespace {
 
 const std::string kStart = std::string("SO!#SZ2D2F") + '\xB6';
 const std::string kEnd = "EO!#SZ2D2F";
-const std::string kProgram = std::string("\x7F" "ELF program bytes\0\xB6 more", 26);
+const std::string kProgram = std::string("\x7F"
+                                         "ELF program bytes\0\xB6 more",
+                                         26);
 
 } // namespace
 
@@ -69,7 +72,9 @@ TEST(ExeTag, MalformedImagesHaveDefinedResults) {
 }
 
 TEST(ExeTag, EmptyTagIsRefusedAndFindsNothing) {
-    std::string image = kProgram + std::string("SO!#\xB6" "value" "EO!#");
+    std::string image = kProgram + std::string("SO!#\xB6"
+                                               "value"
+                                               "EO!#");
     const std::string before = image;
     EXPECT_EQ(AppendExeTag(image, "", "value").error().code, ErrorCode::Refused);
     EXPECT_EQ(image, before);
@@ -94,4 +99,28 @@ TEST(ExeTag, RefusesAValueThatWouldEndItsOwnRecord) {
     std::string image;
     EXPECT_FALSE(AppendExeTag(image, "!#EO!#", "EO!#!#"));
     EXPECT_TRUE(image.empty());
+}
+
+// Images stitched together from pieces of markers and values, with a fixed seed: whatever the
+// reader returns must be what lies between a start marker and the first end marker after it.
+TEST(ExeTag, ArbitraryImagesGiveConsistentValues) {
+    const std::string pieces[] = {kStart, kEnd,  kStart.substr(0, 5), kEnd.substr(3), "MFRGG", "\xB6", "",
+                                  "SO!#", "EO!#"};
+    std::mt19937 random(20261212);
+    for (int round = 0; round < 5000; ++round) {
+        std::string image;
+        const int count = static_cast<int>(random() % 8);
+        for (int i = 0; i < count; ++i)
+            image += pieces[random() % std::size(pieces)];
+        const auto value = ReadExeTag(image, "SZ2D2F");
+        const std::size_t start = image.find(kStart);
+        if (!value) {
+            EXPECT_TRUE(start == std::string::npos || image.find(kEnd, start + kStart.size()) == std::string::npos)
+                << image;
+            continue;
+        }
+        ASSERT_NE(start, std::string::npos);
+        EXPECT_EQ(image.compare(start + kStart.size(), value->size(), *value), 0);
+        EXPECT_EQ(image.find(kEnd, start + kStart.size()), start + kStart.size() + value->size());
+    }
 }

@@ -2,15 +2,15 @@
 #include "store/ExeTag.h"
 #include "support/TempFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <set>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -22,8 +22,14 @@ namespace {
 using namespace std::chrono_literals;
 
 // Runs a program with extra environment entries and waits for it (not for what it starts).
-int run(const fs::path& program, const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+// With asNobody the program runs as the unprivileged user "nobody" (the tests run as root in
+// some containers, and root writes into any folder).
+constexpr uid_t kNobody = 65534;
+int run(const fs::path& program, const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+        bool asNobody = false) {
     std::vector<std::string> argStrings = {program.string()};
+    if (asNobody)
+        argStrings = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", program.string()};
     argStrings.insert(argStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : argStrings)
@@ -40,7 +46,7 @@ int run(const fs::path& program, const std::vector<std::string>& args, const std
         envp.push_back(e.data());
     envp.push_back(nullptr);
     pid_t pid = 0;
-    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
+    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
         return -1;
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -113,10 +119,8 @@ TEST_F(RestartTest, AKillAtAnyPointLeavesARunnableProgram) {
         const char* leftover;   // what the interrupted restart left
         const char* afterwards; // what the next start finds
     } cases[] = {
-        {"temp-written", "temp0a0.exe", "none"},
-        {"temp-before-replace", "temp0a0.exe", "none"},
-        {"temp-mid-write", ".fernvale.new", "none"},
-        {"temp-after-replace", "temp0a0.exe", "found abcde"},
+        {"temp-written", "temp0a0.exe", "none"},     {"temp-before-replace", "temp0a0.exe", "none"},
+        {"temp-mid-write", ".fernvale.new", "none"}, {"temp-after-replace", "temp0a0.exe", "found abcde"},
         {"restarted", "temp0a0.exe", "found abcde"},
     };
     for (const auto& c : cases) {
@@ -153,16 +157,38 @@ TEST_F(RestartTest, TemporaryCopyStartedByHandChangesNothing) {
 }
 
 TEST_F(RestartTest, ReadOnlyInstallationRunsFromThePerUserCopy) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes into read-only folders";
     test::TempFolder data;
     folder.write("prefs.dat", "shipped prefs\r\n");
-    fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    const bool asNobody = ::geteuid() == 0;
+    if (asNobody) {
+        if (!fs::exists("/usr/bin/setpriv"))
+            GTEST_SKIP() << "running as root without setpriv to drop to another user";
+        // The installation stays root's (read-only for nobody); the data home is nobody's.
+        ASSERT_EQ(::chown(data.path().c_str(), kNobody, kNobody), 0);
+    } else {
+        fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    }
     const std::string home = "XDG_DATA_HOME=" + data.path().string();
-    ASSERT_EQ(run(program, {}, {home}), 0);
-    const fs::path copy = data / "fernvale" / "fernvale";
-    ASSERT_TRUE(waitFor([&] { return fs::exists(data / "fernvale" / "probe.log"); }));
+    const fs::path copyFolder = data / "fernvale";
+    auto copyLog = [&] { return data.read("fernvale/probe.log"); };
+
+    // The first start makes the per-user copy with the shipped data beside it, and runs it.
+    ASSERT_EQ(run(program, {}, {home}, asNobody), 0);
+    ASSERT_TRUE(waitFor([&] { return !copyLog().empty(); }));
+    EXPECT_EQ(copyLog(), "- none\n");
     EXPECT_EQ(data.read("fernvale/prefs.dat"), "shipped prefs\r\n");
-    fs::permissions(folder.path(), fs::perms::owner_all);
-    EXPECT_FALSE(fs::exists(folder / "probe.log"));
+    EXPECT_EQ(fs::status(copyFolder).permissions() & fs::perms::all, fs::perms::owner_all);
+
+    // Storing the passphrase restarts the copy; the installation itself never changes.
+    const std::string installed = folder.read("fernvale");
+    ASSERT_EQ(run(program, {}, {home, "FERNVALE_PROBE_STORE=abcde"}, asNobody), 0);
+    ASSERT_TRUE(waitFor([&] { return copyLog().find("deltemp") != std::string::npos; })) << copyLog();
+    EXPECT_EQ(copyLog(), "- none\n- none\ndeltemp found abcde\n");
+    EXPECT_FALSE(fs::exists(copyFolder / "temp0a0.exe"));
+
+    ASSERT_EQ(run(program, {}, {home}, asNobody), 0);
+    ASSERT_TRUE(waitFor([&] { return copyLog().ends_with("- found abcde\n"); })) << copyLog();
+    fs::permissions(folder.path(), fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(folder.read("fernvale"), installed);
+    EXPECT_EQ(names(folder.path()), (std::set<std::string>{"fernvale", "prefs.dat"}));
 }

@@ -1,7 +1,8 @@
+#include "store/StoreStartup.h"
+
 #include "FakeStoreSystem.h"
 #include "store/Base32.h"
 #include "store/ExeTag.h"
-#include "store/StoreStartup.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,8 @@ namespace {
 const std::filesystem::path kFolder = "/opt/fernvale";
 const std::filesystem::path kProgram = kFolder / "fernvale";
 const std::filesystem::path kTemp = kFolder / "temp0a0.exe";
-const std::string kImage = "\x7F" "ELF original program";
+const std::string kImage = "\x7F"
+                           "ELF original program";
 
 struct StartupTest : ::testing::Test {
     FakeStoreSystem system;
@@ -93,8 +95,17 @@ TEST_F(StartupTest, TempCopyRefusesArgumentsThatNameAnythingButAFileBesideIt) {
     system.files[kFolder / "other"] = "data";
     runAsTempCopy(withRecord("MFRGG"));
     const std::vector<std::vector<std::string>> argLists = {
-        {}, {""}, {"\"\""}, {"../fernvale"}, {"/etc/passwd"}, {"\"/etc/passwd\""}, {"temp0a0.exe"},
-        {"TEMP0A0.EXE"}, {"."}, {"missing"}, {"sub/fernvale"},
+        {},
+        {""},
+        {"\"\""},
+        {"../fernvale"},
+        {"/etc/passwd"},
+        {"\"/etc/passwd\""},
+        {"temp0a0.exe"},
+        {"TEMP0A0.EXE"},
+        {"."},
+        {"missing"},
+        {"sub/fernvale"},
     };
     for (const auto& args : argLists) {
         SCOPED_TRACE(args.empty() ? "(none)" : args[0]);
@@ -149,6 +160,31 @@ TEST_F(StartupTest, ReadOnlyInstallationMovesToAPerUserCopyWithTheDefaultData) {
     EXPECT_EQ(system.files.at(copyFolder / "com.dat"), "shipped com.dat");
     EXPECT_EQ(system.started.size(), 1u);
     EXPECT_EQ(storeExecutable(kProgram, system), copyFolder / "fernvale");
+}
+
+TEST_F(StartupTest, PerUserCopyFollowsAnUpdatedInstallationAndKeepsItsPassphrase) {
+    const std::filesystem::path copy = "/home/ann/.local/share/fernvale/fernvale";
+    system.readOnlyFolders.insert(kFolder);
+    system.files[copy] = withRecord("MFRGGZDF");
+    ASSERT_TRUE(runStoreStartup({}, system).endRun);
+    EXPECT_EQ(system.files.at(copy), withRecord("MFRGGZDF")); // the same program: left alone
+
+    const std::string updated = "\x7F"
+                                "ELF updated program";
+    system.files[kProgram] = updated;
+    ASSERT_TRUE(runStoreStartup({}, system).endRun);
+    std::string expected = updated;
+    ASSERT_TRUE(AppendExeTag(expected, kPassphraseTag, "MFRGGZDF"));
+    EXPECT_EQ(system.files.at(copy), expected);
+
+    // A copy that cannot be renewed still runs.
+    system.files[kProgram] = "\x7F"
+                             "ELF another update";
+    system.writeFailures = 1;
+    system.started.clear();
+    ASSERT_TRUE(runStoreStartup({}, system).endRun);
+    EXPECT_EQ(system.files.at(copy), expected);
+    EXPECT_EQ(system.started.size(), 1u);
 }
 
 TEST_F(StartupTest, ReadOnlyInstallationWithoutAPlaceForACopyRunsInPlace) {
@@ -210,7 +246,8 @@ TEST(StoredPassphrase, Decoding) {
     EXPECT_EQ(*decodeStoredPassphrase(std::nullopt), std::nullopt);
     EXPECT_EQ(*decodeStoredPassphrase(Base32Encode("ab cde")), "ab cde");
     EXPECT_EQ(*decodeStoredPassphrase("MFRGGZDF"), "abcde");
-    for (const std::string& damaged : std::vector<std::string>{"MFRGG", "", "MFRGGZDF=", "mfrggzdf", "MFRGG ZDF", Base32Encode(" abcde")}) {
+    for (const std::string& damaged :
+         std::vector<std::string>{"MFRGG", "", "MFRGGZDF=", "mfrggzdf", "MFRGG ZDF", Base32Encode(" abcde")}) {
         SCOPED_TRACE(damaged);
         auto result = decodeStoredPassphrase(damaged);
         ASSERT_FALSE(result);
