@@ -1,4 +1,5 @@
 #include "support/TempFolder.h"
+#include "support/ToolRunner.h"
 
 #include <array>
 #include <cstdio>
@@ -8,21 +9,9 @@
 
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string out;
-};
+using fernvale::test::ToolRun;
 
-// Runs a command line through popen; every argument below is a fixed test string.
-ToolRun run(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        out.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+ToolRun run(const std::string& command) { return fernvale::test::runTool(command); }
 
 std::map<std::string, std::string> fields(const std::string& out) {
     std::map<std::string, std::string> result;

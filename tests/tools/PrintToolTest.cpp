@@ -1,6 +1,7 @@
 #include "legend/LegendFiles.h"
 #include "support/PdfReadback.h"
 #include "support/TempFolder.h"
+#include "support/ToolRunner.h"
 
 #include <array>
 #include <chrono>
@@ -14,21 +15,9 @@ using namespace fernvale;
 
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string out;
-};
+using fernvale::test::ToolRun;
 
-// Runs a command line through popen; every argument below is a fixed test string.
-ToolRun run(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        out.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+ToolRun run(const std::string& command) { return fernvale::test::runTool(command); }
 
 const std::string kEntry = "--amount 25.00 --payee 'Acme Supplies' --memo Rent --number 1001 --date 2026-03-07";
 

@@ -4,6 +4,7 @@
 #include "store/Base32.h"
 #include "store/ExeTag.h"
 #include "support/TempFolder.h"
+#include "support/ToolRunner.h"
 
 #include <array>
 #include <cstdio>
@@ -16,21 +17,9 @@ using namespace fernvale;
 
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string out;
-};
+using fernvale::test::ToolRun;
 
-// Runs a command line through popen; every argument below is a fixed test string.
-ToolRun run(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        out.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+ToolRun run(const std::string& command) { return fernvale::test::runTool(command); }
 
 const std::string kKey = "QWXBG9RBY2MCG7PKT6GWXP4VP";
 const std::string kEntries = " --payee 'Acme Corp' --amount 12.00 --date 12/12/2026";

@@ -1,11 +1,7 @@
 #include "Commands.h"
 #include "ToolSupport.h"
-#include "check/Verification.h"
 #include "legend/LegendFiles.h"
-#include "platform/FontCatalog.h"
-#include "platform/MachineIdentity.h"
 #include "platform/QtText.h"
-#include "platform/QtTextMeasurer.h"
 #include "prefs/CheckFormSettings.h"
 #include "print/CheckPrinting.h"
 #include "print/QtPrintSurface.h"
@@ -56,42 +52,28 @@ int runPrint(int argc, char* argv[], const std::vector<std::string>& args) {
     const bool record = !arguments->has("--no-record");
 
     const auto folder = folderOption(*arguments);
-    PreferenceLines lines;
-    (void)lines.load(folder / "prefs.dat"); // missing: the window keeps its design values, and so do we
     preferOffscreenPlatform();
     QGuiApplication app(argc, argv);
-    CheckFormSettings settings;
-    applyPreferenceLines(lines, settings, trueTypeFontLookup());
-
-    const FontSpec font = checkTextFont(lines, settings);
-    const QtTextMeasurer measurer(layoutFont(font));
     const LocaleFormat locale = systemLocaleFormat();
-    auto check =
-        composeCheckForPrint(*entry, settings.checkOptions(), locale, settings.writtenAmountLength(), measurer);
-    if (!check) {
-        if (check.error().code == ErrorCode::Refused) {
-            std::fprintf(stderr, "%s\n", check.error().detail.c_str());
+    auto composed = composeInInstallation(folder, *entry, locale);
+    if (!composed) {
+        if (composed.error().code == ErrorCode::Refused) {
+            std::fprintf(stderr, "%s\n", composed.error().detail.c_str());
             return 1;
         }
         return fail("the amount has more dollars than a check can carry");
     }
-    // The verification text, from the installation's stored passphrase, as Print composes it;
-    // without a stored passphrase Print has none either.
-    std::string verification;
-    if (settings.useVerification) {
-        if (auto passphrase = installationPassphrase(folder))
-            verification = composeCheckVerification(*check, *passphrase, LinuxMachineIdentity(), settings.pattern,
-                                                    settings.unabridged, settings.useSignature)
-                               .text;
-        else
-            std::fprintf(stderr, "fernvale-check print: %s; the check prints without it\n",
-                         passphrase.error().detail.c_str());
-    }
+    if (!composed->verificationProblem.empty())
+        std::fprintf(stderr, "fernvale-check print: %s; the check prints without it\n",
+                     composed->verificationProblem.c_str());
+    const ComposedCheck& check = composed->check;
+    const CheckFormSettings& settings = composed->settings;
+    const std::string& verification = composed->verification;
     const LegendSwitches switches{arguments->has("--include-memo"), arguments->has("--include-md5")};
 
     // Everything that recording needs is made and read before anything is printed, so that a
     // printed check is always recorded.
-    const auto line = makeCheckLegendLine(*check, entry->date, verification, switches, locale);
+    const auto line = makeCheckLegendLine(check, entry->date, verification, switches, locale);
     if (!line)
         return fail(line.error().detail);
     LegendGrid legend;
@@ -113,7 +95,7 @@ int runPrint(int argc, char* argv[], const std::vector<std::string>& args) {
 
     CheckReport report;
     report.signature().Picture = signaturePlaceholder();
-    fillCheckForPrint(report, settings, font, *check, verification);
+    fillCheckForPrint(report, settings, composed->font, check, verification);
     QtPrintSurface surface(*printer);
     const auto outcome = printAndRecordCheck(
         report, settings.checkLandscape ? Orientation::Landscape : Orientation::Portrait, surface, *line,

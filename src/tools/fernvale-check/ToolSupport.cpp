@@ -1,5 +1,11 @@
 #include "ToolSupport.h"
 
+#include "Commands.h"
+
+#include "check/Verification.h"
+#include "platform/FontCatalog.h"
+#include "platform/MachineIdentity.h"
+#include "platform/QtTextMeasurer.h"
 #include "text/Cp1252.h"
 
 #include <QByteArray>
@@ -104,5 +110,30 @@ void preferOffscreenPlatform() {
 }
 
 std::string toTerminal(const std::string& cp1252) { return cp1252ToUtf8(cp1252); }
+
+Result<InstallationCheck> composeInInstallation(const std::filesystem::path& folder, const CheckEntry& entry,
+                                                const LocaleFormat& locale) {
+    InstallationCheck result;
+    (void)result.lines.load(folder / "prefs.dat");
+    applyPreferenceLines(result.lines, result.settings, trueTypeFontLookup());
+    result.font = checkTextFont(result.lines, result.settings);
+    const QtTextMeasurer measurer(layoutFont(result.font));
+    auto check = composeCheckForPrint(entry, result.settings.checkOptions(), locale,
+                                      result.settings.writtenAmountLength(), measurer);
+    if (!check)
+        return check.error();
+    result.check = std::move(*check);
+    if (result.settings.useVerification) {
+        // Without a stored passphrase Print has no verification text either.
+        if (auto passphrase = installationPassphrase(folder))
+            result.verification = composeCheckVerification(result.check, *passphrase, LinuxMachineIdentity(),
+                                                           result.settings.pattern, result.settings.unabridged,
+                                                           result.settings.useSignature)
+                                      .text;
+        else
+            result.verificationProblem = passphrase.error().detail;
+    }
+    return result;
+}
 
 } // namespace fernvale::tool

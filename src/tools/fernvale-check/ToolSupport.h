@@ -1,6 +1,7 @@
 #pragma once
 
 #include "check/CheckComposer.h"
+#include "prefs/CheckFormSettings.h"
 #include "platform/LocaleFormat.h"
 #include "text/Result.h"
 
@@ -42,5 +43,22 @@ Result<CheckEntry> entryFromArguments(const Arguments& arguments);
 void preferOffscreenPlatform();
 
 std::string toTerminal(const std::string& cp1252);
+
+// A check composed as Print composes it in an installation: its prefs.dat applied as the check
+// form window applies it (a missing file leaves the design values, as in the window), the
+// written amount fitted in the check text font, and the verification text from the stored
+// passphrase when the form has verification switched on.
+struct InstallationCheck {
+    PreferenceLines lines;
+    CheckFormSettings settings;
+    FontSpec font;
+    ComposedCheck check;
+    std::string verification;
+    std::string verificationProblem; // why a switched-on verification is missing, else empty
+};
+
+// Needs a QGuiApplication for the fonts. A refused entry is the composer's error.
+Result<InstallationCheck> composeInInstallation(const std::filesystem::path& folder, const CheckEntry& entry,
+                                                const LocaleFormat& locale);
 
 } // namespace fernvale::tool
