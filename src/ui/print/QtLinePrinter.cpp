@@ -34,22 +34,10 @@ void QtLinePrinter::setFont(const LinePrintFont& font) {
 }
 
 Status QtLinePrinter::beginDocument() {
-    const bool native = m_printer.outputFormat() == QPrinter::NativeFormat;
-    if (Status available = checkPrinterAvailable(m_printer); !available)
-        return available;
-    m_painter = std::make_unique<QPainter>();
-    if (!m_painter->begin(&m_printer)) {
-        m_painter.reset();
-        if (m_printer.printerState() == QPrinter::Active)
-            m_printer.abort();
-        return makeError(ErrorCode::Unavailable, "the printer did not start the document");
-    }
-    // Qt writes a PDF file for a queue it cannot find; that is no printout.
-    if (native && m_printer.outputFormat() != QPrinter::NativeFormat) {
-        m_printer.abort();
-        m_painter.reset();
-        return makeError(ErrorCode::Unavailable, "the print queue is not there");
-    }
+    auto painter = beginPrinterPainter(m_printer);
+    if (!painter)
+        return painter.error();
+    m_painter = std::move(painter.value());
     m_painter->setFont(m_font);
     m_painter->setPen(Qt::black);
     return Ok{};

@@ -59,6 +59,26 @@ void QtPrintSurface::setDocumentTitle(const std::string& title) {
     m_printer.setDocName(toQt(title));
 }
 
+Result<std::unique_ptr<QPainter>> beginPrinterPainter(QPrinter& printer) {
+    const bool native = printer.outputFormat() == QPrinter::NativeFormat;
+    if (Status available = checkPrinterAvailable(printer); !available)
+        return available.error();
+    auto painter = std::make_unique<QPainter>();
+    if (!painter->begin(&printer)) {
+        if (printer.printerState() == QPrinter::Active)
+            printer.abort();
+        return makeError(ErrorCode::Unavailable, "The printer could not start the job.");
+    }
+    // Qt turns a printer whose queue it cannot find into a PDF writer; that is no print.
+    if (native && printer.outputFormat() != QPrinter::NativeFormat) {
+        printer.abort(); // before the painter ends, so that no file is written
+        if (painter->isActive())
+            painter->end();
+        return unavailable(printer.printerName());
+    }
+    return painter;
+}
+
 Status checkPrinterAvailable(const QPrinter& printer) {
     if (printer.outputFormat() != QPrinter::NativeFormat)
         return Ok{};
@@ -69,21 +89,10 @@ Status checkPrinterAvailable(const QPrinter& printer) {
 }
 
 Status QtPrintSurface::beginDocument() {
-    m_native = m_printer.outputFormat() == QPrinter::NativeFormat;
-    if (Status available = checkPrinterAvailable(m_printer); !available)
-        return available;
-    m_painter = std::make_unique<QPainter>();
-    if (!m_painter->begin(&m_printer)) {
-        m_painter.reset();
-        if (m_printer.printerState() == QPrinter::Active)
-            m_printer.abort();
-        return makeError(ErrorCode::Unavailable, "The printer could not start the job.");
-    }
-    // Qt turns a printer whose queue it cannot find into a PDF writer; that is no print.
-    if (m_native && m_printer.outputFormat() != QPrinter::NativeFormat) {
-        abortDocument();
-        return unavailable(m_printer.printerName());
-    }
+    auto painter = beginPrinterPainter(m_printer);
+    if (!painter)
+        return painter.error();
+    m_painter = std::move(painter.value());
     // Without this hint Qt's PDF engine stores colour pictures as JPEG.
     m_painter->setRenderHint(QPainter::LosslessImageRendering, true);
     m_painter->setRenderHint(QPainter::TextAntialiasing, true);

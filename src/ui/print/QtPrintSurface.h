@@ -44,7 +44,6 @@ private:
     QPrinter& m_printer;
     std::unique_ptr<QPainter> m_painter;
     PrintFont m_font;
-    bool m_native{false};
 };
 
 // A printer writing a PDF file at dpi dots per inch on Letter paper, with a quarter-inch
@@ -57,6 +56,10 @@ Result<std::unique_ptr<QPrinter>> makeQueuePrinter(const QString& queue);
 
 // Whether the printer's queue can take a job now; a PDF printer always can.
 Status checkPrinterAvailable(const QPrinter& printer);
+
+// Starts a job on the printer and a painter on its first page. Refuses a queue that is not
+// there, and Qt's quiet switch to writing a PDF file for a queue it cannot find.
+Result<std::unique_ptr<QPainter>> beginPrinterPainter(QPrinter& printer);
 
 // A picture for the page engine, and back for the screen.
 Bitmap bitmapFromImage(const QImage& image);
