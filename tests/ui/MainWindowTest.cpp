@@ -113,6 +113,22 @@ private slots:
         QCOMPARE(w->dateBox()->text(), QStringLiteral("04/01/2026"));
     }
 
+    void activationFocusesTheLegendUnlessTheUserClickedElsewhere() {
+        Installation install;
+        test::RecordingPointer pointer;
+        auto w = makeWindow(install);
+        w->activate();
+        QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->legendView()));
+        QVERIFY(!pointer.moves.isEmpty());
+        // The click that brought the window to the front keeps the focus where it landed.
+        pointer.moves.clear();
+        QTest::mouseClick(w->checkNumberBox(), Qt::LeftButton);
+        w->checkNumberBox()->setFocus();
+        w->activate();
+        QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->checkNumberBox()));
+        QVERIFY(pointer.moves.isEmpty());
+    }
+
     void aLegendEditSurvivesTheNextActivation() {
         Installation install;
         test::RecordingPointer pointer;

@@ -15,6 +15,7 @@
 #include "store/StoreStartup.h"
 #include "widgets/Messages.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -39,6 +40,8 @@ const QColor kWindowColour(192, 176, 144);
 const QColor kEntryColour(231, 223, 173);
 const QColor kNavy(0, 0, 128);
 constexpr int kLegendRowHeight = 16;
+// A click this close to an activation is the one that caused it.
+constexpr qint64 kActivatingClickMs = 500;
 constexpr int kLegendWidths[kLegendColumns] = {42, 96, 80, 378, 19};
 
 void paint(QWidget* widget, const QColor& colour) {
@@ -128,6 +131,10 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent) : QMainWindow
 
     // The legend's buttons, context menu, calendar, balance and archive.
     m_legendController = new LegendController(*this);
+
+    // Sees the click that brings the window to the front, which may arrive just before or just
+    // after the activation it causes.
+    qApp->installEventFilter(this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -450,16 +457,19 @@ void MainWindow::activate() {
         m_activating = false;
         return;
     }
-    m_amount->setFocus();
+    // The legend gets the keyboard focus with no line highlighted, unless the user's own click
+    // (the one that brought the window to the front) has already put the focus somewhere.
+    if (!(m_lastClick.isValid() && m_lastClick.elapsed() < kActivatingClickMs)) {
+        m_amount->setFocus();
+        const QRect frame = frameGeometry();
+        DesktopPointer::instance().moveTo(frame.topLeft() + QPoint(242, 85));
+        m_grid->setFocus();
+    }
     if (!m_firstActivationDone) {
         m_calendar->setSelectedDate(toQDate(m_context.today()));
         m_firstActivationDone = true;
     }
     writeDateBox();
-    // The legend gets the keyboard focus with no line highlighted.
-    const QRect frame = frameGeometry();
-    DesktopPointer::instance().moveTo(frame.topLeft() + QPoint(242, 85));
-    m_grid->setFocus();
     if (m_stayOnTop)
         toggleStayOnTop();
     reloadLegend();
@@ -499,6 +509,9 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this)
+        m_lastClick.start();
     switch (event->type()) {
     case QEvent::MouseMove:
         // Leaving the grid for the window's own surfaces takes the highlight off the legend.

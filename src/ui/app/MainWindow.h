@@ -9,6 +9,7 @@
 #include "prefs/CheckFormSettings.h"
 #include "prefs/PreferenceLines.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <filesystem>
 #include <functional>
@@ -138,6 +139,7 @@ private:
     bool m_legendDirty = false;
     bool m_activating = false;
     bool m_activationQueued = false;
+    QElapsedTimer m_lastClick; // the last mouse press in this window
 
     QWidget* m_central = nullptr;
     QWidget* m_entryPanel = nullptr;
