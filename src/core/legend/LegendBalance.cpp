@@ -179,7 +179,8 @@ std::string formatMoney(Cents amount, const LocaleFormat& locale) {
 }
 
 bool isNegativeBalanceText(std::string_view displayText) {
-    return displayText.find('(') != std::string_view::npos;
+    // Parentheses are how en_US writes a negative amount; other locales put a minus sign.
+    return displayText.find('(') != std::string_view::npos || displayText.find('-') != std::string_view::npos;
 }
 
 std::string balanceCopyText(std::string_view displayText) {

@@ -56,7 +56,7 @@ BalanceResult calculateBalance(LegendGrid& grid, const LocaleFormat& locale);
 // parentheses or with a leading "-". en_US: 1234.5 gives "$1,234.50", -12.5 gives "($12.50)".
 std::string formatMoney(Cents amount, const LocaleFormat& locale);
 
-// A balance display text in parentheses shows red with yellow text.
+// A negative balance text (in parentheses, or with a minus sign) shows yellow on red.
 bool isNegativeBalanceText(std::string_view displayText);
 
 // What a click on the balance display copies: its text without any "$" or ",".

@@ -226,6 +226,7 @@ TEST(FormatMoney, FollowsTheLocale) {
 TEST(BalanceDisplay, NegativeTextAndCopy) {
     EXPECT_TRUE(isNegativeBalanceText("($12.50)"));
     EXPECT_FALSE(isNegativeBalanceText("$0.00"));
+    EXPECT_TRUE(isNegativeBalanceText("-$12.50")) << "locales without parentheses use a minus sign";
     EXPECT_EQ(balanceCopyText("($1,234.50)"), "(1234.50)");
     EXPECT_EQ(balanceCopyText("$1,000,000.00"), "1000000.00");
 }
