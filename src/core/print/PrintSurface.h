@@ -56,8 +56,8 @@ struct PrintFont {
     bool bold{false};
     Rgb color{kRgbBlack};
 
-    static PrintFont of(const FontSpec& spec) { return PrintFont{spec.family, spec.points, false, kRgbBlack}; }
-    FontSpec spec() const { return FontSpec{family, points}; }
+    static PrintFont of(const FontSpec& font) { return PrintFont{font.family, font.points, false, kRgbBlack}; }
+    FontSpec fontSpec() const { return FontSpec{family, points}; }
 
     friend bool operator==(const PrintFont&, const PrintFont&) = default;
 };

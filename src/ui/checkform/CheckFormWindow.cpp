@@ -524,7 +524,7 @@ void CheckFormWindow::refreshItem(CheckFieldId field) {
         return;
     }
     const TAlLabel& item = m_report.label(field);
-    label->setFont(layoutFont(item.Font.spec()));
+    label->setFont(layoutFont(item.Font.fontSpec()));
     label->setText(toQt(item.Caption));
     label->move(item.Left, item.Top);
     // Text items size themselves to their text, on one line.

@@ -1,3 +1,4 @@
+#include "support/LegendRows.h"
 #include "legend/Archive.h"
 
 #include "legend/LegendFiles.h"
@@ -11,15 +12,7 @@ using namespace fernvale;
 
 namespace {
 
-LegendRow makeRow(const char* no, const char* date, const char* amount, const char* text, const char* mark = "") {
-    LegendRow row;
-    row[LegendColumn::Number] = no;
-    row[LegendColumn::Date] = date;
-    row[LegendColumn::Amount] = amount;
-    row[LegendColumn::Transaction] = text;
-    row[LegendColumn::Mark] = mark;
-    return row;
-}
+using test::makeRow;
 
 // Files written by this process may not grow past `bytes` while it lives; writes beyond fail
 // with EFBIG instead of raising SIGXFSZ.

@@ -1,3 +1,4 @@
+#include "support/LegendRows.h"
 #include "legend/LegendCommands.h"
 
 #include <algorithm>
@@ -9,15 +10,7 @@ namespace {
 
 const Date kToday{2026, 3, 7};
 
-LegendRow makeRow(const char* no, const char* date, const char* amount, const char* text, const char* mark = "") {
-    LegendRow row;
-    row[LegendColumn::Number] = no;
-    row[LegendColumn::Date] = date;
-    row[LegendColumn::Amount] = amount;
-    row[LegendColumn::Transaction] = text;
-    row[LegendColumn::Mark] = mark;
-    return row;
-}
+using test::makeRow;
 
 } // namespace
 

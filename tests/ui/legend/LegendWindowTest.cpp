@@ -1,3 +1,4 @@
+#include "support/LegendRows.h"
 #include "app/MainWindow.h"
 #include "legend/Archive.h"
 #include "legend/ArchiveWindow.h"
@@ -30,15 +31,7 @@ namespace {
 
 const QPoint kCentre(960, 540); // the recording pointer's desktop is 1920 by 1080
 
-LegendRow makeRow(const char* no, const char* date, const char* amount, const char* text, const char* mark = "") {
-    LegendRow row;
-    row[LegendColumn::Number] = no;
-    row[LegendColumn::Date] = date;
-    row[LegendColumn::Amount] = amount;
-    row[LegendColumn::Transaction] = text;
-    row[LegendColumn::Mark] = mark;
-    return row;
-}
+using test::makeRow;
 
 struct Installation {
     test::TempFolder folder;
