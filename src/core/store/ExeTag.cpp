@@ -1,18 +1,8 @@
 #include "store/ExeTag.h"
 
+#include "text/AsciiCase.h"
+
 namespace fernvale {
-
-namespace {
-
-// Only a to z change, whatever the byte values above 127 mean in the code page.
-std::string upperAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
-} // namespace
 
 // The markers are assembled at run time from lower-case pieces, so the executable's own bytes
 // never hold a complete marker that a search could mistake for a record.

@@ -3,17 +3,11 @@
 #include "check/Verification.h"
 #include "store/Base32.h"
 #include "store/ExeTag.h"
+#include "text/AsciiCase.h"
 
 namespace fernvale {
 
 namespace {
-
-std::string upperAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 bool isTempCopyName(const std::string& name) {
     return upperAscii(name) == upperAscii(std::string(kTempCopyName));
