@@ -1,10 +1,10 @@
 // How long one check takes from the entry to the page: composing it (with the written amount
 // fitted in the real font), filling the band and running the page engine, once to the recording
 // surface and once to a 600-dpi PDF through Qt.
-#include "platform/QtTextMeasurer.h"
-#include "print/CheckPrinting.h"
-#include "print/QtPrintSurface.h"
-#include "print/RecordingSurface.h"
+#include "ui/platform/QtTextMeasurer.h"
+#include "core/print/CheckPrinting.h"
+#include "ui/print/QtPrintSurface.h"
+#include "core/print/RecordingSurface.h"
 #include "support/TempFolder.h"
 
 #include <QGuiApplication>
@@ -30,7 +30,7 @@ void printOne(PrintSurface& surface, const TextMeasurer& measurer, LegendGrid& l
     const CheckFormSettings s = settings();
     auto check = composeCheckForPrint(entry, s.checkOptions(), LocaleFormat::enUS(), s.writtenAmountLength(), measurer);
     CheckReport report;
-    report.signature().Picture = Bitmap(91, 31, 0xFF203040u);
+    report.signature().picture = Bitmap(91, 31, 0xFF203040u);
     fillCheckForPrint(report, s, kFont, *check, "MD5 VeriSig: 0123456789ABCDEF0123456789ABCDEF");
     const auto line = makeCheckLegendLine(*check, entry.date, "", LegendSwitches{true, false}, LocaleFormat::enUS());
     auto outcome = printAndRecordCheck(report, Orientation::Portrait, surface, *line, &legend, nullptr);

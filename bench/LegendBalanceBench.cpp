@@ -1,7 +1,7 @@
 // Validation and Calc Balance over legends of 1,000 to 100,000 rows; Sort over 100,000 archive
 // lines.
-#include "legend/Archive.h"
-#include "legend/LegendBalance.h"
+#include "core/legend/Archive.h"
+#include "core/legend/LegendBalance.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -27,7 +27,7 @@ void BM_ValidateAndBalance(benchmark::State& state) {
     LegendGrid grid = makeGrid(std::size_t(state.range(0)));
     const LocaleFormat locale = LocaleFormat::enUS();
     for (auto _ : state) {
-        const ErrorRowSet errors = EntryErrorRtn(grid);
+        const ErrorRowSet errors = findEntryErrorRows(grid);
         const BalanceResult result = calculateBalance(grid, locale);
         benchmark::DoNotOptimize(errors);
         benchmark::DoNotOptimize(formatMoney(result.sum, locale));

@@ -1,5 +1,5 @@
-// LoadGrid and SaveGrid over legends of 1,000 to 100,000 rows.
-#include "legend/LegendFiles.h"
+// loadGrid and saveGrid over legends of 1,000 to 100,000 rows.
+#include "core/legend/LegendFiles.h"
 #include "support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -22,11 +22,11 @@ LegendGrid makeGrid(std::size_t rows) {
 
 void BM_LoadGrid(benchmark::State& state) {
     test::TempFolder folder;
-    SaveGrid(folder.path(), makeGrid(std::size_t(state.range(0))));
+    saveGrid(folder.path(), makeGrid(std::size_t(state.range(0))));
     for (auto _ : state) {
         LegendGrid grid;
-        if (!LoadGrid(folder.path(), grid))
-            state.SkipWithError("LoadGrid failed");
+        if (!loadGrid(folder.path(), grid))
+            state.SkipWithError("loadGrid failed");
         benchmark::DoNotOptimize(grid);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -36,8 +36,8 @@ void BM_SaveGrid(benchmark::State& state) {
     test::TempFolder folder;
     const LegendGrid grid = makeGrid(std::size_t(state.range(0)));
     for (auto _ : state)
-        if (!SaveGrid(folder.path(), grid))
-            state.SkipWithError("SaveGrid failed");
+        if (!saveGrid(folder.path(), grid))
+            state.SkipWithError("saveGrid failed");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 

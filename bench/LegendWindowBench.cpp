@@ -1,9 +1,9 @@
 // Calc Balance on the main window over a 100,000-row legend: the core's sum plus the table
 // model's refresh and the validation colours, under the offscreen platform.
-#include "app/MainWindow.h"
-#include "legend/LegendController.h"
-#include "legend/LegendFiles.h"
-#include "prefs/CheckFormSettings.h"
+#include "ui/app/MainWindow.h"
+#include "ui/legend/LegendController.h"
+#include "core/legend/LegendFiles.h"
+#include "core/prefs/CheckFormSettings.h"
 #include "support/TempFolder.h"
 #include "support/UiTestSupport.h"
 
@@ -25,7 +25,7 @@ void BM_CalcBalanceButton(benchmark::State& state) {
         grid.setCell(r, LegendColumn::Amount, "-" + std::to_string(r % 5000) + ".25");
         grid.setCell(r, LegendColumn::Transaction, "Acme Supply Company");
     }
-    SaveGrid(folder.path(), grid);
+    saveGrid(folder.path(), grid);
     MainWindowContext context;
     context.folder = folder.path();
     context.today = [] { return Date{2026, 3, 7}; };

@@ -1,8 +1,8 @@
 // How long the main window takes to load a legend of 1,000 to 100,000 rows when it activates.
-#include "app/MainWindow.h"
-#include "legend/LegendFiles.h"
-#include "legend/LegendTableModel.h"
-#include "prefs/CheckFormSettings.h"
+#include "ui/app/MainWindow.h"
+#include "core/legend/LegendFiles.h"
+#include "ui/legend/LegendTableModel.h"
+#include "core/prefs/CheckFormSettings.h"
 #include "support/TempFolder.h"
 
 #include <QApplication>
@@ -24,7 +24,7 @@ void BM_MainWindowLegendReload(benchmark::State& state) {
         grid.setCell(r, LegendColumn::Amount, "-12.25");
         grid.setCell(r, LegendColumn::Transaction, "Acme Supply Company   : Account 7734 rent");
     }
-    SaveGrid(folder.path(), grid);
+    saveGrid(folder.path(), grid);
 
     MainWindowContext context;
     context.folder = folder.path();

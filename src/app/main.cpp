@@ -1,10 +1,10 @@
-#include "app/MainWindow.h"
-#include "platform/FontCatalog.h"
-#include "platform/MachineIdentity.h"
-#include "platform/PosixStoreSystem.h"
-#include "platform/SessionGuard.h"
-#include "store/ExeTag.h"
-#include "store/StoreStartup.h"
+#include "ui/app/MainWindow.h"
+#include "ui/platform/FontCatalog.h"
+#include "core/platform/MachineIdentity.h"
+#include "core/platform/PosixStoreSystem.h"
+#include "ui/platform/SessionGuard.h"
+#include "core/store/ExeTag.h"
+#include "core/store/StoreStartup.h"
 
 #include <QApplication>
 #include <filesystem>
@@ -36,11 +36,11 @@ int main(int argc, char* argv[]) {
     context.folder = folder;
     context.locale = fernvale::systemLocaleFormat();
     context.findFont = fernvale::trueTypeFontLookup();
-    context.storedPassphrase = [&store] { return store.ReadExeTag(fernvale::kPassphraseTag); };
+    context.storedPassphrase = [&store] { return store.readExeTag(fernvale::kPassphraseTag); };
     context.storePassphrase = [&store](const std::string& base32) {
-        if (auto status = store.AppendExeTag(fernvale::kPassphraseTag, base32); !status)
+        if (auto status = store.appendExeTag(fernvale::kPassphraseTag, base32); !status)
             return status;
-        auto status = store.CommitExeImage();
+        auto status = store.commitExeImage();
         if (status)
             QCoreApplication::exit(0); // the temporary copy takes over; no closing work runs
         return status;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "check/TextMeasurer.h"
+#include "core/check/TextMeasurer.h"
 
 namespace fernvale::test {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/DesktopPointer.h"
-#include "widgets/Messages.h"
+#include "ui/platform/DesktopPointer.h"
+#include "ui/widgets/Messages.h"
 
 #include <QList>
 #include <QPair>

@@ -1,4 +1,4 @@
-#include "legend/LegendFiles.h"
+#include "core/legend/LegendFiles.h"
 #include "support/PdfReadback.h"
 #include "support/TempFolder.h"
 #include "support/ToolRunner.h"
@@ -34,7 +34,7 @@ protected:
     bool legendUnchanged() const { return folder.read("sgrid.dat") + "|" + folder.read("sgridc.dat") == legendBefore; }
     LegendGrid legend() const {
         LegendGrid grid;
-        EXPECT_TRUE(LoadGrid(folder.path(), grid));
+        EXPECT_TRUE(loadGrid(folder.path(), grid));
         return grid;
     }
 

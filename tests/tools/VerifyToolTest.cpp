@@ -1,8 +1,8 @@
-#include "check/Verification.h"
-#include "platform/MachineIdentity.h"
-#include "prefs/CheckFormSettings.h"
-#include "store/Base32.h"
-#include "store/ExeTag.h"
+#include "core/check/Verification.h"
+#include "core/platform/MachineIdentity.h"
+#include "core/prefs/CheckFormSettings.h"
+#include "core/store/Base32.h"
+#include "core/store/ExeTag.h"
 #include "support/TempFolder.h"
 #include "support/ToolRunner.h"
 
@@ -35,7 +35,7 @@ protected:
     void storePassphrase(const std::string& passphrase) {
         std::string image = "\x7F"
                             "ELF stand-in for the program";
-        ASSERT_TRUE(AppendExeTag(image, kPassphraseTag, Base32Encode(passphrase)));
+        ASSERT_TRUE(appendExeTag(image, kPassphraseTag, base32Encode(passphrase)));
         folder.write("fernvale", image);
     }
     ToolRun verify(const std::string& options, const std::string& stdinText = "") {
@@ -116,7 +116,7 @@ TEST_F(VerifyTool, RefusesWhatItCannotVerify) {
     EXPECT_NE(none.out.find("no passphrase is stored"), std::string::npos);
 
     std::string damaged = "program";
-    ASSERT_TRUE(AppendExeTag(damaged, kPassphraseTag, "mfrgg=="));
+    ASSERT_TRUE(appendExeTag(damaged, kPassphraseTag, "mfrgg=="));
     folder.write("fernvale", damaged);
     EXPECT_EQ(verify(kEntries).status, 2);
 }
@@ -124,8 +124,8 @@ TEST_F(VerifyTool, RefusesWhatItCannotVerify) {
 TEST_F(VerifyTool, ThisComputerAndAccountByDefault) {
     const LinuxMachineIdentity machine;
     VerificationInput in{"Secret pass", "", "", "Acme Corp", "12.00", "12/12/2026", "", false, false};
-    GetProductKey(machine, in.productKey);
-    GetUserName(machine, in.userName);
+    appendProductKey(machine, in.productKey);
+    assignUserName(machine, in.userName);
     EXPECT_EQ(verify(kEntries + " --pattern ''").out, composeVerification(in).text + "\n");
 }
 

@@ -1,10 +1,10 @@
-#include "checkform/CheckFormWindow.h"
+#include "ui/checkform/CheckFormWindow.h"
 
-#include "checkform/LayoutHelpPanel.h"
-#include "platform/QtText.h"
-#include "platform/QtTextMeasurer.h"
-#include "prefs/CheckFormSettings.h"
-#include "print/PageConversion.h"
+#include "ui/checkform/LayoutHelpPanel.h"
+#include "ui/platform/QtText.h"
+#include "ui/platform/QtTextMeasurer.h"
+#include "core/prefs/CheckFormSettings.h"
+#include "core/print/PageConversion.h"
 #include "support/FixedPitchMeasurer.h"
 #include "support/PdfReadback.h"
 #include "support/TempFolder.h"
@@ -131,7 +131,7 @@ private slots:
         QCOMPARE(w.slider()->value(), 599);
         QCOMPARE(w.sliderNumber()->text(), QStringLiteral("700"));
         QCOMPARE(f.box(4)->width(), 700);
-        QCOMPARE(w.report().label(CheckFieldId::WrittenAmount).Width, 700);
+        QCOMPARE(w.report().label(CheckFieldId::WrittenAmount).width, 700);
         // "Use Signature" ticks and locks the verification switch; the line of its own unticks it.
         QVERIFY(w.useSignatureBox()->isChecked());
         QVERIFY(!w.useVerificationBox()->isChecked());
@@ -167,8 +167,8 @@ private slots:
         drag(f.box(0), QPoint(30, 0));
         for (int k = 0; k < kCheckFieldCount; ++k)
             QCOMPARE(f.boxPos(k), before[std::size_t(k)] + QPoint(30, 0));
-        QCOMPARE(f.window->report().label(CheckFieldId::Memo).Left, before[5].x() + 30);
-        QCOMPARE(f.window->report().signature().Left, before[6].x() + 30 + 13);
+        QCOMPARE(f.window->report().label(CheckFieldId::Memo).left, before[5].x() + 30);
+        QCOMPARE(f.window->report().signature().left, before[6].x() + 30 + 13);
         QCOMPARE(f.window->item(CheckFieldId::Payee)->pos(), before[2] + QPoint(30, 0));
         // The dragged box keeps the focus.
         QCOMPARE(f.window->focusWidget(), f.box(0));
@@ -193,7 +193,7 @@ private slots:
         click(f.window->nudgeButton(1, 0));
         click(f.window->nudgeButton(0, -1));
         QCOMPARE(f.boxPos(2), box2 + QPoint(2, -1));
-        QCOMPARE(f.window->report().label(CheckFieldId::Payee).Left, box2.x() + 2);
+        QCOMPARE(f.window->report().label(CheckFieldId::Payee).left, box2.x() + 2);
         QCOMPARE(f.window->focusWidget(), f.box(2));
 
         // With move-all the hidden signature marker moves too.
@@ -254,7 +254,7 @@ private slots:
 
         w.slider()->setValue(50);
         QCOMPARE(f.box(4)->width(), 50);
-        QCOMPARE(w.report().label(CheckFieldId::WrittenAmount).Width, 50);
+        QCOMPARE(w.report().label(CheckFieldId::WrittenAmount).width, 50);
         QCOMPARE(w.sliderNumber()->text(), QStringLiteral("50"));
 
         // The size box takes digits up to 12 only.
@@ -294,7 +294,7 @@ private slots:
         QCOMPARE(saved.get(PrefLine::Pattern), std::string("V: %%%%"));
         QCOMPARE(saved.lines(), f.lines.lines());
         // The items take the check font again when the editor closes.
-        QCOMPARE(w.report().label(CheckFieldId::Date).Font.family, std::string("DejaVu Sans"));
+        QCOMPARE(w.report().label(CheckFieldId::Date).font.family, std::string("DejaVu Sans"));
 
         w.openLayoutEditor();
         QVERIFY(!w.isMoveAll());

@@ -1,9 +1,9 @@
-#include "app/MainWindow.h"
-#include "checkform/CheckFormWindow.h"
-#include "legend/LegendFiles.h"
-#include "legend/LegendTableModel.h"
-#include "legend/PayeeListWindow.h"
-#include "prefs/CheckFormSettings.h"
+#include "ui/app/MainWindow.h"
+#include "ui/checkform/CheckFormWindow.h"
+#include "core/legend/LegendFiles.h"
+#include "ui/legend/LegendTableModel.h"
+#include "ui/legend/PayeeListWindow.h"
+#include "core/prefs/CheckFormSettings.h"
 #include "support/TempFolder.h"
 #include "support/UiTestSupport.h"
 
@@ -32,7 +32,7 @@ struct Installation {
         LegendGrid grid;
         grid.setCell(0, LegendColumn::Number, "1001");
         grid.setCell(0, LegendColumn::Amount, "-25.00");
-        SaveGrid(folder.path(), grid);
+        saveGrid(folder.path(), grid);
     }
 };
 
@@ -139,7 +139,7 @@ private slots:
         w->activate(); // another window closed over the main window
         QCOMPARE(w->legendModel()->index(3, 3).data().toString(), QStringLiteral("typed by hand"));
         LegendGrid onDisk;
-        QVERIFY(LoadGrid(install.folder.path(), onDisk));
+        QVERIFY(loadGrid(install.folder.path(), onDisk));
         QCOMPARE(QString::fromStdString(onDisk.cell(3, LegendColumn::Transaction)), QStringLiteral("typed by hand"));
     }
 
@@ -154,7 +154,7 @@ private slots:
         w->close();
         QCOMPARE(install.folder.read("sgridc.dat"), std::string("5\r\n21\r\n"));
         LegendGrid onDisk;
-        QVERIFY(LoadGrid(install.folder.path(), onDisk));
+        QVERIFY(loadGrid(install.folder.path(), onDisk));
         QCOMPARE(QString::fromStdString(onDisk.cell(0, LegendColumn::Mark)), QStringLiteral("X"));
     }
 

@@ -1,9 +1,9 @@
-#include "app/MainWindow.h"
-#include "app/PassphrasePanel.h"
-#include "checkform/CheckFormWindow.h"
-#include "legend/LegendFiles.h"
-#include "prefs/CheckFormSettings.h"
-#include "store/Base32.h"
+#include "ui/app/MainWindow.h"
+#include "ui/app/PassphrasePanel.h"
+#include "ui/checkform/CheckFormWindow.h"
+#include "core/legend/LegendFiles.h"
+#include "core/prefs/CheckFormSettings.h"
+#include "core/store/Base32.h"
 #include "support/TempFolder.h"
 #include "support/UiTestSupport.h"
 
@@ -32,7 +32,7 @@ struct Installation {
             lines.put(PrefLine::UseVerification, PrefWord::UseVerification);
         lines.save(folder / "prefs.dat");
         folder.write("com.dat", "Acme Corp\r\n");
-        SaveGrid(folder.path(), LegendGrid());
+        saveGrid(folder.path(), LegendGrid());
     }
 };
 
@@ -160,7 +160,7 @@ private slots:
         QSignalSpy stored(panel, &PassphrasePanel::stored);
         panel->entryBox()->setText(QStringLiteral("  Secret pass \t"));
         QTest::mouseClick(panel->okButton(), Qt::LeftButton);
-        QCOMPARE(store.stored, QStringList{QString::fromStdString(Base32Encode("Secret pass"))});
+        QCOMPARE(store.stored, QStringList{QString::fromStdString(base32Encode("Secret pass"))});
         QCOMPARE(stored.count(), 1);
         QVERIFY(messages.shown.isEmpty());
         QVERIFY(!panel->isVisibleTo(w.get()));
@@ -191,7 +191,7 @@ private slots:
     void printAndVerifyGiveTheSameNumber() {
         Installation install;
         MemoryStore store;
-        store.value = Base32Encode("Secret pass");
+        store.value = base32Encode("Secret pass");
         test::RecordingPointer pointer;
         test::RecordingMessages messages;
         const std::string tool =
@@ -225,7 +225,7 @@ private slots:
     void printWithoutVerificationHidesTheItem() {
         Installation install(false);
         MemoryStore store;
-        store.value = Base32Encode("Secret pass");
+        store.value = base32Encode("Secret pass");
         test::RecordingPointer pointer;
         auto w = makeWindow(install, store, std::make_shared<FixedIdentity>());
         w->activate();

@@ -1,4 +1,4 @@
-#include "platform/SessionGuard.h"
+#include "ui/platform/SessionGuard.h"
 
 #include <QtTest>
 #include <csignal>

@@ -1,6 +1,6 @@
-#include "check/CheckComposer.h"
+#include "core/check/CheckComposer.h"
 
-#include "check/NumberToWords.h"
+#include "core/check/NumberToWords.h"
 
 namespace fernvale {
 
@@ -9,7 +9,7 @@ std::string composeWrittenAmount(Cents amount) {
     const int cents = amount.cents();
     const std::string centsWord =
         cents == 0 ? std::string("no") : std::string{static_cast<char>('0' + cents / 10), static_cast<char>('0' + cents % 10)};
-    std::string words = dollars == 0 ? std::string("No dollars ") : NumberToWords(static_cast<std::int32_t>(dollars));
+    std::string words = dollars == 0 ? std::string("No dollars ") : numberToWords(static_cast<std::int32_t>(dollars));
     return words + "and " + centsWord + "/100 " + std::string(kAsteriskRun, '*');
 }
 

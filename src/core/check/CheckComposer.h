@@ -1,9 +1,9 @@
 #pragma once
 
-#include "check/Money.h"
-#include "check/TextMeasurer.h"
-#include "platform/LocaleFormat.h"
-#include "text/Result.h"
+#include "core/check/Money.h"
+#include "core/check/TextMeasurer.h"
+#include "core/platform/LocaleFormat.h"
+#include "core/text/Result.h"
 
 #include <string>
 

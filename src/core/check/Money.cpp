@@ -1,4 +1,4 @@
-#include "check/Money.h"
+#include "core/check/Money.h"
 
 namespace fernvale {
 

@@ -1,4 +1,4 @@
-#include "check/NumberToWords.h"
+#include "core/check/NumberToWords.h"
 
 #include <array>
 
@@ -17,18 +17,18 @@ constexpr std::array<const char*, 10> kTens = {
 
 } // namespace
 
-std::string NumberToWords(std::int32_t n) {
+std::string numberToWords(std::int32_t n) {
     if (n <= 0)
         return {};
     if (n < 20)
         return kSmall[static_cast<std::size_t>(n)];
     if (n < 100)
-        return kTens[static_cast<std::size_t>(n / 10)] + NumberToWords(n % 10);
+        return kTens[static_cast<std::size_t>(n / 10)] + numberToWords(n % 10);
     if (n < 1000)
-        return NumberToWords(n / 100) + "Hundred " + NumberToWords(n % 100);
+        return numberToWords(n / 100) + "Hundred " + numberToWords(n % 100);
     if (n < 1000000)
-        return NumberToWords(n / 1000) + "Thousand " + NumberToWords(n % 1000);
-    return NumberToWords(n / 1000000) + "Million " + NumberToWords(n % 1000000);
+        return numberToWords(n / 1000) + "Thousand " + numberToWords(n % 1000);
+    return numberToWords(n / 1000000) + "Million " + numberToWords(n % 1000000);
 }
 
 } // namespace fernvale

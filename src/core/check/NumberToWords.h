@@ -7,6 +7,6 @@ namespace fernvale {
 
 // The whole-dollar part of a check amount in English words, each word followed by one blank
 // ("Twenty One "); empty for 0 and for anything below it, which a check never carries.
-std::string NumberToWords(std::int32_t n);
+std::string numberToWords(std::int32_t n);
 
 } // namespace fernvale

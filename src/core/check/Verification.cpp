@@ -1,4 +1,4 @@
-#include "check/Verification.h"
+#include "core/check/Verification.h"
 
 #include <algorithm>
 #include <nettle/md5.h>
@@ -63,7 +63,7 @@ std::string md5Text(std::string_view bytes) {
     return text;
 }
 
-std::string DigitEncode(std::string_view text, std::size_t n) {
+std::string encodeDigits(std::string_view text, std::size_t n) {
     const std::size_t groups = n == 0 ? 0 : (n - 1) / 3 + 1;
     auto byteAt = [&](std::size_t i) -> unsigned { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
     auto digit = [](unsigned v) { return static_cast<char>('0' + (v + 1) % 10); };
@@ -95,12 +95,12 @@ std::string decodeProductKey(const ProductKeyBytes& bytes) {
     return key;
 }
 
-void GetProductKey(const MachineIdentity& identity, std::string& text) {
+void appendProductKey(const MachineIdentity& identity, std::string& text) {
     if (auto bytes = identity.productKeyBytes())
         text += decodeProductKey(*bytes);
 }
 
-void GetUserName(const MachineIdentity& identity, std::string& text) {
+void assignUserName(const MachineIdentity& identity, std::string& text) {
     text = identity.userName();
 }
 
@@ -130,12 +130,12 @@ Verification composeVerification(const VerificationInput& in) {
         std::string pattern = normalisePattern(in.pattern, kUnabridgedMarks);
         return {fillPattern(pattern, h1), std::move(pattern)};
     }
-    const std::string e1 = DigitEncode(h1, 32);
+    const std::string e1 = encodeDigits(h1, 32);
     std::string number = e1.substr(0, 10);
     number += signatureDigit(number, in.useSignature);
     const std::string h2 =
         md5Text(withoutBlanks(e1 + in.productKey + in.userName + in.payee + in.numericAmount + in.dateText));
-    number += DigitEncode(h2, 32).substr(0, 5);
+    number += encodeDigits(h2, 32).substr(0, 5);
     std::string pattern = normalisePattern(in.pattern, kAbridgedMarks);
     return {fillPattern(pattern, number), std::move(pattern)};
 }
@@ -145,8 +145,8 @@ Verification composeCheckVerification(const ComposedCheck& check, const std::str
                                       bool useSignature) {
     VerificationInput in;
     in.passphrase = passphrase;
-    GetProductKey(identity, in.productKey);
-    GetUserName(identity, in.userName);
+    appendProductKey(identity, in.productKey);
+    assignUserName(identity, in.userName);
     in.payee = check.payee;
     in.numericAmount = check.numericAmount;
     in.dateText = check.date;

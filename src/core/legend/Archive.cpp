@@ -1,7 +1,7 @@
-#include "legend/Archive.h"
+#include "core/legend/Archive.h"
 
-#include "legend/LegendCommands.h"
-#include "legend/LegendFiles.h"
+#include "core/legend/LegendCommands.h"
+#include "core/legend/LegendFiles.h"
 
 #include <algorithm>
 #include <array>
@@ -38,7 +38,7 @@ bool hasRowsToArchive(const LegendGrid& grid) {
                        [](const LegendRow& row) { return row[LegendColumn::Mark] == "X"; });
 }
 
-Result<std::size_t> ArchiveData(const std::filesystem::path& folder, LegendGrid& grid) {
+Result<std::size_t> archiveMarkedRows(const std::filesystem::path& folder, LegendGrid& grid) {
     auto archive = loadArchive(folder);
     if (!archive)
         return archive.error();
@@ -61,7 +61,7 @@ Result<std::size_t> ArchiveData(const std::filesystem::path& folder, LegendGrid&
         return saved.error();
     grid = std::move(updated);
     deleteBlankLines(grid);
-    if (auto saved = SaveGrid(folder, grid); !saved)
+    if (auto saved = saveGrid(folder, grid); !saved)
         return saved.error();
     return archived;
 }

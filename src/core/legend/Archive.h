@@ -1,8 +1,8 @@
 #pragma once
 
-#include "legend/LegendGrid.h"
-#include "text/Result.h"
-#include "text/TextFile.h"
+#include "core/legend/LegendGrid.h"
+#include "core/text/Result.h"
+#include "core/text/TextFile.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -39,7 +39,7 @@ bool hasRowsToArchive(const LegendGrid& grid);
 // loses its mark, a marked row is emptied, then blank rows are removed ("Delete blank lines")
 // and the legend is saved. When reading or writing alegend.dat fails the grid is unchanged.
 // Returns the number of rows archived.
-Result<std::size_t> ArchiveData(const std::filesystem::path& folder, LegendGrid& grid);
+Result<std::size_t> archiveMarkedRows(const std::filesystem::path& folder, LegendGrid& grid);
 
 // The archive window's "Sort": lines ordered by date, then by the "No" field. The key is
 // characters 13-16 (year), 7-12 (month, separator, day, separator) and 1-4 (number) of each line,

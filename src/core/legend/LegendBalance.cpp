@@ -1,4 +1,4 @@
-#include "legend/LegendBalance.h"
+#include "core/legend/LegendBalance.h"
 
 #include <algorithm>
 #include <string>
@@ -97,7 +97,7 @@ bool isEntryError(const LegendRow& row) {
     return false;
 }
 
-ErrorRowSet EntryErrorRtn(const LegendGrid& grid) {
+ErrorRowSet findEntryErrorRows(const LegendGrid& grid) {
     ErrorRowSet flags;
     const std::size_t rows = std::min(grid.rowCount(), kErrorRowFlags);
     for (std::size_t r = 0; r < rows; ++r)
@@ -133,7 +133,7 @@ BalanceResult calculateBalance(LegendGrid& grid, const LocaleFormat& locale) {
         }
         result.sum.value = sum;
     }
-    result.errorRows = EntryErrorRtn(grid);
+    result.errorRows = findEntryErrorRows(grid);
     return result;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "check/Money.h"
-#include "legend/LegendGrid.h"
-#include "platform/LocaleFormat.h"
-#include "text/Result.h"
+#include "core/check/Money.h"
+#include "core/legend/LegendGrid.h"
+#include "core/platform/LocaleFormat.h"
+#include "core/text/Result.h"
 
 #include <bitset>
 #include <cstddef>
@@ -34,7 +34,7 @@ Result<Cents> readLegendAmount(std::string_view text, const LocaleFormat& locale
 bool isEntryError(const LegendRow& row);
 
 // The error-row set of the whole legend.
-ErrorRowSet EntryErrorRtn(const LegendGrid& grid);
+ErrorRowSet findEntryErrorRows(const LegendGrid& grid);
 
 struct BalanceResult {
     Cents sum;

@@ -1,6 +1,6 @@
-#include "legend/LegendCommands.h"
+#include "core/legend/LegendCommands.h"
 
-#include "text/TextFile.h"
+#include "core/text/TextFile.h"
 
 #include <vector>
 
@@ -61,7 +61,7 @@ InsertOutcome insertLine(LegendGrid& grid, std::optional<std::size_t> currentRow
         return InsertOutcome::TooManyRows;
     if (!currentRow || *currentRow >= grid.rowCount())
         return InsertOutcome::NoCurrentRow;
-    grid.GridAddRow(*currentRow + 1);
+    grid.insertBlankRowAt(*currentRow);
     return InsertOutcome::Inserted;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "legend/LegendBalance.h"
-#include "legend/LegendGrid.h"
-#include "platform/LocaleFormat.h"
+#include "core/legend/LegendBalance.h"
+#include "core/legend/LegendGrid.h"
+#include "core/platform/LocaleFormat.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "legend/LegendFiles.h"
+#include "core/legend/LegendFiles.h"
 
-#include "text/TextFile.h"
+#include "core/text/TextFile.h"
 
 #include <cctype>
 
@@ -91,7 +91,7 @@ std::string formatGridCells(const LegendGrid& grid) {
     return out;
 }
 
-Status LoadGrid(const std::filesystem::path& folder, LegendGrid& grid) {
+Status loadGrid(const std::filesystem::path& folder, LegendGrid& grid) {
     auto countBytes = readFileBytes(folder / kGridCountFile, 4096);
     if (!countBytes)
         return countBytes.error();
@@ -106,7 +106,7 @@ Status LoadGrid(const std::filesystem::path& folder, LegendGrid& grid) {
     return parseGridCells(*cellBytes, *rows, grid);
 }
 
-Status SaveGrid(const std::filesystem::path& folder, const LegendGrid& grid) {
+Status saveGrid(const std::filesystem::path& folder, const LegendGrid& grid) {
     // The cells are stored column by column, so cells and count must change together.
     return writeFilesAtomically({{folder / kGridFile, formatGridCells(grid)},
                                  {folder / kGridCountFile, formatGridCount(grid.rowCount())}});

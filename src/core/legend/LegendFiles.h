@@ -1,7 +1,7 @@
 #pragma once
 
-#include "legend/LegendGrid.h"
-#include "text/Result.h"
+#include "core/legend/LegendGrid.h"
+#include "core/text/Result.h"
 
 #include <filesystem>
 #include <string>
@@ -26,8 +26,8 @@ Status parseGridCells(std::string_view bytes, std::size_t rowCount, LegendGrid& 
 std::string formatGridCells(const LegendGrid& grid);
 
 // Loads both files from the folder. On any failure the grid is left exactly as it was.
-Status LoadGrid(const std::filesystem::path& folder, LegendGrid& grid);
+Status loadGrid(const std::filesystem::path& folder, LegendGrid& grid);
 // Writes both files atomically; on failure the files on disk are unchanged.
-Status SaveGrid(const std::filesystem::path& folder, const LegendGrid& grid);
+Status saveGrid(const std::filesystem::path& folder, const LegendGrid& grid);
 
 } // namespace fernvale

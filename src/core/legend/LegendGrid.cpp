@@ -1,4 +1,4 @@
-#include "legend/LegendGrid.h"
+#include "core/legend/LegendGrid.h"
 
 #include <algorithm>
 
@@ -11,10 +11,10 @@ bool LegendRow::isBlank() const {
 
 void LegendGrid::resize(std::size_t rows) { m_rows.resize(std::max(rows, kMinLegendRows)); }
 
-bool LegendGrid::GridAddRow(std::size_t a) {
-    if (a < 1 || a > m_rows.size())
+bool LegendGrid::insertBlankRowAt(std::size_t row) {
+    if (row >= m_rows.size())
         return false;
-    m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(a - 1), LegendRow{});
+    m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(row), LegendRow{});
     return true;
 }
 

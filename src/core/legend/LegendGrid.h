@@ -41,9 +41,9 @@ public:
     // Sets the row count (never below 21); new rows are empty, rows past the count are dropped.
     void resize(std::size_t rows);
 
-    // Inserts a blank row at position a - 1 (1 <= a <= row count); returns false when a is out
-    // of range.
-    bool GridAddRow(std::size_t a);
+    // Inserts a blank row at the given index, before the row that stood there; returns false
+    // when no row stands there.
+    bool insertBlankRowAt(std::size_t row);
     // Adds an empty row at the end and returns its index (the new check row).
     std::size_t appendRow();
 

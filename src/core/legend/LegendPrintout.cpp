@@ -1,6 +1,6 @@
-#include "legend/LegendPrintout.h"
+#include "core/legend/LegendPrintout.h"
 
-#include "legend/Archive.h"
+#include "core/legend/Archive.h"
 
 namespace fernvale {
 namespace {

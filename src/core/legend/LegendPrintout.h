@@ -1,6 +1,6 @@
 #pragma once
 
-#include "legend/LegendGrid.h"
+#include "core/legend/LegendGrid.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "legend/PayeeList.h"
+#include "core/legend/PayeeList.h"
 
-#include "text/TextFile.h"
+#include "core/text/TextFile.h"
 
 namespace fernvale {
 

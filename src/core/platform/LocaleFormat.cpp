@@ -1,4 +1,4 @@
-#include "platform/LocaleFormat.h"
+#include "core/platform/LocaleFormat.h"
 
 #include <clocale>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "platform/MachineIdentity.h"
+#include "core/platform/MachineIdentity.h"
 
-#include "text/TextFile.h"
+#include "core/text/TextFile.h"
 
 #include <algorithm>
 #include <nettle/hmac.h>

@@ -1,6 +1,6 @@
-#include "platform/PosixStoreSystem.h"
+#include "core/platform/PosixStoreSystem.h"
 
-#include "text/TextFile.h"
+#include "core/text/TextFile.h"
 
 #include <cerrno>
 #include <cstdlib>

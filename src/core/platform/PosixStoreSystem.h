@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/StoreSystem.h"
+#include "core/store/StoreSystem.h"
 
 namespace fernvale {
 

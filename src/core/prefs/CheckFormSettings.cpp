@@ -1,4 +1,4 @@
-#include "prefs/CheckFormSettings.h"
+#include "core/prefs/CheckFormSettings.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "check/CheckComposer.h"
-#include "prefs/PreferenceLines.h"
+#include "core/check/CheckComposer.h"
+#include "core/prefs/PreferenceLines.h"
 
 #include <array>
 #include <functional>
@@ -104,7 +104,7 @@ struct ApplyOutcome {
 // written back with the font picker's spelling, or emptied when the font is not installed.
 ApplyOutcome applyPreferenceLines(PreferenceLines& lines, CheckFormSettings& settings, const FontLookup& findFont);
 
-// Rebuilds all 27 preference lines from the settings; the first half of SavePreferences.
+// Rebuilds all 27 preference lines from the settings; the first half of savePreferences.
 void fillPreferenceLines(PreferenceLines& lines, const CheckFormSettings& settings);
 
 // The prefs.dat a new installation ships: the design values in the current layout.

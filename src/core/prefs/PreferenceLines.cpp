@@ -1,6 +1,6 @@
-#include "prefs/PreferenceLines.h"
+#include "core/prefs/PreferenceLines.h"
 
-#include "text/TextFile.h"
+#include "core/text/TextFile.h"
 
 #include <charconv>
 

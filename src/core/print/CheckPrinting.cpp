@@ -1,4 +1,4 @@
-#include "print/CheckPrinting.h"
+#include "core/print/CheckPrinting.h"
 
 namespace fernvale {
 
@@ -46,9 +46,9 @@ std::size_t recordCheck(LegendGrid& legend, const CheckLegendLine& line) {
 Result<CheckPrintOutcome> printAndRecordCheck(CheckReport& check, Orientation orientation, PrintSurface& surface,
                                               const CheckLegendLine& line, LegendGrid* legend,
                                               const std::function<Status(const LegendGrid&)>& saveLegend) {
-    check.report().Orientation = orientation;
-    check.report().ReportTitle = check.label(CheckFieldId::Payee).Caption;
-    if (Status printed = check.report().Print(surface); !printed)
+    check.report().orientation = orientation;
+    check.report().title = check.label(CheckFieldId::Payee).caption;
+    if (Status printed = check.report().print(surface); !printed)
         return printed.error();
     CheckPrintOutcome outcome;
     if (legend) {

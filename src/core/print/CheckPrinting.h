@@ -1,11 +1,11 @@
 #pragma once
 
-#include "check/CheckComposer.h"
-#include "legend/LegendGrid.h"
-#include "platform/LocaleFormat.h"
-#include "print/CheckReport.h"
-#include "print/PrintSurface.h"
-#include "text/Result.h"
+#include "core/check/CheckComposer.h"
+#include "core/legend/LegendGrid.h"
+#include "core/platform/LocaleFormat.h"
+#include "core/print/CheckReport.h"
+#include "core/print/PrintSurface.h"
+#include "core/text/Result.h"
 
 #include <functional>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "print/CheckReport.h"
+#include "core/print/CheckReport.h"
 
 namespace fernvale {
 
@@ -11,50 +11,50 @@ std::size_t index(CheckFieldId field) {
 } // namespace
 
 CheckReport::CheckReport() {
-    m_report.Orientation = Orientation::Portrait;
-    m_report.setPapersize(PaperSize::alr_Letter);
-    m_report.setLeftMarginMM(0);
-    m_report.setRightMarginMM(0);
+    m_report.orientation = Orientation::Portrait;
+    m_report.setPaperSize(PaperSize::Letter);
+    m_report.setLeftMarginMm(0);
+    m_report.setRightMarginMm(0);
 
-    m_band = &m_report.addBand(AlBandType::alr_Detail);
-    m_band->Left = 0;
-    m_band->Top = 0;
-    m_band->Width = kBandWidth;
-    m_band->Height = kBandHeight;
-    m_band->Color = kRgbWhite;
+    m_band = &m_report.addBand(BandKind::Detail);
+    m_band->left = 0;
+    m_band->top = 0;
+    m_band->width = kBandWidth;
+    m_band->height = kBandHeight;
+    m_band->color = kRgbWhite;
 
     const CheckFormSettings design;
     for (int k = 0; k < kCheckFieldCount; ++k) {
         const auto field = static_cast<CheckFieldId>(k);
         if (field == CheckFieldId::Signature) {
-            m_signature = &m_band->add<tAlImage>();
-            m_signature->Width = kSignatureWidth;
-            m_signature->Height = kSignatureHeight;
-            m_signature->Stretch = false;
-            m_signature->Autosize = false;
+            m_signature = &m_band->add<PictureItem>();
+            m_signature->width = kSignatureWidth;
+            m_signature->height = kSignatureHeight;
+            m_signature->stretch = false;
+            m_signature->autoSize = false;
             m_signature->visible = false;
             continue;
         }
-        TAlLabel& label = m_band->add<TAlLabel>();
-        label.Font =
+        TextItem& label = m_band->add<TextItem>();
+        label.font =
             field == CheckFieldId::Verification ? verificationFont() : PrintFont{"MS Sans Serif", 8, false, kRgbBlack};
-        label.Height = design.boxes[index(field)].height;
+        label.height = design.boxes[index(field)].height;
         m_labels[index(field)] = &label;
     }
     bindToBoxes(design.boxes);
 }
 
-TAlLabel& CheckReport::label(CheckFieldId field) {
+TextItem& CheckReport::label(CheckFieldId field) {
     assert(field != CheckFieldId::Signature);
     return *m_labels[index(field)];
 }
 
-const TAlLabel& CheckReport::label(CheckFieldId field) const {
+const TextItem& CheckReport::label(CheckFieldId field) const {
     assert(field != CheckFieldId::Signature);
     return *m_labels[index(field)];
 }
 
-tAlControl& CheckReport::item(CheckFieldId field) {
+BandItem& CheckReport::item(CheckFieldId field) {
     if (field == CheckFieldId::Signature)
         return *m_signature;
     return *m_labels[index(field)];
@@ -62,15 +62,15 @@ tAlControl& CheckReport::item(CheckFieldId field) {
 
 void CheckReport::bindToBox(CheckFieldId field, const FieldBox& box) {
     if (field == CheckFieldId::Signature) {
-        m_signature->Left = box.left + box.width;
-        m_signature->Top = box.top;
+        m_signature->left = box.left + box.width;
+        m_signature->top = box.top;
         return;
     }
-    TAlLabel& label = *m_labels[index(field)];
-    label.Left = box.left;
-    label.Top = box.top;
+    TextItem& label = *m_labels[index(field)];
+    label.left = box.left;
+    label.top = box.top;
     if (field == CheckFieldId::WrittenAmount)
-        label.Width = box.width;
+        label.width = box.width;
 }
 
 void CheckReport::bindToBoxes(const std::array<FieldBox, kCheckFieldCount>& boxes) {
@@ -88,23 +88,23 @@ void fillCheckForPrint(CheckReport& check, const CheckFormSettings& settings, co
     const PrintFont font = PrintFont::of(checkFont);
     for (CheckFieldId field : {CheckFieldId::CheckNumber, CheckFieldId::Date, CheckFieldId::Payee,
                                CheckFieldId::NumericAmount, CheckFieldId::WrittenAmount, CheckFieldId::Memo}) {
-        check.label(field).Font = font;
+        check.label(field).font = font;
         check.label(field).visible = true;
     }
-    check.label(CheckFieldId::CheckNumber).Caption = settings.printCheckNo ? composed.checkNumber : std::string();
+    check.label(CheckFieldId::CheckNumber).caption = settings.printCheckNo ? composed.checkNumber : std::string();
     check.label(CheckFieldId::CheckNumber).visible = settings.printCheckNo;
-    check.label(CheckFieldId::Date).Caption = composed.date;
-    check.label(CheckFieldId::Payee).Caption = composed.payee;
-    check.label(CheckFieldId::NumericAmount).Caption = composed.numericAmount;
-    check.label(CheckFieldId::WrittenAmount).Caption = composed.writtenAmountFitted;
-    check.label(CheckFieldId::Memo).Caption = composed.memo;
+    check.label(CheckFieldId::Date).caption = composed.date;
+    check.label(CheckFieldId::Payee).caption = composed.payee;
+    check.label(CheckFieldId::NumericAmount).caption = composed.numericAmount;
+    check.label(CheckFieldId::WrittenAmount).caption = composed.writtenAmountFitted;
+    check.label(CheckFieldId::Memo).caption = composed.memo;
 
     check.signature().visible = settings.useSignature;
-    TAlLabel& verification = check.label(CheckFieldId::Verification);
-    verification.Font = CheckReport::verificationFont();
+    TextItem& verification = check.label(CheckFieldId::Verification);
+    verification.font = CheckReport::verificationFont();
     verification.visible = settings.useVerification;
     if (settings.useVerification)
-        verification.Caption = verificationText;
+        verification.caption = verificationText;
 }
 
 } // namespace fernvale

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "check/CheckComposer.h"
-#include "prefs/CheckFormSettings.h"
-#include "print/TAlReport.h"
+#include "core/check/CheckComposer.h"
+#include "core/prefs/CheckFormSettings.h"
+#include "core/print/BandedReport.h"
 
 #include <string>
 
@@ -22,15 +22,15 @@ public:
     CheckReport(const CheckReport&) = delete;
     CheckReport& operator=(const CheckReport&) = delete;
 
-    TAlReport& report() { return m_report; }
-    const TAlReport& report() const { return m_report; }
-    tAlBand& band() { return *m_band; }
+    BandedReport& report() { return m_report; }
+    const BandedReport& report() const { return m_report; }
+    ReportBand& band() { return *m_band; }
     // The text item of a field; the signature field has none.
-    TAlLabel& label(CheckFieldId field);
-    const TAlLabel& label(CheckFieldId field) const;
-    tAlImage& signature() { return *m_signature; }
-    const tAlImage& signature() const { return *m_signature; }
-    tAlControl& item(CheckFieldId field);
+    TextItem& label(CheckFieldId field);
+    const TextItem& label(CheckFieldId field) const;
+    PictureItem& signature() { return *m_signature; }
+    const PictureItem& signature() const { return *m_signature; }
+    BandItem& item(CheckFieldId field);
 
     // Places band item k at box k: text items at the box's left and top, the signature picture
     // immediately right of its marker box; the written amount item also takes box 4's width.
@@ -41,10 +41,10 @@ public:
     static PrintFont verificationFont();
 
 private:
-    TAlReport m_report;
-    tAlBand* m_band{nullptr};
-    std::array<TAlLabel*, kCheckFieldCount> m_labels{};
-    tAlImage* m_signature{nullptr};
+    BandedReport m_report;
+    ReportBand* m_band{nullptr};
+    std::array<TextItem*, kCheckFieldCount> m_labels{};
+    PictureItem* m_signature{nullptr};
 };
 
 // Puts a composed check on the band the way print mode shows it: positions from the settings,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "check/CheckComposer.h"
-#include "text/Result.h"
+#include "core/check/CheckComposer.h"
+#include "core/text/Result.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "print/RecordingSurface.h"
+#include "core/print/RecordingSurface.h"
 
 #include <algorithm>
 

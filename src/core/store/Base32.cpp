@@ -1,4 +1,4 @@
-#include "store/Base32.h"
+#include "core/store/Base32.h"
 
 #include <cstdint>
 
@@ -19,7 +19,7 @@ int base32Value(char c) {
 
 } // namespace
 
-std::string Base32Encode(std::string_view bytes) {
+std::string base32Encode(std::string_view bytes) {
     std::string text;
     text.reserve((bytes.size() * 8 + 4) / 5);
     std::uint32_t buffer = 0;
@@ -38,7 +38,7 @@ std::string Base32Encode(std::string_view bytes) {
     return text;
 }
 
-std::string Base32Decode(std::string_view text) {
+std::string base32Decode(std::string_view text) {
     std::string bytes;
     bytes.reserve(5 * text.size() / 8);
     std::uint32_t buffer = 0;

@@ -1,6 +1,6 @@
-#include "store/ExeTag.h"
+#include "core/store/ExeTag.h"
 
-#include "text/AsciiCase.h"
+#include "core/text/AsciiCase.h"
 
 namespace fernvale {
 
@@ -16,7 +16,7 @@ std::string exeTagEndMarker(std::string_view tag) {
     return upperAscii(std::string("eo!#") + std::string(tag));
 }
 
-std::optional<std::string> ReadExeTag(std::string_view image, std::string_view tag) {
+std::optional<std::string> readExeTag(std::string_view image, std::string_view tag) {
     if (tag.empty())
         return std::nullopt;
     const std::string start = exeTagStartMarker(tag);
@@ -32,7 +32,7 @@ std::optional<std::string> ReadExeTag(std::string_view image, std::string_view t
     return std::string(image.substr(valueAt, endAt - valueAt));
 }
 
-Status AppendExeTag(std::string& image, std::string_view tag, std::string_view value) {
+Status appendExeTag(std::string& image, std::string_view tag, std::string_view value) {
     if (tag.empty())
         return makeError(ErrorCode::Refused, "empty tag");
     const std::string end = exeTagEndMarker(tag);

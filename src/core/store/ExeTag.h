@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/Result.h"
+#include "core/text/Result.h"
 
 #include <optional>
 #include <string>
@@ -21,10 +21,10 @@ std::string exeTagEndMarker(std::string_view tag);
 // The value of the first record under the tag, or nothing when there is none. The value runs
 // from the first start marker to the first end marker after it: a start marker without an end
 // marker behind it, or an empty tag, gives nothing.
-std::optional<std::string> ReadExeTag(std::string_view image, std::string_view tag);
+std::optional<std::string> readExeTag(std::string_view image, std::string_view tag);
 
 // Appends a record to the image. An empty tag, or a value that holds its own end marker (it
 // could never be read back whole), is Refused and leaves the image unchanged.
-Status AppendExeTag(std::string& image, std::string_view tag, std::string_view value);
+Status appendExeTag(std::string& image, std::string_view tag, std::string_view value);
 
 } // namespace fernvale

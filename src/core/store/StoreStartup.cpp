@@ -1,9 +1,9 @@
-#include "store/StoreStartup.h"
+#include "core/store/StoreStartup.h"
 
-#include "check/Verification.h"
-#include "store/Base32.h"
-#include "store/ExeTag.h"
-#include "text/AsciiCase.h"
+#include "core/check/Verification.h"
+#include "core/store/Base32.h"
+#include "core/store/ExeTag.h"
+#include "core/text/AsciiCase.h"
 
 namespace fernvale {
 
@@ -74,8 +74,8 @@ std::optional<StartupOutcome> moveToPerUserCopy(StoreSystem& system, const std::
         auto copy = system.readFile(*target, kMaxExecutableBytes);
         if (copy && !copy->starts_with(*image)) {
             std::string updated = std::move(*image);
-            if (auto value = ReadExeTag(*copy, kPassphraseTag); value && !ReadExeTag(updated, kPassphraseTag))
-                (void)AppendExeTag(updated, kPassphraseTag, *value);
+            if (auto value = readExeTag(*copy, kPassphraseTag); value && !readExeTag(updated, kPassphraseTag))
+                (void)appendExeTag(updated, kPassphraseTag, *value);
             (void)system.writeExecutable(*target, updated);
         }
     }
@@ -156,19 +156,19 @@ Status ExecutableStore::load() {
     return Ok{};
 }
 
-std::optional<std::string> ExecutableStore::ReadExeTag(std::string_view tag) {
+std::optional<std::string> ExecutableStore::readExeTag(std::string_view tag) {
     if (!load())
         return std::nullopt;
-    return fernvale::ReadExeTag(m_image, tag);
+    return fernvale::readExeTag(m_image, tag);
 }
 
-Status ExecutableStore::AppendExeTag(std::string_view tag, std::string_view value) {
+Status ExecutableStore::appendExeTag(std::string_view tag, std::string_view value) {
     if (auto status = load(); !status)
         return status;
-    return fernvale::AppendExeTag(m_image, tag, value);
+    return fernvale::appendExeTag(m_image, tag, value);
 }
 
-Status ExecutableStore::SaveExeImageAs(std::string_view name) {
+Status ExecutableStore::saveExeImageAs(std::string_view name) {
     if (auto status = load(); !status)
         return status;
     const auto executable = m_system.executablePath();
@@ -180,9 +180,9 @@ Status ExecutableStore::SaveExeImageAs(std::string_view name) {
     return m_system.writeExecutable(executable->parent_path() / fileName, m_image);
 }
 
-Status ExecutableStore::CommitExeImage() {
+Status ExecutableStore::commitExeImage() {
     const auto executable = m_system.executablePath();
-    Status status = executable ? SaveExeImageAs(kTempCopyName) : Status(executable.error());
+    Status status = executable ? saveExeImageAs(kTempCopyName) : Status(executable.error());
     if (status) {
         const std::filesystem::path temp = executable->parent_path() / std::string(kTempCopyName);
         status = m_system.startProgram(temp, {"\"" + executable->filename().string() + "\""});
@@ -199,7 +199,7 @@ Status ExecutableStore::CommitExeImage() {
 Result<std::optional<std::string>> decodeStoredPassphrase(const std::optional<std::string>& value) {
     if (!value)
         return std::optional<std::string>{};
-    std::string passphrase = Base32Decode(*value);
+    std::string passphrase = base32Decode(*value);
     if (!isBase32Text(*value) || !isValidPassphrase(passphrase))
         return makeError(ErrorCode::Malformed, "the stored passphrase is damaged");
     return std::optional<std::string>(std::move(passphrase));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/StoreSystem.h"
-#include "text/Result.h"
+#include "core/store/StoreSystem.h"
+#include "core/text/Result.h"
 
 #include <array>
 #include <filesystem>
@@ -51,23 +51,23 @@ std::optional<std::filesystem::path> perUserCopyPath(const std::filesystem::path
 std::filesystem::path storeExecutable(const std::filesystem::path& executable, StoreSystem& system);
 
 // The program's own executable as a store of tagged values. The image is read from the running
-// program on first need and grows only by appended records until CommitExeImage makes it the
+// program on first need and grows only by appended records until commitExeImage makes it the
 // program through the restart.
 class ExecutableStore {
 public:
     explicit ExecutableStore(StoreSystem& system) : m_system(system) {}
 
     // The value under the tag, or nothing (also when the program's image cannot be read).
-    std::optional<std::string> ReadExeTag(std::string_view tag);
+    std::optional<std::string> readExeTag(std::string_view tag);
     // Adds a record to the in-memory image only. Refused for an empty tag, a value holding its
     // own end marker, or an image that could not be read.
-    Status AppendExeTag(std::string_view tag, std::string_view value);
+    Status appendExeTag(std::string_view tag, std::string_view value);
     // Writes the image, whole, to the file `name` in the program's folder.
-    Status SaveExeImageAs(std::string_view name);
+    Status saveExeImageAs(std::string_view name);
     // Writes the temporary copy and starts it with the program's file name in double quotes.
     // On success the caller ends the run at once, without its closing work; on failure nothing
     // of the program changed and the records appended since the image was read are dropped.
-    Status CommitExeImage();
+    Status commitExeImage();
 
 private:
     Status load();

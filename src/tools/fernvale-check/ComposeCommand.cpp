@@ -1,5 +1,5 @@
-#include "Commands.h"
-#include "ToolSupport.h"
+#include "tools/fernvale-check/Commands.h"
+#include "tools/fernvale-check/ToolSupport.h"
 
 #include <QGuiApplication>
 #include <cstdio>

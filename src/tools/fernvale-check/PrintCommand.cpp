@@ -1,10 +1,10 @@
-#include "Commands.h"
-#include "ToolSupport.h"
-#include "legend/LegendFiles.h"
-#include "platform/QtText.h"
-#include "prefs/CheckFormSettings.h"
-#include "print/CheckPrinting.h"
-#include "print/QtPrintSurface.h"
+#include "tools/fernvale-check/Commands.h"
+#include "tools/fernvale-check/ToolSupport.h"
+#include "core/legend/LegendFiles.h"
+#include "ui/platform/QtText.h"
+#include "core/prefs/CheckFormSettings.h"
+#include "core/print/CheckPrinting.h"
+#include "ui/print/QtPrintSurface.h"
 
 #include <QGuiApplication>
 #include <QPrinter>
@@ -78,7 +78,7 @@ int runPrint(int argc, char* argv[], const std::vector<std::string>& args) {
         return fail(line.error().detail);
     LegendGrid legend;
     if (record) {
-        if (Status loaded = LoadGrid(folder, legend); !loaded)
+        if (Status loaded = loadGrid(folder, legend); !loaded)
             return fail("the legend in " + folder.string() + " cannot be read (" + loaded.error().detail +
                         "); nothing was printed. Use --no-record for a test print.");
     }
@@ -94,12 +94,12 @@ int runPrint(int argc, char* argv[], const std::vector<std::string>& args) {
     }
 
     CheckReport report;
-    report.signature().Picture = signaturePlaceholder();
+    report.signature().picture = signaturePlaceholder();
     fillCheckForPrint(report, settings, composed->font, check, verification);
     QtPrintSurface surface(*printer);
     const auto outcome = printAndRecordCheck(
         report, settings.checkLandscape ? Orientation::Landscape : Orientation::Portrait, surface, *line,
-        record ? &legend : nullptr, [&folder](const LegendGrid& grid) { return SaveGrid(folder, grid); });
+        record ? &legend : nullptr, [&folder](const LegendGrid& grid) { return saveGrid(folder, grid); });
     if (!outcome)
         return fail(outcome.error().detail + " Nothing was recorded.");
 

@@ -1,12 +1,12 @@
-#include "ToolSupport.h"
+#include "tools/fernvale-check/ToolSupport.h"
 
-#include "Commands.h"
+#include "tools/fernvale-check/Commands.h"
 
-#include "check/Verification.h"
-#include "platform/FontCatalog.h"
-#include "platform/MachineIdentity.h"
-#include "platform/QtTextMeasurer.h"
-#include "text/Cp1252.h"
+#include "core/check/Verification.h"
+#include "ui/platform/FontCatalog.h"
+#include "core/platform/MachineIdentity.h"
+#include "ui/platform/QtTextMeasurer.h"
+#include "core/text/Cp1252.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "check/CheckComposer.h"
-#include "prefs/CheckFormSettings.h"
-#include "platform/LocaleFormat.h"
-#include "text/Result.h"
+#include "core/check/CheckComposer.h"
+#include "core/prefs/CheckFormSettings.h"
+#include "core/platform/LocaleFormat.h"
+#include "core/text/Result.h"
 
 #include <filesystem>
 #include <map>

@@ -1,12 +1,12 @@
-#include "Commands.h"
-#include "ToolSupport.h"
-#include "check/Verification.h"
-#include "platform/MachineIdentity.h"
-#include "platform/PosixStoreSystem.h"
-#include "prefs/CheckFormSettings.h"
-#include "store/ExeTag.h"
-#include "store/StoreStartup.h"
-#include "text/Cp1252.h"
+#include "tools/fernvale-check/Commands.h"
+#include "tools/fernvale-check/ToolSupport.h"
+#include "core/check/Verification.h"
+#include "core/platform/MachineIdentity.h"
+#include "core/platform/PosixStoreSystem.h"
+#include "core/prefs/CheckFormSettings.h"
+#include "core/store/ExeTag.h"
+#include "core/store/StoreStartup.h"
+#include "core/text/Cp1252.h"
 
 #include <cstdio>
 #include <iostream>
@@ -62,7 +62,7 @@ Result<std::string> installationPassphrase(const std::filesystem::path& folder) 
     auto image = system.readFile(program, PosixStoreSystem::kMaxImageBytes);
     if (!image)
         return makeError(ErrorCode::FileNotFound, "cannot read " + program.string());
-    auto passphrase = decodeStoredPassphrase(ReadExeTag(*image, kPassphraseTag));
+    auto passphrase = decodeStoredPassphrase(readExeTag(*image, kPassphraseTag));
     if (!passphrase)
         return makeError(ErrorCode::Malformed, "the passphrase stored in " + program.string() + " is damaged");
     if (!passphrase->has_value())
@@ -106,13 +106,13 @@ int runVerify(const std::vector<std::string>& args) {
             return fail("--product-key takes 25 characters of " + std::string(kProductKeyAlphabet) + ", or ''");
         in.productKey = *key;
     } else {
-        GetProductKey(machine, in.productKey);
+        appendProductKey(machine, in.productKey);
     }
     if (auto user = arguments->value("--user")) {
         // Account names enter the number cut to 20 characters, as the program reads them.
         in.userName = utf8ToCp1252(*user).substr(0, kMaxUserNameLength);
     } else {
-        GetUserName(machine, in.userName);
+        assignUserName(machine, in.userName);
     }
 
     in.payee = utf8ToCp1252(*arguments->value("--payee"));

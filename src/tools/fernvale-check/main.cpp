@@ -1,5 +1,5 @@
 // fernvale-check: Fernvale's check composition for scripts and for checking a printout.
-#include "Commands.h"
+#include "tools/fernvale-check/Commands.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,8 +1,8 @@
 // fernvale-defaults FOLDER: writes the default data files of a new installation into FOLDER,
 // leaving any file that is already there untouched.
-#include "legend/LegendFiles.h"
-#include "prefs/CheckFormSettings.h"
-#include "text/TextFile.h"
+#include "core/legend/LegendFiles.h"
+#include "core/prefs/CheckFormSettings.h"
+#include "core/text/TextFile.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -28,7 +28,7 @@ int main(int argc, char* argv[]) {
     if (!fs::exists(folder / "prefs.dat"))
         report(defaultPreferenceLines().save(folder / "prefs.dat"));
     if (!fs::exists(folder / kGridFile) && !fs::exists(folder / kGridCountFile))
-        report(SaveGrid(folder, LegendGrid{}));
+        report(saveGrid(folder, LegendGrid{}));
     for (const char* name : {"com.dat", "addr.dat", "rtn.dat", "alegend.dat"})
         if (!fs::exists(folder / name))
             report(writeFileAtomically(folder / name, ""));

@@ -1,19 +1,19 @@
-#include "app/MainWindow.h"
+#include "ui/app/MainWindow.h"
 
-#include "app/PassphrasePanel.h"
-#include "check/Verification.h"
-#include "checkform/CheckFormWindow.h"
-#include "legend/LegendController.h"
-#include "legend/LegendFiles.h"
-#include "legend/LegendTableModel.h"
-#include "legend/PayeeList.h"
-#include "legend/PayeeListWindow.h"
-#include "platform/DesktopPointer.h"
-#include "platform/GlobalHotKey.h"
-#include "platform/QtText.h"
-#include "platform/QtTextMeasurer.h"
-#include "store/StoreStartup.h"
-#include "widgets/Messages.h"
+#include "ui/app/PassphrasePanel.h"
+#include "core/check/Verification.h"
+#include "ui/checkform/CheckFormWindow.h"
+#include "ui/legend/LegendController.h"
+#include "core/legend/LegendFiles.h"
+#include "ui/legend/LegendTableModel.h"
+#include "core/legend/PayeeList.h"
+#include "ui/legend/PayeeListWindow.h"
+#include "ui/platform/DesktopPointer.h"
+#include "ui/platform/GlobalHotKey.h"
+#include "ui/platform/QtText.h"
+#include "ui/platform/QtTextMeasurer.h"
+#include "core/store/StoreStartup.h"
+#include "ui/widgets/Messages.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -410,7 +410,7 @@ void MainWindow::testFill() {
 Status MainWindow::saveLegend() {
     if (!m_legendLoaded)
         return makeError(ErrorCode::Refused, "the legend was never loaded; its files stay as they are");
-    auto status = SaveGrid(m_context.folder, m_legend->grid());
+    auto status = saveGrid(m_context.folder, m_legend->grid());
     if (status)
         m_legendDirty = false;
     return status;
@@ -423,7 +423,7 @@ void MainWindow::reloadLegend() {
     if (m_legendLoaded && m_legendDirty && !saveLegend())
         return;
     m_legend->beginChange();
-    const auto loaded = LoadGrid(m_context.folder, m_legend->grid()); // unchanged on failure
+    const auto loaded = loadGrid(m_context.folder, m_legend->grid()); // unchanged on failure
     m_legend->endChange();
     if (!loaded)
         return;

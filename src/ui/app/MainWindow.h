@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/PassphrasePanel.h"
-#include "check/CheckComposer.h"
-#include "check/Verification.h"
-#include "legend/LegendGrid.h"
-#include "platform/LocaleFormat.h"
-#include "platform/MachineIdentity.h"
-#include "prefs/CheckFormSettings.h"
-#include "prefs/PreferenceLines.h"
+#include "ui/app/PassphrasePanel.h"
+#include "core/check/CheckComposer.h"
+#include "core/check/Verification.h"
+#include "core/legend/LegendGrid.h"
+#include "core/platform/LocaleFormat.h"
+#include "core/platform/MachineIdentity.h"
+#include "core/prefs/CheckFormSettings.h"
+#include "core/prefs/PreferenceLines.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>

@@ -1,9 +1,9 @@
-#include "app/PassphrasePanel.h"
+#include "ui/app/PassphrasePanel.h"
 
-#include "check/Verification.h"
-#include "platform/QtText.h"
-#include "store/Base32.h"
-#include "widgets/Messages.h"
+#include "core/check/Verification.h"
+#include "ui/platform/QtText.h"
+#include "core/store/Base32.h"
+#include "ui/widgets/Messages.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -81,7 +81,7 @@ void PassphrasePanel::accept() {
         return;
     }
     const Status status =
-        m_store ? m_store(Base32Encode(*passphrase)) : Status(makeError(ErrorCode::Unavailable, "no store"));
+        m_store ? m_store(base32Encode(*passphrase)) : Status(makeError(ErrorCode::Unavailable, "no store"));
     if (!status) {
         Messages::warning(this, QStringLiteral("The passphrase could not be stored in the program."), kWarningOffset);
         return;

@@ -1,11 +1,11 @@
-#include "checkform/CheckFormWindow.h"
+#include "ui/checkform/CheckFormWindow.h"
 
-#include "checkform/LayoutHelpPanel.h"
-#include "platform/FontCatalog.h"
-#include "platform/QtText.h"
-#include "platform/QtTextMeasurer.h"
-#include "print/QtPrintSurface.h"
-#include "widgets/Messages.h"
+#include "ui/checkform/LayoutHelpPanel.h"
+#include "ui/platform/FontCatalog.h"
+#include "ui/platform/QtText.h"
+#include "ui/platform/QtTextMeasurer.h"
+#include "ui/print/QtPrintSurface.h"
+#include "ui/widgets/Messages.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -136,7 +136,7 @@ CheckFormWindow::CheckFormWindow(PreferenceLines& lines, const FontLookup& findF
     buildLayoutControls();
     buildPrefsPanel();
     buildHelpPanel();
-    m_report.signature().Picture = signaturePlaceholder();
+    m_report.signature().picture = signaturePlaceholder();
 
     setLayoutControlsVisible(false);
     m_prefsPanel->hide();
@@ -358,7 +358,7 @@ QToolButton* CheckFormWindow::nudgeButton(int dx, int dy) const {
 }
 
 void CheckFormWindow::setSignaturePicture(const Bitmap& picture) {
-    m_report.signature().Picture = picture;
+    m_report.signature().picture = picture;
     refreshItem(CheckFieldId::Signature);
 }
 
@@ -428,12 +428,12 @@ void CheckFormWindow::showSettings() {
     onUseVerificationChanged();
     m_patternBox->setText(toQt(m_settings.pattern));
     m_boxes[at(7)]->setText(m_patternBox->text());
-    m_report.label(CheckFieldId::Verification).Caption = m_settings.pattern;
+    m_report.label(CheckFieldId::Verification).caption = m_settings.pattern;
     m_unabridged->setChecked(m_settings.unabridged);
     bindAllItems();
 }
 
-Status CheckFormWindow::SavePreferences() {
+Status CheckFormWindow::savePreferences() {
     readControls();
     fillPreferenceLines(m_lines, m_settings);
     m_printPanels[2]->setVisible(m_settings.useSignature);
@@ -515,18 +515,18 @@ void CheckFormWindow::bindAllItems() {
 void CheckFormWindow::refreshItem(CheckFieldId field) {
     QLabel* label = m_items[at(static_cast<int>(field))];
     if (field == CheckFieldId::Signature) {
-        const tAlImage& image = m_report.signature();
-        label->setGeometry(image.Left, image.Top, image.Width, image.Height);
-        if (image.Picture)
+        const PictureItem& image = m_report.signature();
+        label->setGeometry(image.left, image.top, image.width, image.height);
+        if (image.picture)
             label->setPixmap(QPixmap::fromImage(
-                imageFromBitmap(composeUnstretched(*image.Picture, image.Width, image.Height, image.Center))));
+                imageFromBitmap(composeUnstretched(*image.picture, image.width, image.height, image.center))));
         label->setVisible(image.visible);
         return;
     }
-    const TAlLabel& item = m_report.label(field);
-    label->setFont(layoutFont(item.Font.fontSpec()));
-    label->setText(toQt(item.Caption));
-    label->move(item.Left, item.Top);
+    const TextItem& item = m_report.label(field);
+    label->setFont(layoutFont(item.font.fontSpec()));
+    label->setText(toQt(item.caption));
+    label->move(item.left, item.top);
     // Text items size themselves to their text, on one line.
     label->adjustSize();
     label->setVisible(item.visible);
@@ -602,9 +602,9 @@ void CheckFormWindow::openLayoutEditor() {
         // Box 0 keeps its visibility: it follows "Print Check No".
         if (field != CheckFieldId::CheckNumber)
             box->show();
-        TAlLabel& item = m_report.label(field);
-        item.Font = PrintFont::of(font);
-        item.Caption = kFieldNames[k];
+        TextItem& item = m_report.label(field);
+        item.font = PrintFont::of(font);
+        item.caption = kFieldNames[k];
     }
     refreshAllItems();
     m_layoutMode = true;
@@ -707,7 +707,7 @@ bool CheckFormWindow::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-void CheckFormWindow::PgmClose() {
+void CheckFormWindow::leaveLayoutMode() {
     for (QWidget* panel : m_layoutPanels)
         panel->hide();
     m_help->setChecked(false);
@@ -721,10 +721,10 @@ void CheckFormWindow::PgmClose() {
     const std::string family = m_lines.get(PrefLine::FontName);
     for (int k = 0; k <= static_cast<int>(CheckFieldId::Memo); ++k) {
         m_boxes[at(k)]->setFont(layoutFont(FontSpec{family, size}));
-        m_report.label(static_cast<CheckFieldId>(k)).Font = PrintFont::of(FontSpec{family, size});
+        m_report.label(static_cast<CheckFieldId>(k)).font = PrintFont::of(FontSpec{family, size});
     }
     m_boxes[at(7)]->setFont(layoutFont(kVerificationBoxFont));
-    m_report.label(CheckFieldId::Verification).Font = PrintFont::of(kVerificationBoxFont);
+    m_report.label(CheckFieldId::Verification).font = PrintFont::of(kVerificationBoxFont);
     refreshAllItems();
     m_layoutMode = false;
 }
@@ -735,7 +735,7 @@ void CheckFormWindow::closeEditor() {
 }
 
 void CheckFormWindow::saveLayout() {
-    if (Status saved = SavePreferences(); !saved) {
+    if (Status saved = savePreferences(); !saved) {
         // The editor stays open, so the user can try again or cancel.
         Messages::warning(this, QStringLiteral("The layout could not be saved: %1").arg(toQt(saved.error().detail)),
                           QPoint(0, 0));
@@ -743,7 +743,7 @@ void CheckFormWindow::saveLayout() {
     }
     m_prefs->setChecked(false);
     setMoveAll(false);
-    PgmClose();
+    leaveLayoutMode();
     closeEditor();
 }
 
@@ -751,7 +751,7 @@ void CheckFormWindow::cancelLayout() {
     applyPreferences();
     m_prefs->setChecked(false);
     setMoveAll(false);
-    PgmClose();
+    leaveLayoutMode();
     closeEditor();
 }
 
@@ -796,8 +796,8 @@ void CheckFormWindow::showComposed(const ComposedCheck& check, const Date& date,
 }
 
 void CheckFormWindow::showVerification(const Verification& verification) {
-    TAlLabel& item = m_report.label(CheckFieldId::Verification);
-    item.Caption = verification.text;
+    TextItem& item = m_report.label(CheckFieldId::Verification);
+    item.caption = verification.text;
     refreshItem(CheckFieldId::Verification);
     m_verification = verification.text;
     m_settings.pattern = verification.pattern;
@@ -813,7 +813,7 @@ void CheckFormWindow::printCheck() {
     // Everything the legend line needs is made before the dialog and the page, so a printed
     // check is always recorded; what cannot be recorded is not printed.
     const LegendSwitches switches = m_host.legendSwitches ? m_host.legendSwitches() : LegendSwitches{};
-    const auto line = makeCheckLegendLine(*m_composed, m_checkDate, m_report.label(CheckFieldId::Verification).Caption,
+    const auto line = makeCheckLegendLine(*m_composed, m_checkDate, m_report.label(CheckFieldId::Verification).caption,
                                           switches, m_host.locale);
     std::optional<LegendGrid> legend = m_host.legend ? m_host.legend() : std::nullopt;
     if (!line || !legend) {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "check/CheckComposer.h"
-#include "check/Verification.h"
-#include "legend/LegendGrid.h"
-#include "prefs/CheckFormSettings.h"
-#include "print/CheckPrinting.h"
-#include "print/CheckReport.h"
+#include "core/check/CheckComposer.h"
+#include "core/check/Verification.h"
+#include "core/legend/LegendGrid.h"
+#include "core/prefs/CheckFormSettings.h"
+#include "core/print/CheckPrinting.h"
+#include "core/print/CheckReport.h"
 
 #include <QWidget>
 #include <array>
@@ -57,7 +57,7 @@ public:
     ~CheckFormWindow() override;
 
     void setHost(CheckFormHost host) { m_host = std::move(host); }
-    // Where SavePreferences writes prefs.dat.
+    // Where savePreferences writes prefs.dat.
     void setPreferencesFile(std::filesystem::path path) { m_prefsFile = std::move(path); }
     // Tests answer the print dialog themselves (and may point the printer at a PDF file).
     static void setPrintDialogRunner(PrintDialogRunner runner);
@@ -78,7 +78,7 @@ public:
     // Sets every control from the preference lines (the window's creation and Cancel).
     void applyPreferences();
     // Rebuilds the preference lines from the controls and writes prefs.dat.
-    Status SavePreferences();
+    Status savePreferences();
 
     bool isLayoutMode() const { return m_layoutMode; }
     bool isMoveAll() const { return m_moveAll; }
@@ -147,7 +147,7 @@ private:
     void setLayoutControlsVisible(bool visible);
     void setPrintControlsVisible(bool visible);
     void raiseEditorPanels();
-    void PgmClose();
+    void leaveLayoutMode();
     void closeEditor();
     void setMoveAll(bool on);
     void setHelpShown(bool shown);

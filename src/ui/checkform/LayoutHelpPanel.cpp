@@ -1,6 +1,6 @@
-#include "checkform/LayoutHelpPanel.h"
+#include "ui/checkform/LayoutHelpPanel.h"
 
-#include "platform/QtTextMeasurer.h"
+#include "ui/platform/QtTextMeasurer.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,12 +1,12 @@
-#include "legend/ArchiveWindow.h"
+#include "ui/legend/ArchiveWindow.h"
 
-#include "legend/Archive.h"
-#include "legend/LegendMessages.h"
-#include "legend/LegendPrintout.h"
-#include "legend/TextPrinting.h"
-#include "platform/DesktopPointer.h"
-#include "platform/QtText.h"
-#include "widgets/Messages.h"
+#include "core/legend/Archive.h"
+#include "core/legend/LegendMessages.h"
+#include "core/legend/LegendPrintout.h"
+#include "ui/legend/TextPrinting.h"
+#include "ui/platform/DesktopPointer.h"
+#include "ui/platform/QtText.h"
+#include "ui/widgets/Messages.h"
 
 #include <QGuiApplication>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "legend/LegendCalendarPanel.h"
+#include "ui/legend/LegendCalendarPanel.h"
 
 #include <QCalendarWidget>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "legend/LegendCommands.h"
-#include "platform/LocaleFormat.h"
+#include "core/legend/LegendCommands.h"
+#include "core/platform/LocaleFormat.h"
 
 #include <QFrame>
 

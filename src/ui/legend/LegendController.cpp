@@ -1,15 +1,15 @@
-#include "legend/LegendController.h"
+#include "ui/legend/LegendController.h"
 
-#include "app/MainWindow.h"
-#include "legend/Archive.h"
-#include "legend/ArchiveWindow.h"
-#include "legend/LegendCalendarPanel.h"
-#include "legend/LegendPrintout.h"
-#include "legend/LegendTableModel.h"
-#include "legend/TextPrinting.h"
-#include "platform/DesktopPointer.h"
-#include "platform/QtText.h"
-#include "widgets/Messages.h"
+#include "ui/app/MainWindow.h"
+#include "core/legend/Archive.h"
+#include "ui/legend/ArchiveWindow.h"
+#include "ui/legend/LegendCalendarPanel.h"
+#include "core/legend/LegendPrintout.h"
+#include "ui/legend/LegendTableModel.h"
+#include "ui/legend/TextPrinting.h"
+#include "ui/platform/DesktopPointer.h"
+#include "ui/platform/QtText.h"
+#include "ui/widgets/Messages.h"
 
 #include <QClipboard>
 #include <QEvent>
@@ -174,7 +174,7 @@ bool LegendController::show(const LegendMessage& message) {
 }
 
 void LegendController::validate() {
-    m_errorRows = EntryErrorRtn(m_window.legendModel()->grid());
+    m_errorRows = findEntryErrorRows(m_window.legendModel()->grid());
     std::vector<bool> rows(kErrorRowFlags);
     for (std::size_t r = 0; r < kErrorRowFlags; ++r)
         rows[r] = m_errorRows.test(r);
@@ -363,7 +363,7 @@ void LegendController::archiveData() {
     if (!m_window.isLegendLoaded())
         return;
     model->beginChange();
-    const auto archived = ArchiveData(m_window.context().folder, model->grid());
+    const auto archived = archiveMarkedRows(m_window.context().folder, model->grid());
     model->endChange();
     if (!archived) {
         // The archive was not written and the grid is as it was; or the archive was written and

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "legend/LegendBalance.h"
-#include "legend/LegendCommands.h"
-#include "legend/LegendMessages.h"
+#include "core/legend/LegendBalance.h"
+#include "core/legend/LegendCommands.h"
+#include "core/legend/LegendMessages.h"
 
 #include <QObject>
 #include <QString>
@@ -44,7 +44,7 @@ public:
     static constexpr int kDelayedBalanceMs = 250;
 
 public slots:
-    // EntryErrorRtn: recomputes the error rows and repaints the amount column.
+    // findEntryErrorRows: recomputes the error rows and repaints the amount column.
     void validate();
     void calculateBalance();
     void clearBalanceDisplay();

@@ -1,6 +1,6 @@
-#include "legend/LegendTableModel.h"
+#include "ui/legend/LegendTableModel.h"
 
-#include "platform/QtText.h"
+#include "ui/platform/QtText.h"
 
 #include <QBrush>
 #include <QColor>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "legend/LegendGrid.h"
+#include "core/legend/LegendGrid.h"
 
 #include <QAbstractTableModel>
 #include <vector>

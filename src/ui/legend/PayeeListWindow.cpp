@@ -1,8 +1,8 @@
-#include "legend/PayeeListWindow.h"
+#include "ui/legend/PayeeListWindow.h"
 
-#include "legend/PayeeList.h"
-#include "platform/DesktopPointer.h"
-#include "platform/QtText.h"
+#include "core/legend/PayeeList.h"
+#include "ui/platform/DesktopPointer.h"
+#include "ui/platform/QtText.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "legend/TextPrinting.h"
+#include "ui/legend/TextPrinting.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "print/QtLinePrinter.h"
-#include "text/Result.h"
+#include "ui/print/QtLinePrinter.h"
+#include "core/text/Result.h"
 
 #include <QObject>
 #include <QPrinter>

@@ -1,4 +1,4 @@
-#include "platform/DesktopPointer.h"
+#include "ui/platform/DesktopPointer.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "platform/FontCatalog.h"
+#include "ui/platform/FontCatalog.h"
 
-#include "text/Cp1252.h"
+#include "core/text/Cp1252.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "prefs/CheckFormSettings.h"
+#include "core/prefs/CheckFormSettings.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "platform/GlobalHotKey.h"
+#include "ui/platform/GlobalHotKey.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

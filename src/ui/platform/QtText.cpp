@@ -1,6 +1,6 @@
-#include "platform/QtText.h"
+#include "ui/platform/QtText.h"
 
-#include "text/Cp1252.h"
+#include "core/text/Cp1252.h"
 
 namespace fernvale {
 

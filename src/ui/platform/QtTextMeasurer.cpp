@@ -1,6 +1,6 @@
-#include "platform/QtTextMeasurer.h"
+#include "ui/platform/QtTextMeasurer.h"
 
-#include "platform/QtText.h"
+#include "ui/platform/QtText.h"
 
 #include <QtMath>
 

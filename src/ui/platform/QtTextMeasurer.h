@@ -1,7 +1,7 @@
 #pragma once
 
-#include "check/CheckComposer.h"
-#include "check/TextMeasurer.h"
+#include "core/check/CheckComposer.h"
+#include "core/check/TextMeasurer.h"
 
 #include <QFont>
 #include <QFontMetrics>

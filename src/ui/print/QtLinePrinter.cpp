@@ -1,7 +1,7 @@
-#include "print/QtLinePrinter.h"
+#include "ui/print/QtLinePrinter.h"
 
-#include "platform/QtText.h"
-#include "print/QtPrintSurface.h"
+#include "ui/platform/QtText.h"
+#include "ui/print/QtPrintSurface.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "print/TextLinePrinter.h"
-#include "text/Result.h"
+#include "core/print/TextLinePrinter.h"
+#include "core/text/Result.h"
 
 #include <QFont>
 #include <QString>

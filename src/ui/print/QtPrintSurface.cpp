@@ -1,6 +1,6 @@
-#include "print/QtPrintSurface.h"
+#include "ui/print/QtPrintSurface.h"
 
-#include "platform/QtText.h"
+#include "ui/platform/QtText.h"
 
 #include <QImage>
 #include <QPageLayout>

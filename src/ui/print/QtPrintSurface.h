@@ -1,7 +1,7 @@
 #pragma once
 
-#include "print/PrintSurface.h"
-#include "text/Result.h"
+#include "core/print/PrintSurface.h"
+#include "core/text/Result.h"
 
 #include <QFont>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "widgets/Messages.h"
+#include "ui/widgets/Messages.h"
 
-#include "platform/DesktopPointer.h"
+#include "ui/platform/DesktopPointer.h"
 
 #include <QApplication>
 #include <QMessageBox>

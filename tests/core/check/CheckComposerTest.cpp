@@ -1,4 +1,4 @@
-#include "check/CheckComposer.h"
+#include "core/check/CheckComposer.h"
 #include "support/FixedPitchMeasurer.h"
 
 #include <gtest/gtest.h>

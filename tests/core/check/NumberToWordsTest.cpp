@@ -1,4 +1,4 @@
-#include "check/NumberToWords.h"
+#include "core/check/NumberToWords.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +33,8 @@ TEST(NumberToWords, WritesEveryRangeAndScale) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.n);
-        EXPECT_EQ(NumberToWords(c.n), c.words);
+        EXPECT_EQ(numberToWords(c.n), c.words);
     }
 }
 
-TEST(NumberToWords, NegativeNumbersHaveNoWords) { EXPECT_EQ(NumberToWords(-5), ""); }
+TEST(NumberToWords, NegativeNumbersHaveNoWords) { EXPECT_EQ(numberToWords(-5), ""); }

@@ -1,7 +1,7 @@
 #include "support/LegendRows.h"
-#include "legend/Archive.h"
+#include "core/legend/Archive.h"
 
-#include "legend/LegendFiles.h"
+#include "core/legend/LegendFiles.h"
 #include "support/TempFolder.h"
 
 #include <csignal>
@@ -53,7 +53,7 @@ TEST(ArchiveLine, FixedColumnsThatNeverShorten) {
     }
 }
 
-TEST(ArchiveData, MovesMarkedRowsToTheArchiveAndClosesUp) {
+TEST(ArchiveMarkedRows, MovesMarkedRowsToTheArchiveAndClosesUp) {
     test::TempFolder folder;
     folder.write("alegend.dat", "   D  01/01/2004      10.00  Earlier\r\n");
     LegendGrid grid;
@@ -65,7 +65,7 @@ TEST(ArchiveData, MovesMarkedRowsToTheArchiveAndClosesUp) {
     grid.row(26) = makeRow("102", "03/21/2004", "-1.00", "Lower-case mark", "x");
     ASSERT_TRUE(hasRowsToArchive(grid));
 
-    const auto archived = ArchiveData(folder.path(), grid);
+    const auto archived = archiveMarkedRows(folder.path(), grid);
     ASSERT_TRUE(archived);
     EXPECT_EQ(*archived, 2u);
     EXPECT_EQ(folder.read("alegend.dat"), "   D  01/01/2004      10.00  Earlier\r\n"
@@ -80,19 +80,19 @@ TEST(ArchiveData, MovesMarkedRowsToTheArchiveAndClosesUp) {
 
     // The legend on disk is the closed-up grid.
     LegendGrid saved;
-    ASSERT_TRUE(LoadGrid(folder.path(), saved));
+    ASSERT_TRUE(loadGrid(folder.path(), saved));
     EXPECT_TRUE(saved.rows() == grid.rows());
 }
 
-TEST(ArchiveData, AMissingArchiveIsCreated) {
+TEST(ArchiveMarkedRows, AMissingArchiveIsCreated) {
     test::TempFolder folder;
     LegendGrid grid;
     grid.row(0) = makeRow("101", "03/15/2004", "-45.00", "Payee", "X");
-    ASSERT_TRUE(ArchiveData(folder.path(), grid));
+    ASSERT_TRUE(archiveMarkedRows(folder.path(), grid));
     EXPECT_EQ(folder.read("alegend.dat"), " 101  03/15/2004     -45.00  Payee\r\n");
 }
 
-TEST(ArchiveData, AFailedArchiveWriteKeepsEveryRow) {
+TEST(ArchiveMarkedRows, AFailedArchiveWriteKeepsEveryRow) {
     test::TempFolder folder;
     folder.write("alegend.dat", "old line\r\n");
     LegendGrid grid;
@@ -102,7 +102,7 @@ TEST(ArchiveData, AFailedArchiveWriteKeepsEveryRow) {
     Result<std::size_t> result = std::size_t{0};
     {
         FileSizeLimit limit(64); // the new archive is longer than this
-        result = ArchiveData(folder.path(), grid);
+        result = archiveMarkedRows(folder.path(), grid);
     }
     ASSERT_FALSE(result);
     EXPECT_TRUE(grid.rows() == before.rows());
@@ -110,13 +110,13 @@ TEST(ArchiveData, AFailedArchiveWriteKeepsEveryRow) {
     EXPECT_FALSE(std::filesystem::exists(folder / "sgrid.dat"));
 }
 
-TEST(ArchiveData, AnArchiveTooLargeToReadChangesNothing) {
+TEST(ArchiveMarkedRows, AnArchiveTooLargeToReadChangesNothing) {
     test::TempFolder folder;
     folder.write("alegend.dat", std::string(kArchiveReadLimits.maxLineLength + 1, 'a'));
     LegendGrid grid;
     grid.row(0) = makeRow("101", "03/15/2004", "-45.00", "Payee", "X");
     const LegendGrid before = grid;
-    const auto result = ArchiveData(folder.path(), grid);
+    const auto result = archiveMarkedRows(folder.path(), grid);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().code, ErrorCode::TooLarge);
     EXPECT_TRUE(grid.rows() == before.rows());

@@ -1,6 +1,6 @@
-#include "legend/LegendBalance.h"
+#include "core/legend/LegendBalance.h"
 
-#include "legend/LegendMessages.h"
+#include "core/legend/LegendMessages.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -90,7 +90,7 @@ TEST(ReadLegendAmount, UsesTheLocaleDecimalSeparator) {
     EXPECT_FALSE(readLegendAmount("12,50", LocaleFormat::enUS()));
 }
 
-TEST(EntryErrorRtn, MarksAmountsWhoseSignContradictsTheKind) {
+TEST(FindEntryErrorRows, MarksAmountsWhoseSignContradictsTheKind) {
     struct Case {
         const char* kind;
         const char* amount;
@@ -110,14 +110,14 @@ TEST(EntryErrorRtn, MarksAmountsWhoseSignContradictsTheKind) {
     }
 }
 
-TEST(EntryErrorRtn, OnlyTheFirst256RowsCarryAFlag) {
+TEST(FindEntryErrorRows, OnlyTheFirst256RowsCarryAFlag) {
     LegendGrid grid;
     grid.resize(400);
     grid.setCell(3, LegendColumn::Number, "W");
     grid.setCell(3, LegendColumn::Amount, "12");
     grid.setCell(255, LegendColumn::Number, "D");
     grid.setCell(300, LegendColumn::Number, "D");
-    const ErrorRowSet flags = EntryErrorRtn(grid);
+    const ErrorRowSet flags = findEntryErrorRows(grid);
     EXPECT_EQ(flags.count(), 2u);
     EXPECT_TRUE(flags.test(3));
     EXPECT_TRUE(flags.test(255));

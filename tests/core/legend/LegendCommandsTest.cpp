@@ -1,5 +1,5 @@
 #include "support/LegendRows.h"
-#include "legend/LegendCommands.h"
+#include "core/legend/LegendCommands.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "legend/LegendFiles.h"
+#include "core/legend/LegendFiles.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -25,14 +25,14 @@ LegendGrid sampleGrid(std::size_t rows) {
 TEST(LegendFiles, SaveThenLoadGivesTheSameGrid) {
     test::TempFolder folder;
     const LegendGrid grid = sampleGrid(21);
-    ASSERT_TRUE(SaveGrid(folder.path(), grid));
+    ASSERT_TRUE(saveGrid(folder.path(), grid));
     EXPECT_EQ(folder.read("sgridc.dat"), "5\r\n21\r\n");
     const std::string cells = folder.read("sgrid.dat");
     EXPECT_EQ(std::count(cells.begin(), cells.end(), '\n'), 105);
     EXPECT_EQ(cells.substr(0, 12), "1000\r\n1001\r\n") << "column by column";
 
     LegendGrid loaded;
-    ASSERT_TRUE(LoadGrid(folder.path(), loaded));
+    ASSERT_TRUE(loadGrid(folder.path(), loaded));
     EXPECT_EQ(loaded.rows(), grid.rows());
 }
 
@@ -42,7 +42,7 @@ TEST(LegendFiles, FewRowsFillTheFirstRowsOfTwentyOne) {
     folder.write("sgrid.dat", "1\r\n2\r\n3\r\nd1\r\nd2\r\nd3\r\na1\r\na2\r\na3\r\nt1\r\nt2\r\nt3\r\n\r\nX\r\n\r\n");
     LegendGrid grid;
     grid.setCell(5, LegendColumn::Number, "kept");
-    ASSERT_TRUE(LoadGrid(folder.path(), grid));
+    ASSERT_TRUE(loadGrid(folder.path(), grid));
     EXPECT_EQ(grid.rowCount(), 21u);
     EXPECT_EQ(grid.cell(2, LegendColumn::Number), "3");
     EXPECT_EQ(grid.cell(0, LegendColumn::Date), "d1");
@@ -66,7 +66,7 @@ TEST(LegendFiles, ShortCellFileAndOtherLineEndsStillLoad) {
         folder.write("sgridc.dat", "5\r\n2\r\n");
         folder.write("sgrid.dat", c.cells);
         LegendGrid grid;
-        ASSERT_TRUE(LoadGrid(folder.path(), grid));
+        ASSERT_TRUE(loadGrid(folder.path(), grid));
         EXPECT_EQ(grid.cell(1, LegendColumn::Number), "2");
         EXPECT_EQ(grid.cell(1, LegendColumn::Date), "d2");
         EXPECT_EQ(grid.cell(0, LegendColumn::Amount), "");
@@ -95,7 +95,7 @@ TEST(LegendFiles, CorruptOrHostileCountsAreRefusedAndChangeNothing) {
         folder.write("sgrid.dat", "1\r\n");
         LegendGrid grid = sampleGrid(21);
         const LegendGrid before = grid;
-        EXPECT_FALSE(LoadGrid(folder.path(), grid));
+        EXPECT_FALSE(loadGrid(folder.path(), grid));
         EXPECT_EQ(grid.rows(), before.rows());
     }
 }
@@ -103,9 +103,9 @@ TEST(LegendFiles, CorruptOrHostileCountsAreRefusedAndChangeNothing) {
 TEST(LegendFiles, MissingFilesFailWithoutTouchingTheGrid) {
     test::TempFolder folder;
     LegendGrid grid = sampleGrid(21);
-    EXPECT_EQ(LoadGrid(folder.path(), grid).error().code, ErrorCode::FileNotFound);
+    EXPECT_EQ(loadGrid(folder.path(), grid).error().code, ErrorCode::FileNotFound);
     folder.write("sgridc.dat", "5\r\n21\r\n");
-    EXPECT_EQ(LoadGrid(folder.path(), grid).error().code, ErrorCode::FileNotFound);
+    EXPECT_EQ(loadGrid(folder.path(), grid).error().code, ErrorCode::FileNotFound);
     EXPECT_EQ(grid.rows(), sampleGrid(21).rows());
 }
 
@@ -114,20 +114,20 @@ TEST(LegendFiles, ExtraLinesAfterTheLastCellAreIgnored) {
     folder.write("sgridc.dat", "5 \r\n1 trailing\r\n");
     folder.write("sgrid.dat", "n\r\nd\r\na\r\nt\r\nX\r\nextra\r\nmore\r\n");
     LegendGrid grid;
-    ASSERT_TRUE(LoadGrid(folder.path(), grid));
+    ASSERT_TRUE(loadGrid(folder.path(), grid));
     EXPECT_EQ(grid.cell(0, LegendColumn::Mark), "X");
     EXPECT_EQ(grid.cell(1, LegendColumn::Number), "");
 }
 
 TEST(LegendFiles, AFailedSaveLeavesBothFilesAsTheyWere) {
     test::TempFolder folder;
-    ASSERT_TRUE(SaveGrid(folder.path(), sampleGrid(21)));
+    ASSERT_TRUE(saveGrid(folder.path(), sampleGrid(21)));
     const std::string cells = folder.read("sgrid.dat");
     const std::string count = folder.read("sgridc.dat");
     // A folder where sgridc.dat cannot be replaced: make it a directory.
     std::filesystem::remove(folder / "sgridc.dat");
     std::filesystem::create_directory(folder / "sgridc.dat");
     std::filesystem::create_directory(folder / "sgridc.dat" / "block");
-    EXPECT_FALSE(SaveGrid(folder.path(), sampleGrid(30)));
+    EXPECT_FALSE(saveGrid(folder.path(), sampleGrid(30)));
     EXPECT_EQ(folder.read("sgrid.dat"), cells) << "the cells must not change without their count";
 }

@@ -1,4 +1,4 @@
-#include "legend/LegendGrid.h"
+#include "core/legend/LegendGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -25,19 +25,20 @@ TEST(LegendGrid, NeverFewerThanTwentyOneRows) {
     EXPECT_EQ(grid.rowCount(), 40u);
 }
 
-TEST(LegendGrid, GridAddRowInsertsABlankRowBeforeA) {
+TEST(LegendGrid, InsertsABlankRowBeforeTheRowAtTheIndex) {
     LegendGrid grid;
     grid.setCell(0, LegendColumn::Number, "first");
     grid.setCell(1, LegendColumn::Number, "second");
     grid.setCell(1, LegendColumn::Mark, "X");
-    ASSERT_TRUE(grid.GridAddRow(2));
+    ASSERT_TRUE(grid.insertBlankRowAt(1));
     EXPECT_EQ(grid.rowCount(), 22u);
     EXPECT_EQ(grid.cell(0, LegendColumn::Number), "first");
     EXPECT_TRUE(grid.row(1) == LegendRow{});
     EXPECT_EQ(grid.cell(2, LegendColumn::Number), "second");
     EXPECT_EQ(grid.cell(2, LegendColumn::Mark), "X");
-    EXPECT_FALSE(grid.GridAddRow(0));
-    EXPECT_FALSE(grid.GridAddRow(23));
+    EXPECT_TRUE(grid.insertBlankRowAt(21));
+    EXPECT_EQ(grid.rowCount(), 23u);
+    EXPECT_FALSE(grid.insertBlankRowAt(23));
 }
 
 TEST(LegendGrid, FirstFreeCheckRowIgnoresTheNumberCell) {

@@ -1,4 +1,4 @@
-#include "legend/LegendPrintout.h"
+#include "core/legend/LegendPrintout.h"
 
 #include <gtest/gtest.h>
 

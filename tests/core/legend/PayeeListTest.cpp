@@ -1,4 +1,4 @@
-#include "legend/PayeeList.h"
+#include "core/legend/PayeeList.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "platform/MachineIdentity.h"
+#include "core/platform/MachineIdentity.h"
 
-#include "check/Verification.h"
+#include "core/check/Verification.h"
 #include "support/TempFolder.h"
 
 #include <cstdlib>
@@ -42,11 +42,11 @@ TEST(MachineIdentity, ReadsTheFileAndAppendsNothingWithoutIt) {
     test::TempFolder folder;
     folder.write("machine-id", "0123456789abcdef0123456789abcdef\n");
     std::string text = "prefix";
-    GetProductKey(LinuxMachineIdentity(folder / "machine-id"), text);
+    appendProductKey(LinuxMachineIdentity(folder / "machine-id"), text);
     EXPECT_EQ(text, "prefixHJXHYX3XRVDGFT6PTTQY396MW");
 
     text = "prefix";
-    GetProductKey(LinuxMachineIdentity(folder / "missing"), text);
+    appendProductKey(LinuxMachineIdentity(folder / "missing"), text);
     EXPECT_EQ(text, "prefix");
 
     folder.write("huge", std::string(100000, 'a'));
@@ -55,7 +55,7 @@ TEST(MachineIdentity, ReadsTheFileAndAppendsNothingWithoutIt) {
 
 TEST(MachineIdentity, UserNameIsTheAccountNotTheEnvironment) {
     std::string name = "previous";
-    GetUserName(LinuxMachineIdentity(), name);
+    assignUserName(LinuxMachineIdentity(), name);
     EXPECT_FALSE(name.empty());
     EXPECT_LE(name.size(), kMaxUserNameLength);
 
@@ -63,7 +63,7 @@ TEST(MachineIdentity, UserNameIsTheAccountNotTheEnvironment) {
     const std::string savedUser = saved ? saved : "";
     ::setenv("USER", "somebody-else", 1);
     std::string again;
-    GetUserName(LinuxMachineIdentity(), again);
+    assignUserName(LinuxMachineIdentity(), again);
     if (saved)
         ::setenv("USER", savedUser.c_str(), 1);
     else

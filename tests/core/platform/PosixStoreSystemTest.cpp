@@ -1,4 +1,4 @@
-#include "platform/PosixStoreSystem.h"
+#include "core/platform/PosixStoreSystem.h"
 
 #include "support/TempFolder.h"
 

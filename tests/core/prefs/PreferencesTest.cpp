@@ -1,4 +1,4 @@
-#include "prefs/CheckFormSettings.h"
+#include "core/prefs/CheckFormSettings.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -149,7 +149,7 @@ TEST(ApplyPreferenceLines, StopsAtTheFirstBadIntegerLine) {
     EXPECT_EQ(applyPreferenceLines(empty, design, findFont).stoppedAtLine, 0u);
 }
 
-TEST(SavePreferences, WritesTwentySevenLinesThatReadBackTheSame) {
+TEST(SavingPreferences, WritesTwentySevenLinesThatReadBackTheSame) {
     CheckFormSettings settings;
     settings.boxes[3] = {-5, 300, 106, 18};
     settings.printCheckNo = false;

@@ -1,7 +1,7 @@
-#include "print/CheckPrinting.h"
+#include "core/print/CheckPrinting.h"
 
-#include "print/PageConversion.h"
-#include "print/RecordingSurface.h"
+#include "core/print/PageConversion.h"
+#include "core/print/RecordingSurface.h"
 #include "support/FixedPitchMeasurer.h"
 
 #include <cmath>
@@ -58,7 +58,7 @@ TEST_P(CheckPositions, EveryVisibleFieldStartsWithinOneDotOfItsBoxPosition) {
     settings.boxes[5].left = 3;
     settings.boxes[7].top = 257;
     CheckReport check;
-    check.signature().Picture = Bitmap(91, 31, 0xFF000000u);
+    check.signature().picture = Bitmap(91, 31, 0xFF000000u);
     fillCheckForPrint(check, settings, kCheckFont, composed(), "MD5 VeriSig: 0123");
 
     RecordingSurface surface(oddOffsets(dpi));
@@ -85,7 +85,7 @@ TEST_P(CheckPositions, EveryVisibleFieldStartsWithinOneDotOfItsBoxPosition) {
         EXPECT_EQ(op->rect.left, pixelsToDots(box.left, m.dpiX) - m.offsetX);
         EXPECT_EQ(op->rect.top, pixelsToDots(box.top, m.dpiY));
     }
-    const auto* words = surface.findText(check.label(CheckFieldId::WrittenAmount).Caption);
+    const auto* words = surface.findText(check.label(CheckFieldId::WrittenAmount).caption);
     ASSERT_NE(words, nullptr);
     EXPECT_GT(words->text.size(), 20u);
     EXPECT_LE(std::abs((words->rect.left + m.offsetX) - settings.boxes[4].left * m.dpiX / 96.0), 1.0);
@@ -119,15 +119,15 @@ TEST(CheckReportFill, OptionsHideItemsAndTheWrittenAmountIsFittedInTheCheckFont)
     CheckReport check;
     fillCheckForPrint(check, settings, FontSpec{"DejaVu Sans", 12}, composed("12.00", "Memo", 70), "ignored");
 
-    EXPECT_EQ(check.label(CheckFieldId::WrittenAmount).Caption, "Twelve an"); // fits 10, less one
-    EXPECT_EQ(check.label(CheckFieldId::WrittenAmount).Width, 70);
-    EXPECT_EQ(check.label(CheckFieldId::CheckNumber).Caption, "");
+    EXPECT_EQ(check.label(CheckFieldId::WrittenAmount).caption, "Twelve an"); // fits 10, less one
+    EXPECT_EQ(check.label(CheckFieldId::WrittenAmount).width, 70);
+    EXPECT_EQ(check.label(CheckFieldId::CheckNumber).caption, "");
     EXPECT_FALSE(check.label(CheckFieldId::CheckNumber).visible);
-    EXPECT_EQ(check.label(CheckFieldId::Memo).Caption, "");
+    EXPECT_EQ(check.label(CheckFieldId::Memo).caption, "");
     EXPECT_FALSE(check.signature().visible);
     EXPECT_FALSE(check.label(CheckFieldId::Verification).visible);
-    EXPECT_EQ(check.label(CheckFieldId::Verification).Font, CheckReport::verificationFont());
-    EXPECT_EQ(check.label(CheckFieldId::Date).Font, (PrintFont{"DejaVu Sans", 12, false, kRgbBlack}));
+    EXPECT_EQ(check.label(CheckFieldId::Verification).font, CheckReport::verificationFont());
+    EXPECT_EQ(check.label(CheckFieldId::Date).font, (PrintFont{"DejaVu Sans", 12, false, kRgbBlack}));
 
     RecordingSurface surface(RecordingSurface::letterPage(300));
     const auto line = makeCheckLegendLine(composed("12.00"), Date{2026, 3, 7}, "", {}, LocaleFormat::enUS());
@@ -145,8 +145,8 @@ TEST(CheckReportFill, SignatureSitsRightOfItsMarkerAndAFieldBelowTheBandIsNotPri
     settings.boxes[5].top = 500; // below the band's 438 pixels
     CheckReport check;
     fillCheckForPrint(check, settings, kCheckFont, composed(), "v");
-    EXPECT_EQ(check.signature().Left, 570);
-    EXPECT_EQ(check.signature().Top, 183);
+    EXPECT_EQ(check.signature().left, 570);
+    EXPECT_EQ(check.signature().top, 183);
 
     RecordingSurface surface(RecordingSurface::letterPage(600));
     const auto line = makeCheckLegendLine(composed(), Date{2026, 3, 7}, "", {}, LocaleFormat::enUS());

@@ -1,4 +1,4 @@
-#include "print/PageConversion.h"
+#include "core/print/PageConversion.h"
 
 #include <gtest/gtest.h>
 

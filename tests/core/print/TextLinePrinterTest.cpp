@@ -1,4 +1,4 @@
-#include "print/TextLinePrinter.h"
+#include "core/print/TextLinePrinter.h"
 
 #include <gtest/gtest.h>
 #include <string>

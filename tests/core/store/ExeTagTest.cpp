@@ -1,4 +1,4 @@
-#include "store/ExeTag.h"
+#include "core/store/ExeTag.h"
 
 #include <gtest/gtest.h>
 #include <iterator>
@@ -19,33 +19,33 @@ const std::string kProgram = std::string("\x7F"
 
 TEST(ExeTag, RecordLayout) {
     std::string image = kProgram;
-    ASSERT_TRUE(AppendExeTag(image, "SZ2D2F", "MFRGG"));
+    ASSERT_TRUE(appendExeTag(image, "SZ2D2F", "MFRGG"));
     EXPECT_EQ(image, kProgram + kStart + "MFRGG" + kEnd);
-    EXPECT_EQ(ReadExeTag(image, "SZ2D2F"), "MFRGG");
+    EXPECT_EQ(readExeTag(image, "SZ2D2F"), "MFRGG");
 }
 
 TEST(ExeTag, LowerCaseTagNamesTheSameRecord) {
     std::string image = kProgram;
-    ASSERT_TRUE(AppendExeTag(image, "sz2d2f", "Value kept as is"));
+    ASSERT_TRUE(appendExeTag(image, "sz2d2f", "Value kept as is"));
     EXPECT_EQ(image, kProgram + kStart + "Value kept as is" + kEnd);
-    EXPECT_EQ(ReadExeTag(image, "SZ2D2F"), "Value kept as is");
-    EXPECT_EQ(ReadExeTag(image, "Sz2d2F"), "Value kept as is");
+    EXPECT_EQ(readExeTag(image, "SZ2D2F"), "Value kept as is");
+    EXPECT_EQ(readExeTag(image, "Sz2d2F"), "Value kept as is");
 }
 
 TEST(ExeTag, FirstRecordWinsAndTagsAreSeparate) {
     std::string image = kProgram;
-    ASSERT_TRUE(AppendExeTag(image, "SZ2D2F", "FIRST"));
-    ASSERT_TRUE(AppendExeTag(image, "OTHER", "x"));
-    ASSERT_TRUE(AppendExeTag(image, "SZ2D2F", "SECOND"));
-    EXPECT_EQ(ReadExeTag(image, "SZ2D2F"), "FIRST");
-    EXPECT_EQ(ReadExeTag(image, "OTHER"), "x");
-    EXPECT_EQ(ReadExeTag(image, "MISSING"), std::nullopt);
+    ASSERT_TRUE(appendExeTag(image, "SZ2D2F", "FIRST"));
+    ASSERT_TRUE(appendExeTag(image, "OTHER", "x"));
+    ASSERT_TRUE(appendExeTag(image, "SZ2D2F", "SECOND"));
+    EXPECT_EQ(readExeTag(image, "SZ2D2F"), "FIRST");
+    EXPECT_EQ(readExeTag(image, "OTHER"), "x");
+    EXPECT_EQ(readExeTag(image, "MISSING"), std::nullopt);
 }
 
 TEST(ExeTag, EmptyValueIsAValue) {
     std::string image = kProgram;
-    ASSERT_TRUE(AppendExeTag(image, "SZ2D2F", ""));
-    EXPECT_EQ(ReadExeTag(image, "SZ2D2F"), "");
+    ASSERT_TRUE(appendExeTag(image, "SZ2D2F", ""));
+    EXPECT_EQ(readExeTag(image, "SZ2D2F"), "");
 }
 
 TEST(ExeTag, MalformedImagesHaveDefinedResults) {
@@ -67,7 +67,7 @@ TEST(ExeTag, MalformedImagesHaveDefinedResults) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ReadExeTag(c.image, "SZ2D2F"), c.value);
+        EXPECT_EQ(readExeTag(c.image, "SZ2D2F"), c.value);
     }
 }
 
@@ -76,9 +76,9 @@ TEST(ExeTag, EmptyTagIsRefusedAndFindsNothing) {
                                                "value"
                                                "EO!#");
     const std::string before = image;
-    EXPECT_EQ(AppendExeTag(image, "", "value").error().code, ErrorCode::Refused);
+    EXPECT_EQ(appendExeTag(image, "", "value").error().code, ErrorCode::Refused);
     EXPECT_EQ(image, before);
-    EXPECT_EQ(ReadExeTag(image, ""), std::nullopt);
+    EXPECT_EQ(readExeTag(image, ""), std::nullopt);
 }
 
 TEST(ExeTag, RefusesAValueThatWouldEndItsOwnRecord) {
@@ -87,17 +87,17 @@ TEST(ExeTag, RefusesAValueThatWouldEndItsOwnRecord) {
         std::string image = kProgram;
         // "EO!#SZ2D2" is harmless on its own, but any value that runs into the marker early is not.
         const bool harmless = (value + kEnd).find(kEnd) == value.size();
-        const auto status = AppendExeTag(image, "SZ2D2F", value);
+        const auto status = appendExeTag(image, "SZ2D2F", value);
         EXPECT_EQ(status.hasValue(), harmless);
         if (harmless)
-            EXPECT_EQ(ReadExeTag(image, "SZ2D2F"), value);
+            EXPECT_EQ(readExeTag(image, "SZ2D2F"), value);
         else
             EXPECT_EQ(image, kProgram);
     }
     // A tag whose end marker overlaps itself: the value's last bytes plus the marker's first
     // bytes would form the marker one byte early.
     std::string image;
-    EXPECT_FALSE(AppendExeTag(image, "!#EO!#", "EO!#!#"));
+    EXPECT_FALSE(appendExeTag(image, "!#EO!#", "EO!#!#"));
     EXPECT_TRUE(image.empty());
 }
 
@@ -112,7 +112,7 @@ TEST(ExeTag, ArbitraryImagesGiveConsistentValues) {
         const int count = static_cast<int>(random() % 8);
         for (int i = 0; i < count; ++i)
             image += pieces[random() % std::size(pieces)];
-        const auto value = ReadExeTag(image, "SZ2D2F");
+        const auto value = readExeTag(image, "SZ2D2F");
         const std::size_t start = image.find(kStart);
         if (!value) {
             EXPECT_TRUE(start == std::string::npos || image.find(kEnd, start + kStart.size()) == std::string::npos)

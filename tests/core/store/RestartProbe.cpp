@@ -10,10 +10,10 @@
 //   restarted           the restarted program, before it removes the temporary copy
 // Before killing itself it writes its process id to killed.pid.
 
-#include "platform/PosixStoreSystem.h"
-#include "store/Base32.h"
-#include "store/ExeTag.h"
-#include "store/StoreStartup.h"
+#include "core/platform/PosixStoreSystem.h"
+#include "core/store/Base32.h"
+#include "core/store/ExeTag.h"
+#include "core/store/StoreStartup.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -85,14 +85,14 @@ int main(int argc, char** argv) {
         return outcome.exitCode;
 
     ExecutableStore store(system);
-    const auto value = store.ReadExeTag(kPassphraseTag);
+    const auto value = store.readExeTag(kPassphraseTag);
     {
         std::ofstream log("probe.log", std::ios::app);
-        log << (args.empty() ? "-" : args[0]) << " " << (value ? "found " + Base32Decode(*value) : "none") << "\n";
+        log << (args.empty() ? "-" : args[0]) << " " << (value ? "found " + base32Decode(*value) : "none") << "\n";
     }
     if (!value) {
         if (const char* text = std::getenv("FERNVALE_PROBE_STORE")) {
-            if (!store.AppendExeTag(kPassphraseTag, Base32Encode(text)) || !store.CommitExeImage())
+            if (!store.appendExeTag(kPassphraseTag, base32Encode(text)) || !store.commitExeImage())
                 return 3;
         }
     }

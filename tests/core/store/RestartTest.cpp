@@ -1,5 +1,5 @@
-#include "store/Base32.h"
-#include "store/ExeTag.h"
+#include "core/store/Base32.h"
+#include "core/store/ExeTag.h"
 #include "support/TempFolder.h"
 
 #include <chrono>
@@ -90,8 +90,8 @@ struct RestartTest : ::testing::Test {
     }
     std::string log() const { return folder.read("probe.log"); }
     std::string storedValue() const {
-        const auto value = ReadExeTag(folder.read("fernvale"), "SZ2D2F");
-        return value ? Base32Decode(*value) : "(none)";
+        const auto value = readExeTag(folder.read("fernvale"), "SZ2D2F");
+        return value ? base32Decode(*value) : "(none)";
     }
 };
 

@@ -1,8 +1,8 @@
-#include "store/StoreStartup.h"
+#include "core/store/StoreStartup.h"
 
 #include "FakeStoreSystem.h"
-#include "store/Base32.h"
-#include "store/ExeTag.h"
+#include "core/store/Base32.h"
+#include "core/store/ExeTag.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ struct StartupTest : ::testing::Test {
 
     std::string withRecord(const std::string& value) const {
         std::string image = kImage;
-        EXPECT_TRUE(AppendExeTag(image, kPassphraseTag, value));
+        EXPECT_TRUE(appendExeTag(image, kPassphraseTag, value));
         return image;
     }
     // The same files with the program running as its temporary copy.
@@ -174,7 +174,7 @@ TEST_F(StartupTest, PerUserCopyFollowsAnUpdatedInstallationAndKeepsItsPassphrase
     system.files[kProgram] = updated;
     ASSERT_TRUE(runStoreStartup({}, system).endRun);
     std::string expected = updated;
-    ASSERT_TRUE(AppendExeTag(expected, kPassphraseTag, "MFRGGZDF"));
+    ASSERT_TRUE(appendExeTag(expected, kPassphraseTag, "MFRGGZDF"));
     EXPECT_EQ(system.files.at(copy), expected);
 
     // A copy that cannot be renewed still runs.
@@ -201,13 +201,13 @@ TEST_F(StartupTest, ReadOnlyInstallationWithoutAPlaceForACopyRunsInPlace) {
 
 TEST_F(StartupTest, CommitWritesTheTemporaryCopyAndStartsItWithTheQuotedName) {
     ExecutableStore store(system);
-    EXPECT_EQ(store.ReadExeTag(kPassphraseTag), std::nullopt);
-    ASSERT_TRUE(store.AppendExeTag(kPassphraseTag, Base32Encode("abcde")));
+    EXPECT_EQ(store.readExeTag(kPassphraseTag), std::nullopt);
+    ASSERT_TRUE(store.appendExeTag(kPassphraseTag, base32Encode("abcde")));
     EXPECT_EQ(system.files.at(kProgram), kImage); // nothing on disk yet
-    EXPECT_EQ(store.ReadExeTag(kPassphraseTag), Base32Encode("abcde"));
+    EXPECT_EQ(store.readExeTag(kPassphraseTag), base32Encode("abcde"));
 
-    ASSERT_TRUE(store.CommitExeImage());
-    EXPECT_EQ(system.files.at(kTemp), withRecord(Base32Encode("abcde")));
+    ASSERT_TRUE(store.commitExeImage());
+    EXPECT_EQ(system.files.at(kTemp), withRecord(base32Encode("abcde")));
     EXPECT_EQ(system.files.at(kProgram), kImage);
     ASSERT_EQ(system.started.size(), 1u);
     EXPECT_EQ(system.started[0], (FakeStoreSystem::Started{kTemp, {"\"fernvale\""}}));
@@ -215,39 +215,39 @@ TEST_F(StartupTest, CommitWritesTheTemporaryCopyAndStartsItWithTheQuotedName) {
 
 TEST_F(StartupTest, FailedCommitLeavesNothingBehind) {
     ExecutableStore store(system);
-    ASSERT_TRUE(store.AppendExeTag(kPassphraseTag, "MFRGG"));
+    ASSERT_TRUE(store.appendExeTag(kPassphraseTag, "MFRGG"));
     system.startFails = true;
-    EXPECT_FALSE(store.CommitExeImage());
+    EXPECT_FALSE(store.commitExeImage());
     EXPECT_FALSE(system.files.contains(kTemp));
     // The record is gone from memory too: the program asks again rather than use a value that
     // no later run would have.
-    EXPECT_EQ(store.ReadExeTag(kPassphraseTag), std::nullopt);
-    ASSERT_TRUE(store.AppendExeTag(kPassphraseTag, "MFRGG"));
+    EXPECT_EQ(store.readExeTag(kPassphraseTag), std::nullopt);
+    ASSERT_TRUE(store.appendExeTag(kPassphraseTag, "MFRGG"));
 
     system.startFails = false;
     system.readOnlyFolders.insert(kFolder);
-    EXPECT_FALSE(store.CommitExeImage());
+    EXPECT_FALSE(store.commitExeImage());
     EXPECT_FALSE(system.files.contains(kTemp));
     EXPECT_TRUE(system.started.empty());
-    EXPECT_EQ(store.ReadExeTag(kPassphraseTag), std::nullopt);
+    EXPECT_EQ(store.readExeTag(kPassphraseTag), std::nullopt);
 }
 
 TEST_F(StartupTest, UnreadableImageIsNeverWrittenOut) {
     system.imageReadable = false;
     ExecutableStore store(system);
-    EXPECT_EQ(store.ReadExeTag(kPassphraseTag), std::nullopt);
-    EXPECT_FALSE(store.AppendExeTag(kPassphraseTag, "MFRGG"));
-    EXPECT_FALSE(store.CommitExeImage());
+    EXPECT_EQ(store.readExeTag(kPassphraseTag), std::nullopt);
+    EXPECT_FALSE(store.appendExeTag(kPassphraseTag, "MFRGG"));
+    EXPECT_FALSE(store.commitExeImage());
     EXPECT_FALSE(system.files.contains(kTemp));
     EXPECT_EQ(system.files.at(kProgram), kImage);
 }
 
 TEST(StoredPassphrase, Decoding) {
     EXPECT_EQ(*decodeStoredPassphrase(std::nullopt), std::nullopt);
-    EXPECT_EQ(*decodeStoredPassphrase(Base32Encode("ab cde")), "ab cde");
+    EXPECT_EQ(*decodeStoredPassphrase(base32Encode("ab cde")), "ab cde");
     EXPECT_EQ(*decodeStoredPassphrase("MFRGGZDF"), "abcde");
     for (const std::string& damaged :
-         std::vector<std::string>{"MFRGG", "", "MFRGGZDF=", "mfrggzdf", "MFRGG ZDF", Base32Encode(" abcde")}) {
+         std::vector<std::string>{"MFRGG", "", "MFRGGZDF=", "mfrggzdf", "MFRGG ZDF", base32Encode(" abcde")}) {
         SCOPED_TRACE(damaged);
         auto result = decodeStoredPassphrase(damaged);
         ASSERT_FALSE(result);

@@ -1,5 +1,5 @@
 #include "support/TempFolder.h"
-#include "text/TextFile.h"
+#include "core/text/TextFile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

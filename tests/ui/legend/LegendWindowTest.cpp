@@ -1,13 +1,13 @@
 #include "support/LegendRows.h"
-#include "app/MainWindow.h"
-#include "legend/Archive.h"
-#include "legend/ArchiveWindow.h"
-#include "legend/LegendCalendarPanel.h"
-#include "legend/LegendController.h"
-#include "legend/LegendFiles.h"
-#include "legend/LegendTableModel.h"
-#include "legend/TextPrinting.h"
-#include "prefs/CheckFormSettings.h"
+#include "ui/app/MainWindow.h"
+#include "core/legend/Archive.h"
+#include "ui/legend/ArchiveWindow.h"
+#include "ui/legend/LegendCalendarPanel.h"
+#include "ui/legend/LegendController.h"
+#include "core/legend/LegendFiles.h"
+#include "ui/legend/LegendTableModel.h"
+#include "ui/legend/TextPrinting.h"
+#include "core/prefs/CheckFormSettings.h"
 #include "support/TempFolder.h"
 #include "support/UiTestSupport.h"
 
@@ -38,7 +38,7 @@ struct Installation {
     explicit Installation(const LegendGrid& grid) {
         defaultPreferenceLines().save(folder / "prefs.dat");
         folder.write("com.dat", "Acme\r\n");
-        SaveGrid(folder.path(), grid);
+        saveGrid(folder.path(), grid);
     }
 };
 
@@ -68,7 +68,7 @@ QString cell(MainWindow& w, int row, LegendColumn column) {
 
 LegendGrid loadSaved(const Installation& install) {
     LegendGrid grid;
-    LoadGrid(install.folder.path(), grid);
+    loadGrid(install.folder.path(), grid);
     return grid;
 }
 

@@ -1,6 +1,6 @@
-#include "print/CheckPrinting.h"
-#include "print/PageConversion.h"
-#include "print/QtPrintSurface.h"
+#include "core/print/CheckPrinting.h"
+#include "core/print/PageConversion.h"
+#include "ui/print/QtPrintSurface.h"
 #include "support/PdfReadback.h"
 #include "support/TempFolder.h"
 
@@ -118,22 +118,22 @@ TEST(PdfPictures, ColourPicturesAreStoredWithoutLoss) {
     test::TempFolder folder;
     const auto pdf = folder / "picture.pdf";
     auto printer = makePdfPrinter(QString::fromStdString(pdf.string()), 600);
-    TAlReport report;
-    tAlBand& band = report.addBand(AlBandType::alr_Detail);
-    band.Width = 996;
-    band.Height = 438;
-    tAlImage& picture = band.add<tAlImage>();
-    picture.Left = 100;
-    picture.Top = 100;
-    picture.Width = 91;
-    picture.Height = 31;
+    BandedReport report;
+    ReportBand& band = report.addBand(BandKind::Detail);
+    band.width = 996;
+    band.height = 438;
+    PictureItem& picture = band.add<PictureItem>();
+    picture.left = 100;
+    picture.top = 100;
+    picture.width = 91;
+    picture.height = 31;
     Bitmap bitmap(91, 31, 0xFFFFFFFFu);
     for (int y = 0; y < 31; ++y)
         for (int x = 0; x < 91; ++x)
             bitmap.setPixel(x, y, 0xFF000000u | static_cast<std::uint32_t>((x * 2) << 16 | (y * 8) << 8 | 0x40));
-    picture.Picture = bitmap;
+    picture.picture = bitmap;
     QtPrintSurface surface(*printer);
-    ASSERT_TRUE(report.Print(surface));
+    ASSERT_TRUE(report.print(surface));
     // pdfimages lists each picture with its encoding: "image" (Flate) and never "jpeg".
     const auto list = folder / "images.txt";
     ASSERT_EQ(test::runCommand("pdfimages -list " + test::quoted(pdf) + " > " + test::quoted(list)), 0);

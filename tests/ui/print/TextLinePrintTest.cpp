@@ -1,6 +1,6 @@
-#include "legend/LegendPrintout.h"
-#include "print/QtLinePrinter.h"
-#include "print/QtPrintSurface.h"
+#include "core/legend/LegendPrintout.h"
+#include "ui/print/QtLinePrinter.h"
+#include "ui/print/QtPrintSurface.h"
 #include "support/TempFolder.h"
 
 #include <QGuiApplication>

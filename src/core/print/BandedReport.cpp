@@ -1,6 +1,6 @@
-#include "print/TAlReport.h"
+#include "core/print/BandedReport.h"
 
-#include "print/PageConversion.h"
+#include "core/print/PageConversion.h"
 
 #include <algorithm>
 
@@ -24,42 +24,42 @@ DeviceRect unite(const DeviceRect& a, const DeviceRect& b) {
 
 PaperMillimetres paperMillimetres(PaperSize size) {
     switch (size) {
-    case PaperSize::alr_A4:
+    case PaperSize::A4:
         return {210, 297};
-    case PaperSize::alr_A5:
+    case PaperSize::A5:
         return {148, 210};
-    case PaperSize::alr_Legal:
+    case PaperSize::Legal:
         return {215, 355};
-    case PaperSize::alr_Letter:
+    case PaperSize::Letter:
         return {215, 279};
     }
     return {210, 297};
 }
 
-void tAlControl::PrintItem(PrintSurface& surface, const DeviceRect& rect) {
+void BandItem::printItem(PrintSurface& surface, const DeviceRect& rect) {
     if (visible)
-        DrawItem(surface, rect, PrintText());
+        drawItem(surface, rect, printText());
 }
 
-DeviceRect tAlControl::adjustRect(PrintSurface&, const DeviceRect& rect) const {
+DeviceRect BandItem::adjustRect(PrintSurface&, const DeviceRect& rect) const {
     return rect;
 }
 
-TextFlags TAlLabel::textFlags() const {
+TextFlags TextItem::textFlags() const {
     TextFlags flags = ExpandTabs | NoPrefix;
-    if (WordWrap)
+    if (wordWrap)
         flags |= WordBreak;
     return flags;
 }
 
-DeviceRect TAlLabel::adjustRect(PrintSurface& surface, const DeviceRect& rect) const {
+DeviceRect TextItem::adjustRect(PrintSurface& surface, const DeviceRect& rect) const {
     // An empty text measures as one blank.
-    const std::string caption = PrintText();
-    const std::string text = caption.empty() ? std::string(1, ' ') : caption;
-    surface.setFont(Font);
+    const std::string shown = printText();
+    const std::string text = shown.empty() ? std::string(1, ' ') : shown;
+    surface.setFont(font);
     const DeviceRect measured = surface.measureText(rect, text, textFlags());
     DeviceRect sized = rect;
-    if (Alignment == TextAlignment::Right)
+    if (alignment == TextAlignment::Right)
         sized.left = rect.right - measured.width();
     else
         sized.right = rect.left + measured.width();
@@ -67,14 +67,14 @@ DeviceRect TAlLabel::adjustRect(PrintSurface& surface, const DeviceRect& rect) c
     return sized;
 }
 
-void TAlLabel::DrawItem(PrintSurface& surface, const DeviceRect& rect, const std::string& text) {
-    if (!Transparent)
-        surface.fillRect(rect, Color);
-    surface.setFont(Font);
+void TextItem::drawItem(PrintSurface& surface, const DeviceRect& rect, const std::string& text) {
+    if (!transparent)
+        surface.fillRect(rect, color);
+    surface.setFont(font);
     TextFlags flags = textFlags();
-    if (Alignment == TextAlignment::Right)
+    if (alignment == TextAlignment::Right)
         flags |= AlignRight;
-    else if (Alignment == TextAlignment::Center)
+    else if (alignment == TextAlignment::Center)
         flags |= AlignCenter;
     surface.drawText(rect, text, flags);
 }
@@ -94,7 +94,7 @@ Bitmap composeUnstretched(const Bitmap& picture, int width, int height, bool cen
             if (sx < 0 || sx >= picture.width)
                 continue;
             const std::uint32_t p = picture.pixel(sx, sy);
-            // Transparent parts of the picture leave the white showing.
+            // transparent parts of the picture leave the white showing.
             if ((p >> 24) != 0)
                 out.setPixel(x, y, p | 0xFF000000u);
         }
@@ -102,44 +102,44 @@ Bitmap composeUnstretched(const Bitmap& picture, int width, int height, bool cen
     return out;
 }
 
-void tAlImage::DrawItem(PrintSurface& surface, const DeviceRect& rect, const std::string&) {
-    if (!Picture || Picture->isEmpty()) {
+void PictureItem::drawItem(PrintSurface& surface, const DeviceRect& rect, const std::string&) {
+    if (!picture || picture->isEmpty()) {
         surface.drawFrame(rect, kRgbBlack, PenStyle::DashDot);
         return;
     }
-    if (Stretch)
-        surface.drawBitmap(rect, *Picture);
+    if (stretch)
+        surface.drawBitmap(rect, *picture);
     else
-        surface.drawBitmap(rect, composeUnstretched(*Picture, Width, Height, Center));
+        surface.drawBitmap(rect, composeUnstretched(*picture, width, height, center));
 }
 
-void TAlReport::setLeftMarginMM(int mm) {
+void BandedReport::setLeftMarginMm(int mm) {
     if (mm >= 0 && mm < paperMillimetres(m_paper).width)
         m_leftMarginMM = mm;
 }
 
-void TAlReport::setRightMarginMM(int mm) {
+void BandedReport::setRightMarginMm(int mm) {
     if (mm >= 0 && mm < paperMillimetres(m_paper).width)
         m_rightMarginMM = mm;
 }
 
-tAlBand& TAlReport::addBand(AlBandType type) {
-    m_bands.push_back(std::make_unique<tAlBand>());
-    m_bands.back()->BandType = type;
+ReportBand& BandedReport::addBand(BandKind type) {
+    m_bands.push_back(std::make_unique<ReportBand>());
+    m_bands.back()->kind = type;
     return *m_bands.back();
 }
 
 // One print of a report: the band lists, the current y and the page control.
-class TAlReport::Run {
+class BandedReport::Run {
 public:
-    Run(TAlReport& report, PrintSurface& surface) : m_report(report), m_surface(surface) {}
+    Run(BandedReport& report, PrintSurface& surface) : m_report(report), m_surface(surface) {}
 
     Status generate() {
         m_metrics = m_surface.pageMetrics();
         collect();
         int footers = 0;
         for (const Entry& f : m_pageFooters)
-            footers += dotsY(f.band->Height);
+            footers += dotsY(f.band->height);
         m_pageBottom = m_metrics.printableHeight - footers;
         m_y = kNoPageYet;
         m_firstPage = true;
@@ -161,7 +161,7 @@ public:
 
 private:
     struct Entry {
-        tAlBand* band;
+        ReportBand* band;
         int link; // 1-based position of the detail header that ties header, detail and footer
     };
 
@@ -172,49 +172,49 @@ private:
     int dotsY(int pixels) const { return pixelsToDots(pixels, m_metrics.dpiY); }
 
     void collect() {
-        std::vector<tAlBand*> ordered;
+        std::vector<ReportBand*> ordered;
         for (const auto& b : m_report.m_bands)
             ordered.push_back(b.get());
         std::stable_sort(ordered.begin(), ordered.end(),
-                         [](const tAlBand* a, const tAlBand* b) { return a->Top < b->Top; });
+                         [](const ReportBand* a, const ReportBand* b) { return a->top < b->top; });
 
         std::vector<int> links(ordered.size(), 0);
         for (std::size_t i = 0; i + 1 < ordered.size(); ++i) {
-            if (ordered[i]->BandType != AlBandType::alr_DetailHeader ||
-                ordered[i + 1]->BandType != AlBandType::alr_Detail)
+            if (ordered[i]->kind != BandKind::DetailHeader ||
+                ordered[i + 1]->kind != BandKind::Detail)
                 continue;
             const int link = static_cast<int>(i) + 1;
             links[i] = links[i + 1] = link;
-            if (i + 2 < ordered.size() && ordered[i + 2]->BandType == AlBandType::alr_DetailFooter)
+            if (i + 2 < ordered.size() && ordered[i + 2]->kind == BandKind::DetailFooter)
                 links[i + 2] = link;
         }
         for (std::size_t i = 0; i < ordered.size(); ++i) {
             const Entry e{ordered[i], links[i]};
-            switch (ordered[i]->BandType) {
-            case AlBandType::alr_Title:
+            switch (ordered[i]->kind) {
+            case BandKind::Title:
                 m_titles.push_back(e);
                 break;
-            case AlBandType::alr_PageHeader:
+            case BandKind::PageHeader:
                 m_pageHeaders.push_back(e);
                 break;
-            case AlBandType::alr_DetailHeader:
+            case BandKind::DetailHeader:
                 m_detailHeaders.push_back(e);
                 break;
-            case AlBandType::alr_Detail:
-            case AlBandType::alr_NewPage:
+            case BandKind::Detail:
+            case BandKind::NewPage:
                 m_details.push_back(e);
                 break;
-            case AlBandType::alr_DetailFooter:
+            case BandKind::DetailFooter:
                 m_detailFooters.push_back(e);
                 break;
-            case AlBandType::alr_PageFooter:
+            case BandKind::PageFooter:
                 m_pageFooters.push_back(e);
                 break;
-            case AlBandType::alr_ReportFooter:
+            case BandKind::ReportFooter:
                 m_reportFooters.push_back(e);
                 break;
-            case AlBandType::alr_GroupHeader:
-            case AlBandType::alr_GroupFooter:
+            case BandKind::GroupHeader:
+            case BandKind::GroupFooter:
                 break;
             }
         }
@@ -231,16 +231,16 @@ private:
     void printWithPageControl(const Entry& e) {
         if (!m_status)
             return;
-        if (e.band->BandType == AlBandType::alr_NewPage) {
+        if (e.band->kind == BandKind::NewPage) {
             closePage();
             return;
         }
         bool more = false;
         do {
-            if (m_pageBottom < m_y + dotsY(e.band->Height)) {
+            if (m_pageBottom < m_y + dotsY(e.band->height)) {
                 closePage();
                 openPage();
-                if (e.band->BandType == AlBandType::alr_Detail)
+                if (e.band->kind == BandKind::Detail)
                     for (const Entry& h : m_detailHeaders)
                         if (e.link != 0 && h.link == e.link)
                             printBand(*h.band);
@@ -249,9 +249,9 @@ private:
                 return;
             printBand(*e.band);
             more = false;
-            if (e.band->BandType == AlBandType::alr_Detail)
+            if (e.band->kind == BandKind::Detail)
                 for (const auto& item : e.band->items())
-                    more = item->NextRecord() || more;
+                    more = item->nextRecord() || more;
         } while (more && m_status);
     }
 
@@ -277,48 +277,48 @@ private:
             printBand(*h.band);
     }
 
-    void printBand(tAlBand& band) {
+    void printBand(ReportBand& band) {
         DeviceRect bandRect;
         bandRect.left =
-            dotsX(band.Left) + millimetresToDots(m_report.m_leftMarginMM, m_metrics.dpiX) - m_metrics.offsetX;
+            dotsX(band.left) + millimetresToDots(m_report.m_leftMarginMM, m_metrics.dpiX) - m_metrics.offsetX;
         bandRect.top = m_y;
-        bandRect.right = dotsX(band.Width) - millimetresToDots(m_report.m_rightMarginMM, m_metrics.dpiX);
-        bandRect.bottom = m_y + dotsY(band.Height) - 1;
+        bandRect.right = dotsX(band.width) - millimetresToDots(m_report.m_rightMarginMM, m_metrics.dpiX);
+        bandRect.bottom = m_y + dotsY(band.height) - 1;
 
-        if (band.AltColor) {
+        if (band.alternateColor) {
             if (band.m_alternation)
-                m_surface.fillRect(bandRect, band.Color);
+                m_surface.fillRect(bandRect, band.color);
             band.m_alternation = !band.m_alternation;
         }
 
         for (const auto& item : band.items()) {
-            DeviceRect r{dotsX(item->Left), dotsY(item->Top), dotsX(item->Left + item->Width),
-                         dotsY(item->Top + item->Height)};
+            DeviceRect r{dotsX(item->left), dotsY(item->top), dotsX(item->left + item->width),
+                         dotsY(item->top + item->height)};
             r = item->adjustRect(m_surface, r);
             r.left += bandRect.left;
             r.right += bandRect.left;
             r.top += bandRect.top;
             r.bottom += bandRect.top;
-            switch (band.ClipMode) {
-            case AlClipMode::cm_Clip: {
+            switch (band.clipMode) {
+            case ClipMode::Clip: {
                 const DeviceRect clipped = intersect(bandRect, r);
                 if (!clipped.isEmpty())
-                    item->PrintItem(m_surface, clipped);
+                    item->printItem(m_surface, clipped);
                 break;
             }
-            case AlClipMode::cm_Expand:
+            case ClipMode::Expand:
                 bandRect = unite(bandRect, r);
-                item->PrintItem(m_surface, r);
+                item->printItem(m_surface, r);
                 break;
-            case AlClipMode::cm_Overwrite:
-                item->PrintItem(m_surface, r);
+            case ClipMode::Overwrite:
+                item->printItem(m_surface, r);
                 break;
             }
         }
         m_y = bandRect.bottom + 1;
     }
 
-    TAlReport& m_report;
+    BandedReport& m_report;
     PrintSurface& m_surface;
     PageMetrics m_metrics;
     std::vector<Entry> m_titles, m_pageHeaders, m_detailHeaders, m_details, m_detailFooters, m_pageFooters,
@@ -330,9 +330,9 @@ private:
     Status m_status{Ok{}};
 };
 
-Status TAlReport::Print(PrintSurface& surface) {
-    surface.setOrientation(Orientation);
-    surface.setDocumentTitle(ReportTitle.substr(0, kMaxDocumentTitle));
+Status BandedReport::print(PrintSurface& surface) {
+    surface.setOrientation(orientation);
+    surface.setDocumentTitle(title.substr(0, kMaxDocumentTitle));
     if (Status begun = surface.beginDocument(); !begun)
         return begun;
     Run run(*this, surface);

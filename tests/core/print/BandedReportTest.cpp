@@ -1,7 +1,7 @@
-#include "print/TAlReport.h"
+#include "core/print/BandedReport.h"
 
-#include "print/PageConversion.h"
-#include "print/RecordingSurface.h"
+#include "core/print/PageConversion.h"
+#include "core/print/RecordingSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -15,37 +15,37 @@ protected:
     static constexpr int kDpi = 600;
     ReportTest() : surface(RecordingSurface::letterPage(kDpi)) {}
 
-    tAlBand& detailBand(int top, int width, int height) {
-        tAlBand& band = report.addBand(AlBandType::alr_Detail);
-        band.Top = top;
-        band.Width = width;
-        band.Height = height;
+    ReportBand& detailBand(int top, int width, int height) {
+        ReportBand& band = report.addBand(BandKind::Detail);
+        band.top = top;
+        band.width = width;
+        band.height = height;
         return band;
     }
-    static TAlLabel& label(tAlBand& band, std::string caption, int left, int top) {
-        TAlLabel& l = band.add<TAlLabel>();
-        l.Caption = std::move(caption);
-        l.Left = left;
-        l.Top = top;
-        l.Width = 10;
-        l.Height = 18;
+    static TextItem& label(ReportBand& band, std::string caption, int left, int top) {
+        TextItem& l = band.add<TextItem>();
+        l.caption = std::move(caption);
+        l.left = left;
+        l.top = top;
+        l.width = 10;
+        l.height = 18;
         return l;
     }
     int dots(int pixels) const { return pixelsToDots(pixels, kDpi); }
     int ox() const { return surface.pageMetrics().offsetX; }
 
-    TAlReport report;
+    BandedReport report;
     RecordingSurface surface;
 };
 
 } // namespace
 
 TEST_F(ReportTest, OneBandPrintsOnePageFromThePaperEdge) {
-    tAlBand& band = detailBand(0, 996, 438);
+    ReportBand& band = detailBand(0, 996, 438);
     label(band, "First", 100, 50);
     label(band, "Second", 300, 120);
-    report.ReportTitle = "A payee whose name runs well past thirty-one characters";
-    ASSERT_TRUE(report.Print(surface));
+    report.title = "A payee whose name runs well past thirty-one characters";
+    ASSERT_TRUE(report.print(surface));
 
     EXPECT_EQ(surface.pageCount(), 1);
     EXPECT_EQ(surface.opsOf(Kind::NewPage).size(), 0u);
@@ -66,28 +66,28 @@ TEST_F(ReportTest, OneBandPrintsOnePageFromThePaperEdge) {
 }
 
 TEST_F(ReportTest, MarginsMoveTheBandAndOutOfRangeMarginsAreIgnored) {
-    report.setPapersize(PaperSize::alr_Letter);
-    report.setLeftMarginMM(300); // wider than Letter's 215 mm: ignored
-    EXPECT_EQ(report.LeftMarginMM(), 0);
-    report.setLeftMarginMM(-1);
-    EXPECT_EQ(report.LeftMarginMM(), 0);
-    report.setLeftMarginMM(10);
-    EXPECT_EQ(report.LeftMarginMM(), 10);
-    report.setRightMarginMM(215);
-    EXPECT_EQ(report.RightMarginMM(), 0);
+    report.setPaperSize(PaperSize::Letter);
+    report.setLeftMarginMm(300); // wider than Letter's 215 mm: ignored
+    EXPECT_EQ(report.leftMarginMm(), 0);
+    report.setLeftMarginMm(-1);
+    EXPECT_EQ(report.leftMarginMm(), 0);
+    report.setLeftMarginMm(10);
+    EXPECT_EQ(report.leftMarginMm(), 10);
+    report.setRightMarginMm(215);
+    EXPECT_EQ(report.rightMarginMm(), 0);
 
-    tAlBand& band = detailBand(0, 996, 100);
+    ReportBand& band = detailBand(0, 996, 100);
     label(band, "x", 0, 0);
-    ASSERT_TRUE(report.Print(surface));
+    ASSERT_TRUE(report.print(surface));
     EXPECT_EQ(surface.findText("x")->rect.left, millimetresToDots(10, kDpi) - ox());
 }
 
 TEST_F(ReportTest, InvisibleItemsAndEmptyBandsPrintNothingButAdvance) {
     detailBand(0, 996, 40); // no items
-    tAlBand& second = detailBand(50, 996, 40);
+    ReportBand& second = detailBand(50, 996, 40);
     label(second, "shown", 5, 5);
     label(second, "hidden", 5, 20).visible = false;
-    ASSERT_TRUE(report.Print(surface));
+    ASSERT_TRUE(report.print(surface));
 
     EXPECT_EQ(surface.findText("hidden"), nullptr);
     const auto* shown = surface.findText("shown");
@@ -97,16 +97,16 @@ TEST_F(ReportTest, InvisibleItemsAndEmptyBandsPrintNothingButAdvance) {
 }
 
 TEST_F(ReportTest, ClipCutsItemsAtTheBandAndDropsThoseOutsideIt) {
-    tAlBand& band = detailBand(0, 200, 100);
+    ReportBand& band = detailBand(0, 200, 100);
     label(band, "outside", 300, 10);
     label(band, "straddling", 10, 95);
-    tAlImage& picture = band.add<tAlImage>();
-    picture.Left = 50;
-    picture.Top = 80;
-    picture.Width = 40;
-    picture.Height = 40;
-    picture.Picture = Bitmap(4, 4, 0xFF000000u);
-    ASSERT_TRUE(report.Print(surface));
+    PictureItem& picture = band.add<PictureItem>();
+    picture.left = 50;
+    picture.top = 80;
+    picture.width = 40;
+    picture.height = 40;
+    picture.picture = Bitmap(4, 4, 0xFF000000u);
+    ASSERT_TRUE(report.print(surface));
 
     EXPECT_EQ(surface.findText("outside"), nullptr);
     const auto* cut = surface.findText("straddling");
@@ -121,17 +121,17 @@ TEST_F(ReportTest, ClipCutsItemsAtTheBandAndDropsThoseOutsideIt) {
 }
 
 TEST_F(ReportTest, ExpandAndOverwritePrintTheWholeItem) {
-    for (AlClipMode mode : {AlClipMode::cm_Expand, AlClipMode::cm_Overwrite}) {
-        TAlReport r;
-        tAlBand& band = r.addBand(AlBandType::alr_Detail);
-        band.Width = 200;
-        band.Height = 100;
-        band.ClipMode = mode;
-        TAlLabel& l = band.add<TAlLabel>();
-        l.Caption = "wide";
-        l.Top = 95;
+    for (ClipMode mode : {ClipMode::Expand, ClipMode::Overwrite}) {
+        BandedReport r;
+        ReportBand& band = r.addBand(BandKind::Detail);
+        band.width = 200;
+        band.height = 100;
+        band.clipMode = mode;
+        TextItem& l = band.add<TextItem>();
+        l.caption = "wide";
+        l.top = 95;
         RecordingSurface s(RecordingSurface::letterPage(kDpi));
-        ASSERT_TRUE(r.Print(s));
+        ASSERT_TRUE(r.print(s));
         const auto* t = s.findText("wide");
         ASSERT_NE(t, nullptr);
         EXPECT_GT(t->rect.bottom, dots(100));
@@ -139,17 +139,17 @@ TEST_F(ReportTest, ExpandAndOverwritePrintTheWholeItem) {
 }
 
 TEST_F(ReportTest, AutoSizeKeepsTheLeftEdgeOrTheRightEdgeWhenRightAligned) {
-    tAlBand& band = detailBand(0, 996, 438);
-    TAlLabel& right = label(band, "right", 100, 10);
-    right.Width = 200;
-    right.Alignment = TextAlignment::Right;
-    TAlLabel& centred = label(band, "centre", 100, 40);
-    centred.Width = 200;
-    centred.Alignment = TextAlignment::Center;
-    TAlLabel& empty = label(band, "", 100, 70);
-    ASSERT_TRUE(report.Print(surface));
+    ReportBand& band = detailBand(0, 996, 438);
+    TextItem& right = label(band, "right", 100, 10);
+    right.width = 200;
+    right.alignment = TextAlignment::Right;
+    TextItem& centred = label(band, "centre", 100, 40);
+    centred.width = 200;
+    centred.alignment = TextAlignment::Center;
+    TextItem& empty = label(band, "", 100, 70);
+    ASSERT_TRUE(report.print(surface));
 
-    PrintFont font = right.Font;
+    PrintFont font = right.font;
     const DeviceRect one = RecordingSurface::fixedPitchMeasure(font, {}, "right", 0, surface.pageMetrics());
     const auto* r = surface.findText("right");
     EXPECT_EQ(r->rect.right, dots(300) - ox());
@@ -167,11 +167,11 @@ TEST_F(ReportTest, AutoSizeKeepsTheLeftEdgeOrTheRightEdgeWhenRightAligned) {
 }
 
 TEST_F(ReportTest, OpaqueLabelFillsItsRectangleFirst) {
-    tAlBand& band = detailBand(0, 996, 438);
-    TAlLabel& l = label(band, "boxed", 10, 10);
-    l.Transparent = false;
-    l.Color = Rgb::of(255, 255, 0);
-    ASSERT_TRUE(report.Print(surface));
+    ReportBand& band = detailBand(0, 996, 438);
+    TextItem& l = label(band, "boxed", 10, 10);
+    l.transparent = false;
+    l.color = Rgb::of(255, 255, 0);
+    ASSERT_TRUE(report.print(surface));
     const auto fills = surface.opsOf(Kind::Fill);
     ASSERT_EQ(fills.size(), 1u);
     EXPECT_EQ(fills[0].color, Rgb::of(255, 255, 0));
@@ -202,20 +202,20 @@ TEST(PictureItem, UnstretchedLargerPictureIsCroppedEvenly) {
 }
 
 TEST_F(ReportTest, PictureItemStretchesCropsOrFramesWhenEmpty) {
-    tAlBand& band = detailBand(0, 996, 438);
-    tAlImage& cropped = band.add<tAlImage>();
-    cropped.Left = 10;
-    cropped.Top = 10;
-    cropped.Width = 91;
-    cropped.Height = 31;
-    cropped.Stretch = false;
-    cropped.Picture = Bitmap(100, 40, 0xFF0000FFu);
-    tAlImage& empty = band.add<tAlImage>();
-    empty.Left = 200;
-    empty.Top = 10;
-    tAlImage& hidden = band.add<tAlImage>();
+    ReportBand& band = detailBand(0, 996, 438);
+    PictureItem& cropped = band.add<PictureItem>();
+    cropped.left = 10;
+    cropped.top = 10;
+    cropped.width = 91;
+    cropped.height = 31;
+    cropped.stretch = false;
+    cropped.picture = Bitmap(100, 40, 0xFF0000FFu);
+    PictureItem& empty = band.add<PictureItem>();
+    empty.left = 200;
+    empty.top = 10;
+    PictureItem& hidden = band.add<PictureItem>();
     hidden.visible = false;
-    ASSERT_TRUE(report.Print(surface));
+    ASSERT_TRUE(report.print(surface));
 
     const auto pictures = surface.opsOf(Kind::Picture);
     ASSERT_EQ(pictures.size(), 1u);
@@ -230,43 +230,43 @@ TEST_F(ReportTest, PictureItemStretchesCropsOrFramesWhenEmpty) {
 }
 
 TEST_F(ReportTest, BandTallerThanThePagePrintsOnceFromTheTop) {
-    tAlBand& band = detailBand(0, 996, 5000);
+    ReportBand& band = detailBand(0, 996, 5000);
     label(band, "tall", 0, 0);
-    ASSERT_TRUE(report.Print(surface));
+    ASSERT_TRUE(report.print(surface));
     EXPECT_EQ(surface.pageCount(), 1);
     EXPECT_EQ(surface.findText("tall")->rect.top, 0);
 }
 
 TEST_F(ReportTest, PageControlRepeatsHeadersAndFootersAndOrdersBandsByTop) {
     // Bands created out of order: the engine orders them by Top.
-    tAlBand& footer = report.addBand(AlBandType::alr_PageFooter);
-    footer.Top = 900;
-    footer.Width = 996;
-    footer.Height = 20;
+    ReportBand& footer = report.addBand(BandKind::PageFooter);
+    footer.top = 900;
+    footer.width = 996;
+    footer.height = 20;
     label(footer, "footer", 0, 0);
-    tAlBand& summary = report.addBand(AlBandType::alr_ReportFooter);
-    summary.Top = 800;
-    summary.Width = 996;
-    summary.Height = 20;
+    ReportBand& summary = report.addBand(BandKind::ReportFooter);
+    summary.top = 800;
+    summary.width = 996;
+    summary.height = 20;
     label(summary, "summary", 0, 0);
-    tAlBand& header = report.addBand(AlBandType::alr_PageHeader);
-    header.Top = 0;
-    header.Width = 996;
-    header.Height = 20;
+    ReportBand& header = report.addBand(BandKind::PageHeader);
+    header.top = 0;
+    header.width = 996;
+    header.height = 20;
     label(header, "header", 0, 0);
-    tAlBand& title = report.addBand(AlBandType::alr_Title);
-    title.Top = 10;
-    title.Width = 996;
-    title.Height = 20;
+    ReportBand& title = report.addBand(BandKind::Title);
+    title.top = 10;
+    title.width = 996;
+    title.height = 20;
     label(title, "title", 0, 0);
     // Four detail bands of 400 pixels: a 10.5-inch printable page (1008 pixels) holds two with
     // the header, the title and the footer.
     for (int i = 0; i < 4; ++i)
         label(detailBand(100 + i, 996, 400), "detail" + std::to_string(i), 0, 0);
-    tAlBand& alternating = detailBand(200, 996, 10);
-    alternating.AltColor = true;
-    alternating.Color = Rgb::of(1, 2, 3);
-    ASSERT_TRUE(report.Print(surface));
+    ReportBand& alternating = detailBand(200, 996, 10);
+    alternating.alternateColor = true;
+    alternating.color = Rgb::of(1, 2, 3);
+    ASSERT_TRUE(report.print(surface));
 
     std::vector<std::pair<std::string, int>> order;
     for (const auto& op : surface.ops())
@@ -286,59 +286,59 @@ TEST_F(ReportTest, PageControlRepeatsHeadersAndFootersAndOrdersBandsByTop) {
     // The alternating band printed once: its first printing is not filled.
     EXPECT_TRUE(surface.opsOf(Kind::Fill).empty());
     EXPECT_TRUE(alternating.alternation());
-    ASSERT_TRUE(report.Print(surface));
+    ASSERT_TRUE(report.print(surface));
     EXPECT_EQ(surface.opsOf(Kind::Fill).size(), 1u);
 }
 
 TEST_F(ReportTest, PrinterFailuresEndThePrint) {
     detailBand(0, 996, 438);
     surface.failAt(Kind::Begin);
-    const Status begun = report.Print(surface);
+    const Status begun = report.print(surface);
     ASSERT_FALSE(begun);
     EXPECT_EQ(begun.error().code, ErrorCode::Unavailable);
     EXPECT_TRUE(surface.ops().empty());
 
     RecordingSurface ending(RecordingSurface::letterPage(kDpi));
     ending.failAt(Kind::End);
-    EXPECT_FALSE(report.Print(ending));
+    EXPECT_FALSE(report.print(ending));
 
-    TAlReport twoPages;
+    BandedReport twoPages;
     for (int i = 0; i < 3; ++i) {
-        tAlBand& b = twoPages.addBand(AlBandType::alr_Detail);
-        b.Top = i;
-        b.Width = 996;
-        b.Height = 500;
+        ReportBand& b = twoPages.addBand(BandKind::Detail);
+        b.top = i;
+        b.width = 996;
+        b.height = 500;
     }
     RecordingSurface paging(RecordingSurface::letterPage(kDpi));
     paging.failAt(Kind::NewPage);
-    EXPECT_FALSE(twoPages.Print(paging));
+    EXPECT_FALSE(twoPages.print(paging));
     EXPECT_EQ(paging.opsOf(Kind::Abort).size(), 1u);
     EXPECT_EQ(paging.opsOf(Kind::End).size(), 0u);
 }
 
 TEST_F(ReportTest, OrientationReachesTheSurfaceBeforeTheDocumentBegins) {
     detailBand(0, 996, 438);
-    report.Orientation = Orientation::Landscape;
-    ASSERT_TRUE(report.Print(surface));
+    report.orientation = Orientation::Landscape;
+    ASSERT_TRUE(report.print(surface));
     EXPECT_EQ(surface.orientation(), Orientation::Landscape);
 }
 
 TEST_F(ReportTest, DetailHeadersAndFootersTravelWithTheirBandAndNewPageBreaks) {
-    const auto band = [this](AlBandType type, int top, int height, const std::string& text) -> tAlBand& {
-        tAlBand& b = report.addBand(type);
-        b.Top = top;
-        b.Width = 996;
-        b.Height = height;
+    const auto band = [this](BandKind type, int top, int height, const std::string& text) -> ReportBand& {
+        ReportBand& b = report.addBand(type);
+        b.top = top;
+        b.width = 996;
+        b.height = height;
         label(b, text, 0, 0);
         return b;
     };
-    band(AlBandType::alr_DetailHeader, 10, 20, "head");
-    band(AlBandType::alr_Detail, 20, 20, "first");
-    band(AlBandType::alr_DetailFooter, 30, 20, "foot");
-    band(AlBandType::alr_NewPage, 40, 20, "never printed");
-    band(AlBandType::alr_Detail, 50, 20, "second"); // no header right before it: not linked
-    band(AlBandType::alr_GroupHeader, 60, 20, "group");
-    ASSERT_TRUE(report.Print(surface));
+    band(BandKind::DetailHeader, 10, 20, "head");
+    band(BandKind::Detail, 20, 20, "first");
+    band(BandKind::DetailFooter, 30, 20, "foot");
+    band(BandKind::NewPage, 40, 20, "never printed");
+    band(BandKind::Detail, 50, 20, "second"); // no header right before it: not linked
+    band(BandKind::GroupHeader, 60, 20, "group");
+    ASSERT_TRUE(report.print(surface));
 
     std::vector<std::pair<std::string, int>> order;
     for (const auto& op : surface.opsOf(Kind::Text))
