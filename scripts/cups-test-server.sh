@@ -90,15 +90,18 @@ CONF
     echo "CUPS test server at $CUPS_SERVER with printer $FERNVALE_TEST_PRINTER writing to $FERNVALE_CUPS_PDF_DIR"
 }
 
+# Never fails: under the caller's `set -e` a non-zero kill or wait (the server already gone, or
+# ended by the signal) would otherwise end the EXIT trap before the folder is removed.
 fernvale_stop_cups() {
     if [ -n "${FERNVALE_CUPSD_PID:-}" ]; then
-        kill "$FERNVALE_CUPSD_PID" 2>/dev/null
-        wait "$FERNVALE_CUPSD_PID" 2>/dev/null
+        kill "$FERNVALE_CUPSD_PID" 2>/dev/null || true
+        wait "$FERNVALE_CUPSD_PID" 2>/dev/null || true
         unset FERNVALE_CUPSD_PID
     fi
     if [ -n "${FERNVALE_CUPS_DIR:-}" ]; then
-        rm -rf "$FERNVALE_CUPS_DIR"
+        rm -rf "$FERNVALE_CUPS_DIR" || true
         unset FERNVALE_CUPS_DIR
     fi
     unset CUPS_SERVER FERNVALE_TEST_PRINTER FERNVALE_CUPS_PDF_DIR
+    return 0
 }

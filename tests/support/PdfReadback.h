@@ -34,10 +34,10 @@ inline std::vector<PdfWord> pdfWords(const std::filesystem::path& pdf) {
     std::stringstream s;
     s << in.rdbuf();
     const std::string text = s.str();
-    static const std::regex word(
+    static const std::regex kWordPattern(
         R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
     std::vector<PdfWord> words;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), word); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), kWordPattern); it != std::sregex_iterator(); ++it) {
         const auto& m = *it;
         words.push_back(
             {m[5].str(), std::stod(m[1].str()), std::stod(m[2].str()), std::stod(m[3].str()), std::stod(m[4].str())});

@@ -29,11 +29,11 @@ std::map<std::string, std::string> fields(const std::string& out) {
 
 class ComposeTool : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(run(std::string(FERNVALE_DEFAULTS_TOOL) + " " + folder.path().string()).status, 0); }
+    void SetUp() override { ASSERT_EQ(run(std::string(FERNVALE_DEFAULTS_TOOL) + " " + m_folder.path().string()).status, 0); }
     ToolRun compose(const std::string& options) {
-        return run(std::string(FERNVALE_CHECK_TOOL) + " compose --folder " + folder.path().string() + " " + options);
+        return run(std::string(FERNVALE_CHECK_TOOL) + " compose --folder " + m_folder.path().string() + " " + options);
     }
-    fernvale::test::TempFolder folder;
+    fernvale::test::TempFolder m_folder;
 };
 
 const std::string kStars(84, '*');
@@ -97,10 +97,10 @@ TEST_F(ComposeTool, RefusalsExitNonZeroWithPrintsMessage) {
 
 TEST_F(ComposeTool, FollowsThePreferencesOfTheFolder) {
     // "Print Check No" off and a 50-pixel length in the installation's prefs.dat.
-    std::string prefs = folder.read("prefs.dat");
+    std::string prefs = m_folder.read("prefs.dat");
     prefs.replace(prefs.find("599\r\n"), 5, "50\r\n");
     prefs.replace(prefs.find("Print Check No\r\n"), 16, "\r\n");
-    folder.write("prefs.dat", prefs);
+    m_folder.write("prefs.dat", prefs);
     auto f = fields(compose("--amount 12 --payee A --number 77 --date 2026-03-07").out);
     EXPECT_EQ(f["check_number"], "");
     EXPECT_LE(f["written_amount_fitted"].size(), 8u);

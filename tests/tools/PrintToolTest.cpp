@@ -24,28 +24,28 @@ const std::string kEntry = "--amount 25.00 --payee 'Acme Supplies' --memo Rent -
 class PrintTool : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(run(std::string(FERNVALE_DEFAULTS_TOOL) + " " + folder.path().string()).status, 0);
-        legendBefore = folder.read("sgrid.dat") + "|" + folder.read("sgridc.dat");
+        ASSERT_EQ(run(std::string(FERNVALE_DEFAULTS_TOOL) + " " + m_folder.path().string()).status, 0);
+        m_legendBefore = m_folder.read("sgrid.dat") + "|" + m_folder.read("sgridc.dat");
     }
     ToolRun print(const std::string& options, const std::string& environment = "") {
-        return run(environment + " " + std::string(FERNVALE_CHECK_TOOL) + " print --folder " + folder.path().string() +
+        return run(environment + " " + std::string(FERNVALE_CHECK_TOOL) + " print --folder " + m_folder.path().string() +
                    " " + options);
     }
-    bool legendUnchanged() const { return folder.read("sgrid.dat") + "|" + folder.read("sgridc.dat") == legendBefore; }
+    bool legendUnchanged() const { return m_folder.read("sgrid.dat") + "|" + m_folder.read("sgridc.dat") == m_legendBefore; }
     LegendGrid legend() const {
         LegendGrid grid;
-        EXPECT_TRUE(loadGrid(folder.path(), grid));
+        EXPECT_TRUE(loadGrid(m_folder.path(), grid));
         return grid;
     }
 
-    test::TempFolder folder;
-    std::string legendBefore;
+    test::TempFolder m_folder;
+    std::string m_legendBefore;
 };
 
 } // namespace
 
 TEST_F(PrintTool, PrintsToAPdfAndRecordsTheCheck) {
-    const auto pdf = folder / "check.pdf";
+    const auto pdf = m_folder / "check.pdf";
     const auto result = print("--pdf " + pdf.string() + " --dpi 300 --include-memo " + kEntry);
     ASSERT_EQ(result.status, 0) << result.out;
     EXPECT_NE(result.out.find("recorded it in legend row 1"), std::string::npos) << result.out;
@@ -67,16 +67,16 @@ TEST_F(PrintTool, PrintsToAPdfAndRecordsTheCheck) {
 }
 
 TEST_F(PrintTool, TestPrintLeavesTheLegendAlone) {
-    const auto result = print("--pdf " + (folder / "test.pdf").string() + " --no-record " + kEntry);
+    const auto result = print("--pdf " + (m_folder / "test.pdf").string() + " --no-record " + kEntry);
     ASSERT_EQ(result.status, 0) << result.out;
     EXPECT_NE(result.out.find("not recorded"), std::string::npos);
     EXPECT_TRUE(legendUnchanged());
-    EXPECT_TRUE(test::pdfPageSize(folder / "test.pdf"));
+    EXPECT_TRUE(test::pdfPageSize(m_folder / "test.pdf"));
 }
 
 TEST_F(PrintTool, NothingIsPrintedWhenTheCheckCannotBeRecorded) {
-    std::filesystem::remove(folder / "sgridc.dat");
-    const auto pdf = folder / "check.pdf";
+    std::filesystem::remove(m_folder / "sgridc.dat");
+    const auto pdf = m_folder / "check.pdf";
     const auto result = print("--pdf " + pdf.string() + " " + kEntry);
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.out.find("nothing was printed"), std::string::npos) << result.out;
@@ -108,7 +108,7 @@ TEST_F(PrintTool, RefusedEntriesAndBadOptions) {
 TEST_F(PrintTool, APrinterThatIsNotThereIsAClearFailure) {
     // No print server at all, and a queue that the server does not have.
     for (const std::string& environment :
-         {std::string("CUPS_SERVER=") + (folder / "no-such-socket").string(), std::string()}) {
+         {std::string("CUPS_SERVER=") + (m_folder / "no-such-socket").string(), std::string()}) {
         SCOPED_TRACE(environment);
         const auto result = print("--printer FernvaleNoSuchQueue " + kEntry, environment);
         EXPECT_EQ(result.status, 1) << result.out;

@@ -29,22 +29,22 @@ const std::string kElsewhere = " --product-key " + kKey + " --user alice";
 class VerifyTool : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(run(std::string(FERNVALE_DEFAULTS_TOOL) + " " + folder.path().string()).status, 0);
+        ASSERT_EQ(run(std::string(FERNVALE_DEFAULTS_TOOL) + " " + m_folder.path().string()).status, 0);
         storePassphrase("Secret pass");
     }
     void storePassphrase(const std::string& passphrase) {
         std::string image = "\x7F"
                             "ELF stand-in for the program";
         ASSERT_TRUE(appendExeTag(image, kPassphraseTag, base32Encode(passphrase)));
-        folder.write("fernvale", image);
+        m_folder.write("fernvale", image);
     }
     ToolRun verify(const std::string& options, const std::string& stdinText = "") {
-        const std::string tool = std::string(FERNVALE_CHECK_TOOL) + " verify --folder " + folder.path().string();
+        const std::string tool = std::string(FERNVALE_CHECK_TOOL) + " verify --folder " + m_folder.path().string();
         if (stdinText.empty())
             return run(tool + " " + options);
         return run("printf '" + stdinText + "' | " + tool + " " + options);
     }
-    test::TempFolder folder;
+    test::TempFolder m_folder;
 };
 
 } // namespace
@@ -110,14 +110,14 @@ TEST_F(VerifyTool, RefusesWhatItCannotVerify) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(verify(c.options).status, 2);
     }
-    folder.write("fernvale", "a program without a record");
+    m_folder.write("fernvale", "a program without a record");
     const ToolRun none = verify(kEntries);
     EXPECT_EQ(none.status, 2);
     EXPECT_NE(none.out.find("no passphrase is stored"), std::string::npos);
 
     std::string damaged = "program";
     ASSERT_TRUE(appendExeTag(damaged, kPassphraseTag, "mfrgg=="));
-    folder.write("fernvale", damaged);
+    m_folder.write("fernvale", damaged);
     EXPECT_EQ(verify(kEntries).status, 2);
 }
 
@@ -131,15 +131,15 @@ TEST_F(VerifyTool, ThisComputerAndAccountByDefault) {
 
 TEST_F(VerifyTool, ComposePrintsTheSameVerificationWhenSwitchedOn) {
     PreferenceLines lines;
-    ASSERT_TRUE(lines.load(folder / "prefs.dat"));
+    ASSERT_TRUE(lines.load(m_folder / "prefs.dat"));
     const auto compose = [&] {
-        return run(std::string(FERNVALE_CHECK_TOOL) + " compose --folder " + folder.path().string() +
+        return run(std::string(FERNVALE_CHECK_TOOL) + " compose --folder " + m_folder.path().string() +
                    " --amount 12 --payee 'Acme Corp' --number 1001 --date 2026-12-12");
     };
     EXPECT_NE(compose().out.find("verification\t\n"), std::string::npos);
 
     lines.put(PrefLine::UseVerification, PrefWord::UseVerification);
-    ASSERT_TRUE(lines.save(folder / "prefs.dat"));
+    ASSERT_TRUE(lines.save(m_folder / "prefs.dat"));
     const ToolRun composed = compose();
     ASSERT_EQ(composed.status, 0) << composed.out;
     const std::string expected = verify(kEntries).out;
@@ -164,12 +164,12 @@ TEST_F(VerifyTool, APrintedCheckCarriesTheNumberVerifyGives) {
     if (run("command -v pdftotext").status != 0)
         GTEST_SKIP() << "pdftotext is not installed";
     PreferenceLines lines;
-    ASSERT_TRUE(lines.load(folder / "prefs.dat"));
+    ASSERT_TRUE(lines.load(m_folder / "prefs.dat"));
     lines.put(PrefLine::UseVerification, PrefWord::UseVerification);
-    ASSERT_TRUE(lines.save(folder / "prefs.dat"));
-    const std::string pdf = (folder / "check.pdf").string();
+    ASSERT_TRUE(lines.save(m_folder / "prefs.dat"));
+    const std::string pdf = (m_folder / "check.pdf").string();
     const ToolRun printed =
-        run(std::string(FERNVALE_CHECK_TOOL) + " print --folder " + folder.path().string() + " --pdf " + pdf +
+        run(std::string(FERNVALE_CHECK_TOOL) + " print --folder " + m_folder.path().string() + " --pdf " + pdf +
             " --no-record --amount 12 --payee 'Acme Corp' --number 1001" + " --date 2026-12-12");
     ASSERT_EQ(printed.status, 0) << printed.out;
     const std::string text = run("pdftotext " + pdf + " -").out;

@@ -63,7 +63,7 @@ struct Fixture {
                 return std::nullopt;
             return legend;
         };
-        host.commitLegend = [this](LegendGrid grid) {
+        host.commitLegend = [this](const LegendGrid& grid) {
             committed = grid;
             return Status(Ok{});
         };
@@ -351,7 +351,7 @@ private slots:
         click(w.helpButton());
         QVERIFY(w.helpPanel()->isHidden());
         click(w.helpButton());
-        QTest::mouseClick(w.helpPanel()->findChild<QLabel*>(QStringLiteral("HelpText")), Qt::LeftButton);
+        QTest::mouseClick(w.helpPanel()->findChild<QLabel*>(QStringLiteral("helpText")), Qt::LeftButton);
         QVERIFY(w.helpPanel()->isHidden());
         QVERIFY(!w.helpButton()->isChecked());
         click(w.layoutCancelButton());
@@ -467,9 +467,10 @@ private slots:
         click(w.printButton());
         const auto words = test::pdfWords(f.folder / "layout.pdf");
         const std::pair<int, std::string> fields[] = {{2, "Acme"}, {5, "Rent"}, {3, "1234.50"}};
-        for (const auto& [k, text] : fields) {
-            const auto it =
-                std::find_if(words.begin(), words.end(), [&](const test::PdfWord& word) { return word.text == text; });
+        for (const auto& field : fields) {
+            const auto& [k, text] = field;
+            const auto it = std::find_if(words.begin(), words.end(),
+                                         [&](const test::PdfWord& word) { return word.text == field.second; });
             QVERIFY(it != words.end());
             const int left = *saved.getInteger(PrefLine::FirstLeft + std::size_t(k));
             const int top = *saved.getInteger(PrefLine::FirstTop + std::size_t(k));

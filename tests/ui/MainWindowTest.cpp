@@ -261,7 +261,7 @@ private slots:
         QCOMPARE(list->textArea()->toPlainText(), QStringLiteral("Acme;Account 7\nBob's Garage"));
         w->payeeBox()->setEditText(QStringLiteral("Someone"));
         list->textArea()->setPlainText(QStringLiteral("New Payee;Note\n\nCaf\u00e9\n"));
-        list->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+        list->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
         QCOMPARE(install.folder.read("com.dat"), std::string("New Payee;Note\r\n\r\nCaf\xe9\r\n"));
         QCOMPARE(w->payeeBox()->count(), 3);
         QCOMPARE(w->payeeBox()->itemText(1), QString());
@@ -275,7 +275,7 @@ private slots:
         PayeeListWindow* list = w->payeeListWindow();
         list->reload();
         list->textArea()->setPlainText(QStringLiteral("changed"));
-        list->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
+        list->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
         QCOMPARE(install.folder.read("com.dat"), std::string("Acme;Account 7\r\nBob's Garage\r\n"));
         QCOMPARE(w->payeeBox()->count(), 2);
     }

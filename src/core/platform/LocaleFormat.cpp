@@ -101,8 +101,9 @@ LocaleFormat systemLocaleFormat() {
         const char* signPosition = ::nl_langinfo_l(__N_SIGN_POSN, loc);
         format.negativeMoneyInParentheses = signPosition && signPosition[0] == 0;
         const char* fracDigits = ::nl_langinfo_l(__FRAC_DIGITS, loc);
-        if (fracDigits && fracDigits[0] >= 0 && fracDigits[0] <= 4)
-            format.moneyDecimals = fracDigits[0];
+        // CHAR_MAX means "not given"; read the byte unsigned so it is never taken for a count.
+        if (fracDigits && static_cast<unsigned char>(fracDigits[0]) <= 4)
+            format.moneyDecimals = static_cast<unsigned char>(fracDigits[0]);
         const char* monRadix = ::nl_langinfo_l(__MON_DECIMAL_POINT, loc);
         if (monRadix && monRadix[0] && monRadix[1] == '\0')
             format.moneyDecimalSeparator = monRadix[0];

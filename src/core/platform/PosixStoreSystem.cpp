@@ -158,6 +158,7 @@ Status PosixStoreSystem::startProgram(const std::filesystem::path& program, cons
     std::vector<std::string> argv0 = {program.string()};
     argv0.insert(argv0.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(argv0.size() + 1);
     for (auto& arg : argv0)
         argv.push_back(arg.data());
     argv.push_back(nullptr);

@@ -336,7 +336,7 @@ Status BandedReport::print(PrintSurface& surface) {
     if (Status begun = surface.beginDocument(); !begun)
         return begun;
     Run run(*this, surface);
-    const Status printed = run.generate();
+    Status printed = run.generate();
     if (!printed) {
         surface.abortDocument();
         return printed;

@@ -8,9 +8,9 @@
 
 namespace fernvale {
 
-// The check form's report AlReport1: Letter, portrait, no margins, and one detail band
-// (tAlBandEnvelope, 996 by 438 pixels at the window's origin) holding the band items AlLabel0 to
-// AlLabel5, AlImage6 and AlLabel7 in field order. Band item k stands where field box k stands.
+// The check form's report: Letter, portrait, no margins, and one detail band (996 by 438 pixels
+// at the window's origin) holding one item per check field in field order: text items, and the
+// picture item for the signature. The item of a field stands where the field's box stands.
 class CheckReport {
 public:
     static constexpr int kBandWidth = 996;

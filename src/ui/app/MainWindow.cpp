@@ -59,7 +59,7 @@ Date fromQDate(const QDate& date) { return Date{date.year(), date.month(), date.
 MainWindow::MainWindow(MainWindowContext context, QWidget* parent) : QMainWindow(parent), m_context(std::move(context)) {
     if (!m_context.today)
         m_context.today = [] { return fromQDate(QDate::currentDate()); };
-    setObjectName(QStringLiteral("TForm1"));
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Fernvale"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
@@ -142,23 +142,23 @@ MainWindow::~MainWindow() = default;
 void MainWindow::buildMenus() {
     QMenuBar* bar = menuBar();
     QAction* form = bar->addAction(QStringLiteral("Form"));
-    form->setObjectName(QStringLiteral("Form1"));
+    form->setObjectName(QStringLiteral("formMenu"));
     connect(form, &QAction::triggered, this, [this] { m_checkForm->openLayoutEditor(); });
 
     QAction* company = bar->addAction(QStringLiteral("Company"));
-    company->setObjectName(QStringLiteral("Company1"));
+    company->setObjectName(QStringLiteral("companyMenu"));
     connect(company, &QAction::triggered, this, [this] { m_payeeList->exec(); });
 
     QMenu* prefs = bar->addMenu(QStringLiteral("Prefs"));
     m_includeMemo = prefs->addAction(QStringLiteral("Include memo in legend"));
-    m_includeMemo->setObjectName(QStringLiteral("Includeacc1"));
+    m_includeMemo->setObjectName(QStringLiteral("includeMemoAction"));
     m_includeMemo->setCheckable(true);
     m_includeMemo->setChecked(true);
     m_includeMd5 = prefs->addAction(QStringLiteral("Include MD5 in legend"));
-    m_includeMd5->setObjectName(QStringLiteral("IncludeMD5inlegend1"));
+    m_includeMd5->setObjectName(QStringLiteral("includeMd5Action"));
     m_includeMd5->setCheckable(true);
     QAction* convert = prefs->addAction(QStringLiteral("Convert check alignment"));
-    convert->setObjectName(QStringLiteral("Convertcheckalignment1"));
+    convert->setObjectName(QStringLiteral("convertAction"));
     convert->setEnabled(false); // the conversion window is not part of this version yet
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
@@ -168,7 +168,7 @@ void MainWindow::buildMenus() {
     });
 
     m_noTop = bar->addAction(QStringLiteral("NoTop"));
-    m_noTop->setObjectName(QStringLiteral("NoTop1"));
+    m_noTop->setObjectName(QStringLiteral("stayOnTopAction"));
     connect(m_noTop, &QAction::triggered, this, &MainWindow::toggleStayOnTop);
 
     m_topMenuActions = {form, company, prefs->menuAction(), help->menuAction(), m_noTop};
@@ -176,12 +176,12 @@ void MainWindow::buildMenus() {
 
 void MainWindow::buildEntryColumn() {
     auto* column = new QWidget(m_central);
-    column->setObjectName(QStringLiteral("EntryColumn"));
+    column->setObjectName(QStringLiteral("entryColumn"));
     column->setGeometry(2, 2, 209, 331);
     paint(column, kEntryColour);
 
     m_entryPanel = new QWidget(column);
-    m_entryPanel->setObjectName(QStringLiteral("EntryPanel"));
+    m_entryPanel->setObjectName(QStringLiteral("entryPanel"));
     m_entryPanel->setGeometry(16, 15, 177, 143);
     m_entryPanel->setMouseTracking(true);
     m_entryPanel->installEventFilter(this);
@@ -193,7 +193,7 @@ void MainWindow::buildEntryColumn() {
     caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     m_amount = new QLineEdit(m_entryPanel);
-    m_amount->setObjectName(QStringLiteral("CurrencyEdit1"));
+    m_amount->setObjectName(QStringLiteral("amountEdit"));
     m_amount->setGeometry(112, 8, 57, 21);
     m_amount->setAlignment(Qt::AlignRight);
     // Digits, one decimal separator, at most two decimals; a leading minus is let through and
@@ -205,7 +205,7 @@ void MainWindow::buildEntryColumn() {
     m_amount->installEventFilter(this);
 
     m_payee = new QComboBox(m_entryPanel);
-    m_payee->setObjectName(QStringLiteral("ComboBox1"));
+    m_payee->setObjectName(QStringLiteral("payeeCombo"));
     m_payee->setEditable(true);
     m_payee->setInsertPolicy(QComboBox::NoInsert);
     m_payee->lineEdit()->setMaxLength(int(kMaxPayeeLength));
@@ -217,36 +217,36 @@ void MainWindow::buildEntryColumn() {
     });
 
     m_memo = new QLineEdit(m_entryPanel);
-    m_memo->setObjectName(QStringLiteral("Edit1"));
+    m_memo->setObjectName(QStringLiteral("memoEdit"));
     m_memo->setGeometry(7, 61, 162, 21);
     m_memo->setMouseTracking(true);
     m_memo->installEventFilter(this);
 
     m_checkNumber = new QLineEdit(m_entryPanel);
-    m_checkNumber->setObjectName(QStringLiteral("Edit3"));
+    m_checkNumber->setObjectName(QStringLiteral("checkNumberEdit"));
     m_checkNumber->setGeometry(7, 88, 80, 21);
     m_checkNumber->installEventFilter(this);
 
     m_dateText = new QLineEdit(m_entryPanel);
-    m_dateText->setObjectName(QStringLiteral("Edit2"));
+    m_dateText->setObjectName(QStringLiteral("dateEdit"));
     m_dateText->setGeometry(89, 88, 80, 21);
     m_dateText->setReadOnly(true);
     m_dateText->installEventFilter(this);
 
     m_printButton = new QPushButton(QStringLiteral("Print"), m_entryPanel);
-    m_printButton->setObjectName(QStringLiteral("PrintButton"));
+    m_printButton->setObjectName(QStringLiteral("printButton"));
     m_printButton->setGeometry(6, 114, 81, 24);
     m_printButton->setMouseTracking(true);
     m_printButton->installEventFilter(this);
     connect(m_printButton, &QPushButton::clicked, this, &MainWindow::printCheck);
 
     auto* envelope = new QPushButton(QStringLiteral("Envelope"), m_entryPanel);
-    envelope->setObjectName(QStringLiteral("EnvelopeButton"));
+    envelope->setObjectName(QStringLiteral("envelopeButton"));
     envelope->setGeometry(89, 114, 81, 24);
     envelope->setEnabled(false); // envelope printing is not part of this version yet
 
     m_calendar = new QCalendarWidget(column);
-    m_calendar->setObjectName(QStringLiteral("MonthCalendar1"));
+    m_calendar->setObjectName(QStringLiteral("checkCalendar"));
     m_calendar->setGeometry(4, 172, 201, 153);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
@@ -256,14 +256,14 @@ void MainWindow::buildEntryColumn() {
     auto* closePanel = new QWidget(m_central);
     closePanel->setGeometry(22, 364, 164, 25);
     auto* close = new QPushButton(QStringLiteral("Close"), closePanel);
-    close->setObjectName(QStringLiteral("CloseButton"));
+    close->setObjectName(QStringLiteral("closeButton"));
     close->setGeometry(0, 0, 164, 25);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void MainWindow::buildLegendArea() {
     m_legendArea = new QWidget(m_central);
-    m_legendArea->setObjectName(QStringLiteral("LegendArea"));
+    m_legendArea->setObjectName(QStringLiteral("legendArea"));
     m_legendArea->setGeometry(213, 2, 656, 418);
     m_legendArea->setMouseTracking(true);
     m_legendArea->installEventFilter(this);
@@ -272,7 +272,7 @@ void MainWindow::buildLegendArea() {
     connect(m_legend, &LegendTableModel::cellEdited, this, [this] { m_legendDirty = true; });
 
     m_grid = new QTableView(m_legendArea);
-    m_grid->setObjectName(QStringLiteral("StringGrid1"));
+    m_grid->setObjectName(QStringLiteral("legendGrid"));
     m_grid->setModel(m_legend);
     m_grid->setGeometry(4, 4, 648, 330);
     m_grid->verticalHeader()->hide();

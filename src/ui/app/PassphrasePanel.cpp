@@ -23,30 +23,30 @@ constexpr int kButtonBelowCentre = 84;
 } // namespace
 
 PassphrasePanel::PassphrasePanel(StoreFunction store, QWidget* parent) : QWidget(parent), m_store(std::move(store)) {
-    setObjectName(QStringLiteral("PassphrasePanel"));
+    setObjectName(QStringLiteral("passphrasePanel"));
 
     m_label = new QLabel(labelText(), this);
-    m_label->setObjectName(QStringLiteral("PassphraseLabel"));
+    m_label->setObjectName(QStringLiteral("passphraseLabel"));
     m_label->setTextFormat(Qt::PlainText);
     m_label->setAlignment(Qt::AlignCenter);
     m_label->adjustSize();
 
     m_entry = new QLineEdit(this);
-    m_entry->setObjectName(QStringLiteral("PassphraseEdit"));
+    m_entry->setObjectName(QStringLiteral("passphraseEdit"));
     // A secret: masked while typed, kept out of the clipboard and of input-method history.
     m_entry->setEchoMode(QLineEdit::Password);
     m_entry->setGeometry(kEntryLeft, kEntryTop, kEntryWidth, 21);
     connect(m_entry, &QLineEdit::returnPressed, this, &PassphrasePanel::accept);
 
     m_show = new QCheckBox(QStringLiteral("Show"), this);
-    m_show->setObjectName(QStringLiteral("PassphraseShow"));
+    m_show->setObjectName(QStringLiteral("passphraseShowBox"));
     m_show->setFocusPolicy(Qt::NoFocus);
     m_show->adjustSize();
     connect(m_show, &QCheckBox::toggled, this,
             [this](bool shown) { m_entry->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password); });
 
     m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("PassphraseOK"));
+    m_ok->setObjectName(QStringLiteral("passphraseOkButton"));
     m_ok->resize(75, 25);
     connect(m_ok, &QPushButton::clicked, this, &PassphrasePanel::accept);
 }

@@ -124,7 +124,7 @@ void CheckFormWindow::setPrintDialogRunner(PrintDialogRunner runner) {
 CheckFormWindow::CheckFormWindow(PreferenceLines& lines, const FontLookup& findFont, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_lines(lines),
       m_findFont(findFont), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
-    setObjectName(QStringLiteral("TForm2"));
+    setObjectName(QStringLiteral("checkFormWindow"));
     setWindowTitle(QStringLiteral("Print Draft"));
     // Positions in the window are pixels; the window cannot be resized.
     setFixedSize(kClientWidth, kClientHeight);
@@ -149,7 +149,7 @@ CheckFormWindow::~CheckFormWindow() = default;
 
 void CheckFormWindow::buildBand() {
     m_band = new QWidget(this);
-    m_band->setObjectName(QStringLiteral("tAlBandEnvelope"));
+    m_band->setObjectName(QStringLiteral("checkBand"));
     m_band->setGeometry(0, 0, CheckReport::kBandWidth, CheckReport::kBandHeight);
     setBackground(m_band, Qt::white);
 
@@ -157,14 +157,14 @@ void CheckFormWindow::buildBand() {
     for (int k = 0; k < kCheckFieldCount; ++k) {
         const auto field = static_cast<CheckFieldId>(k);
         auto* label = new QLabel(m_band);
-        label->setObjectName(field == CheckFieldId::Signature ? QStringLiteral("AlImage6")
-                                                              : QStringLiteral("AlLabel%1").arg(k));
+        label->setObjectName(field == CheckFieldId::Signature ? QStringLiteral("signatureItem")
+                                                              : QStringLiteral("fieldItem%1").arg(k));
         label->setTextFormat(Qt::PlainText);
         setTextColor(label, Qt::black);
         m_items[at(k)] = label;
 
         auto* box = new QLineEdit(this);
-        box->setObjectName(QStringLiteral("Edit%1").arg(k));
+        box->setObjectName(QStringLiteral("fieldBox%1").arg(k));
         box->setFrame(false);
         // The tab key skips the boxes; a click still gives them the focus.
         box->setFocusPolicy(Qt::ClickFocus);
@@ -192,9 +192,9 @@ void CheckFormWindow::buildPrintControls() {
     m_cancel = panelButton(this, QStringLiteral("Cancel"), QRect(546, 443, 49, 20), font, kNavy, &m_printPanels[1]);
     m_loadSignature =
         panelButton(this, QStringLiteral("Load Signature"), QRect(409, 443, 82, 20), font, kNavy, &m_printPanels[2]);
-    m_print->setObjectName(QStringLiteral("PrintButton"));
-    m_cancel->setObjectName(QStringLiteral("CancelButton"));
-    m_loadSignature->setObjectName(QStringLiteral("LoadSignatureButton"));
+    m_print->setObjectName(QStringLiteral("printButton"));
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_loadSignature->setObjectName(QStringLiteral("loadSignatureButton"));
     m_printPanels[2]->hide();
     m_sigA = new QRadioButton(QStringLiteral("Sig A"), this);
     m_sigA->move(305, 446);
@@ -217,10 +217,10 @@ void CheckFormWindow::buildLayoutControls() {
         panelButton(this, QStringLiteral("Cancel"), QRect(-4, 16, 38, 14), font, Qt::white, &m_layoutPanels[1]);
     m_help = panelButton(this, QStringLiteral("Help"), QRect(-4, 32, 38, 14), font, Qt::white, &m_layoutPanels[2]);
     m_prefs = panelButton(this, QStringLiteral("Prefs"), QRect(-4, 48, 38, 14), font, Qt::white, &m_layoutPanels[3]);
-    m_save->setObjectName(QStringLiteral("SaveButton"));
-    m_layoutCancel->setObjectName(QStringLiteral("LayoutCancelButton"));
-    m_help->setObjectName(QStringLiteral("HelpButton"));
-    m_prefs->setObjectName(QStringLiteral("PrefsButton"));
+    m_save->setObjectName(QStringLiteral("saveButton"));
+    m_layoutCancel->setObjectName(QStringLiteral("layoutCancelButton"));
+    m_help->setObjectName(QStringLiteral("helpButton"));
+    m_prefs->setObjectName(QStringLiteral("prefsButton"));
     // Help and Prefs stay down while pressed once and come up when pressed again.
     m_help->setCheckable(true);
     m_prefs->setCheckable(true);
@@ -239,7 +239,7 @@ void CheckFormWindow::buildLayoutControls() {
     });
 
     auto* pad = new QFrame(this);
-    pad->setObjectName(QStringLiteral("NudgePad"));
+    pad->setObjectName(QStringLiteral("nudgePad"));
     pad->setGeometry(37, 0, 28, 40);
     pad->setFrameStyle(QFrame::Panel | QFrame::Raised);
     setBackground(pad, kPanel);
@@ -262,7 +262,7 @@ void CheckFormWindow::buildLayoutControls() {
     m_right = makeNudge(19, 10);
     m_down = makeNudge(10, 19);
     m_moveAllButton = makeNudge(10, 10);
-    m_moveAllButton->setObjectName(QStringLiteral("MoveAllButton"));
+    m_moveAllButton->setObjectName(QStringLiteral("moveAllButton"));
     m_moveAllButton->setToolTip(QStringLiteral("Red = move all"));
     m_moveAllButton->setAutoFillBackground(true);
     connect(m_up, &QToolButton::clicked, this, [this] { nudge(0, -1); });
@@ -275,7 +275,7 @@ void CheckFormWindow::buildLayoutControls() {
 
 void CheckFormWindow::buildPrefsPanel() {
     auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("PrefsPanel"));
+    panel->setObjectName(QStringLiteral("prefsPanel"));
     panel->setGeometry(68, -25, 201, 273);
     setBackground(panel, kPanel);
     m_prefsPanel = panel;
@@ -301,7 +301,7 @@ void CheckFormWindow::buildPrefsPanel() {
 
     navyLabel(panel, QStringLiteral("Font:"), 14, 149);
     m_fontSample = new QLabel(QStringLiteral("AaBbCcDd"), panel);
-    m_fontSample->setObjectName(QStringLiteral("FontSample"));
+    m_fontSample->setObjectName(QStringLiteral("fontSample"));
     m_fontSample->setGeometry(107, 146, 84, 17);
     m_fontSample->setAlignment(Qt::AlignCenter);
     setBackground(m_fontSample, kSample);
@@ -329,7 +329,7 @@ void CheckFormWindow::buildPrefsPanel() {
 
     navyLabel(panel, QStringLiteral("MD5 Signature Verification pattern:"), 14, 228);
     m_patternBox = new QLineEdit(panel);
-    m_patternBox->setObjectName(QStringLiteral("Edit8"));
+    m_patternBox->setObjectName(QStringLiteral("patternEdit"));
     m_patternBox->setGeometry(12, 242, 177, 19);
     m_patternBox->setFont(screenFont("Small Fonts", 7));
     setTextColor(m_patternBox, kNavy);
@@ -337,7 +337,7 @@ void CheckFormWindow::buildPrefsPanel() {
 
 void CheckFormWindow::buildHelpPanel() {
     auto* panel = new LayoutHelpPanel(this);
-    panel->setObjectName(QStringLiteral("HelpPanel"));
+    panel->setObjectName(QStringLiteral("helpPanel"));
     connect(panel, &LayoutHelpPanel::clicked, this, [this] {
         setHelpShown(false);
         m_help->setChecked(false);

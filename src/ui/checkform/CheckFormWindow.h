@@ -42,7 +42,7 @@ struct CheckFormHost {
     LocaleFormat locale = LocaleFormat::enUS();
 };
 
-// "Print Draft" (TForm2): the check form. In print mode the white band shows the composed check
+// "Print Draft": the check form. In print mode the white band shows the composed check
 // exactly as it prints, and Print sends it through the page engine and records it in the legend.
 // In layout mode the eight yellow boxes are dragged or nudged into place over the band and the
 // preferences panel sets fonts and options; Save writes prefs.dat.

@@ -117,7 +117,7 @@ LayoutHelpPanel::LayoutHelpPanel(QWidget* parent) : QFrame(parent) {
     setPalette(palette);
 
     auto* text = new QLabel(helpLines().join(QLatin1Char('\n')), this);
-    text->setObjectName(QStringLiteral("HelpText"));
+    text->setObjectName(QStringLiteral("helpText"));
     text->setTextFormat(Qt::PlainText);
     // The text stands left of the pictures. A substitute for MS Sans Serif may run wider than
     // the original, so the text is set smaller until its longest line fits there.

@@ -37,14 +37,14 @@ void movePointer(const LegendMessage& message) {
 
 ArchiveWindow::ArchiveWindow(std::filesystem::path folder, QWidget* parent)
     : QDialog(parent), m_folder(std::move(folder)) {
-    setObjectName(QStringLiteral("TForm8"));
+    setObjectName(QStringLiteral("archiveWindow"));
     setWindowTitle(QStringLiteral("Archive"));
     // A fixed size and no title-bar buttons: OK closes the window.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(640, 460);
 
     m_text = new QPlainTextEdit(this);
-    m_text->setObjectName(QStringLiteral("Memo1"));
+    m_text->setObjectName(QStringLiteral("archiveText"));
     m_text->setGeometry(8, 8, 624, 404);
     m_text->setFont(archiveFont());
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -55,13 +55,13 @@ ArchiveWindow::ArchiveWindow(std::filesystem::path folder, QWidget* parent)
     connect(m_text, &QPlainTextEdit::textChanged, this, [this] { m_modified = true; });
 
     m_sort = new QPushButton(QStringLiteral("Sort"), this);
-    m_sort->setObjectName(QStringLiteral("SortButton"));
+    m_sort->setObjectName(QStringLiteral("sortButton"));
     m_print = new QPushButton(QStringLiteral("Print"), this);
-    m_print->setObjectName(QStringLiteral("PrintButton"));
+    m_print->setObjectName(QStringLiteral("printButton"));
     m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("OkButton"));
+    m_ok->setObjectName(QStringLiteral("okButton"));
     m_save = new QPushButton(QStringLiteral("Save"), this);
-    m_save->setObjectName(QStringLiteral("SaveButton"));
+    m_save->setObjectName(QStringLiteral("saveButton"));
     int x = 8;
     for (QPushButton* button : {m_sort, m_print, m_ok, m_save}) {
         button->setGeometry(x, 422, 90, 28);
@@ -74,7 +74,7 @@ ArchiveWindow::ArchiveWindow(std::filesystem::path folder, QWidget* parent)
     connect(m_save, &QPushButton::clicked, this, &ArchiveWindow::save);
 
     m_fontMenu = new QMenu(this);
-    m_fontMenu->setObjectName(QStringLiteral("PrintFontMenu"));
+    m_fontMenu->setObjectName(QStringLiteral("printFontMenu"));
     m_fontItems = new PrintFontMenu(m_fontMenu,
                                     {QStringLiteral("Print font size 8"), QStringLiteral("Print font size 10"),
                                      QStringLiteral("Print font size 12")},

@@ -15,7 +15,7 @@ namespace fernvale {
 
 class PrintFontMenu;
 
-// "Archive" (TForm8): alegend.dat as plain text, to read, edit, sort by date, save and print.
+// "Archive": alegend.dat as plain text, to read, edit, sort by date, save and print.
 class ArchiveWindow : public QDialog {
     Q_OBJECT
 public:

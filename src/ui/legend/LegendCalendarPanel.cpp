@@ -7,21 +7,21 @@
 namespace fernvale {
 
 LegendCalendarPanel::LegendCalendarPanel(QWidget* parent) : QFrame(parent) {
-    setObjectName(QStringLiteral("LegendCalendarPanel"));
+    setObjectName(QStringLiteral("legendCalendarPanel"));
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Raised);
     setAutoFillBackground(true);
     setFixedSize(225, 200);
     m_calendar = new QCalendarWidget(this);
-    m_calendar->setObjectName(QStringLiteral("MonthCalendar2"));
+    m_calendar->setObjectName(QStringLiteral("legendCalendar"));
     m_calendar->setGeometry(6, 6, 213, 158);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     m_current = new QPushButton(QStringLiteral("Current"), this);
-    m_current->setObjectName(QStringLiteral("CurrentButton"));
+    m_current->setObjectName(QStringLiteral("currentButton"));
     m_current->setGeometry(20, 169, 85, 24);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("CancelButton"));
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_cancel->setGeometry(120, 169, 85, 24);
 
     connect(m_calendar, &QCalendarWidget::currentPageChanged, this, [this] { onPageChanged(); });

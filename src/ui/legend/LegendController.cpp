@@ -37,7 +37,7 @@ void paintLabel(QLabel* label, const QColor& background, const QColor& text) {
 } // namespace
 
 LegendController::LegendController(MainWindow& window) : QObject(&window), m_window(window) {
-    setObjectName(QStringLiteral("LegendController"));
+    setObjectName(QStringLiteral("legendController"));
     buildButtons();
     buildMenu();
 
@@ -75,12 +75,12 @@ LegendController::LegendController(MainWindow& window) : QObject(&window), m_win
 void LegendController::buildButtons() {
     QWidget* area = m_window.legendView()->parentWidget();
     m_calcBalance = new QPushButton(QStringLiteral("Calc Balance"), area);
-    m_calcBalance->setObjectName(QStringLiteral("CalcBalanceButton"));
+    m_calcBalance->setObjectName(QStringLiteral("calcBalanceButton"));
     m_calcBalance->setGeometry(4, 342, 96, 25);
     connect(m_calcBalance, &QPushButton::clicked, this, &LegendController::calculateBalance);
 
     m_balance = new QLabel(area);
-    m_balance->setObjectName(QStringLiteral("BalancePanel"));
+    m_balance->setObjectName(QStringLiteral("balanceDisplay"));
     m_balance->setGeometry(104, 342, 130, 25);
     m_balance->setAutoFillBackground(true);
     m_balance->setFrameShape(QFrame::Panel);
@@ -91,38 +91,38 @@ void LegendController::buildButtons() {
     clearBalanceDisplay();
 
     m_print = new QPushButton(QStringLiteral("Print"), area);
-    m_print->setObjectName(QStringLiteral("LegendPrintButton"));
+    m_print->setObjectName(QStringLiteral("legendPrintButton"));
     m_print->setGeometry(300, 342, 96, 25);
     connect(m_print, &QPushButton::clicked, this, &LegendController::printLegend);
 
     m_archiveData = new QPushButton(QStringLiteral("Archive Data"), area);
-    m_archiveData->setObjectName(QStringLiteral("ArchiveDataButton"));
+    m_archiveData->setObjectName(QStringLiteral("archiveDataButton"));
     m_archiveData->setGeometry(440, 342, 100, 25);
     connect(m_archiveData, &QPushButton::clicked, this, &LegendController::archiveData);
 
     m_displayArchive = new QPushButton(QStringLiteral("Display Archive"), area);
-    m_displayArchive->setObjectName(QStringLiteral("DisplayArchiveButton"));
+    m_displayArchive->setObjectName(QStringLiteral("displayArchiveButton"));
     m_displayArchive->setGeometry(544, 342, 108, 25);
     connect(m_displayArchive, &QPushButton::clicked, this, &LegendController::displayArchive);
 }
 
 void LegendController::buildMenu() {
     m_menu = new QMenu(m_window.legendView());
-    m_menu->setObjectName(QStringLiteral("LegendMenu"));
+    m_menu->setObjectName(QStringLiteral("legendMenu"));
     struct Item {
         const char* caption;
         const char* name;
         void (LegendController::*slot)();
     } items[] = {
-        {"Add deposit line", "AddDL1", &LegendController::addDepositLine},
-        {"Add withdrawal line", "AddWL1", &LegendController::addWithdrawalLine},
-        {"Paste date", "Pastedate1", &LegendController::pasteDate},
-        {"Copy focused", "Copyfocused1", &LegendController::copyFocused},
-        {"Paste focused", "Pastefocused1", &LegendController::pasteFocused},
-        {"Add a line", "Addaline1", &LegendController::addLine},
-        {"Insert a line", "Insertaline1", &LegendController::insertLine},
-        {"Delete highlighted line", "Deletehighlightedline1", &LegendController::deleteHighlightedLine},
-        {"Delete blank lines", "Deleteblanklines1", &LegendController::deleteBlankLines},
+        {"Add deposit line", "addDepositLineAction", &LegendController::addDepositLine},
+        {"Add withdrawal line", "addWithdrawalLineAction", &LegendController::addWithdrawalLine},
+        {"Paste date", "pasteDateAction", &LegendController::pasteDate},
+        {"Copy focused", "copyFocusedAction", &LegendController::copyFocused},
+        {"Paste focused", "pasteFocusedAction", &LegendController::pasteFocused},
+        {"Add a line", "addLineAction", &LegendController::addLine},
+        {"Insert a line", "insertLineAction", &LegendController::insertLine},
+        {"Delete highlighted line", "deleteHighlightedLineAction", &LegendController::deleteHighlightedLine},
+        {"Delete blank lines", "deleteBlankLinesAction", &LegendController::deleteBlankLines},
     };
     for (const Item& item : items) {
         QAction* action = m_menu->addAction(QString::fromLatin1(item.caption));
@@ -130,7 +130,7 @@ void LegendController::buildMenu() {
         connect(action, &QAction::triggered, this, item.slot);
     }
     QMenu* fonts = m_menu->addMenu(QStringLiteral("Print font size"));
-    fonts->menuAction()->setObjectName(QStringLiteral("Printfontsize1"));
+    fonts->menuAction()->setObjectName(QStringLiteral("printFontSizeMenu"));
     m_fontItems = new PrintFontMenu(fonts, {QStringLiteral("8"), QStringLiteral("10"), QStringLiteral("12")},
                                     QStringLiteral("Bold font"));
 }

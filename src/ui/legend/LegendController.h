@@ -48,7 +48,7 @@ public slots:
     void validate();
     void calculateBalance();
     void clearBalanceDisplay();
-    // PieButton9Delay: validation and balance, 250 milliseconds later.
+    // Validation and balance, 250 milliseconds later.
     void startDelayedBalance();
 
     void addDepositLine();

@@ -11,21 +11,21 @@ namespace fernvale {
 
 PayeeListWindow::PayeeListWindow(std::filesystem::path folder, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_folder(std::move(folder)) {
-    setObjectName(QStringLiteral("TForm3"));
+    setObjectName(QStringLiteral("payeeListWindow"));
     setWindowTitle(QStringLiteral("Add Company"));
     setModal(true);
     setFixedSize(360, 300);
     m_text = new QPlainTextEdit(this);
-    m_text->setObjectName(QStringLiteral("Memo1"));
+    m_text->setObjectName(QStringLiteral("payeeListText"));
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text->setGeometry(8, 8, 344, 248);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("OkButton"));
+    ok->setObjectName(QStringLiteral("okButton"));
     ok->setGeometry(96, 264, 75, 25);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("CancelButton"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setGeometry(188, 264, 75, 25);
     connect(ok, &QPushButton::clicked, this, &PayeeListWindow::onOk);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -13,10 +13,10 @@ namespace {
 class ReportTest : public ::testing::Test {
 protected:
     static constexpr int kDpi = 600;
-    ReportTest() : surface(RecordingSurface::letterPage(kDpi)) {}
+    ReportTest() : m_surface(RecordingSurface::letterPage(kDpi)) {}
 
     ReportBand& detailBand(int top, int width, int height) {
-        ReportBand& band = report.addBand(BandKind::Detail);
+        ReportBand& band = m_report.addBand(BandKind::Detail);
         band.top = top;
         band.width = width;
         band.height = height;
@@ -32,10 +32,10 @@ protected:
         return l;
     }
     int dots(int pixels) const { return pixelsToDots(pixels, kDpi); }
-    int ox() const { return surface.pageMetrics().offsetX; }
+    int ox() const { return m_surface.pageMetrics().offsetX; }
 
-    BandedReport report;
-    RecordingSurface surface;
+    BandedReport m_report;
+    RecordingSurface m_surface;
 };
 
 } // namespace
@@ -44,20 +44,20 @@ TEST_F(ReportTest, OneBandPrintsOnePageFromThePaperEdge) {
     ReportBand& band = detailBand(0, 996, 438);
     label(band, "First", 100, 50);
     label(band, "Second", 300, 120);
-    report.title = "A payee whose name runs well past thirty-one characters";
-    ASSERT_TRUE(report.print(surface));
+    m_report.title = "A payee whose name runs well past thirty-one characters";
+    ASSERT_TRUE(m_report.print(m_surface));
 
-    EXPECT_EQ(surface.pageCount(), 1);
-    EXPECT_EQ(surface.opsOf(Kind::NewPage).size(), 0u);
-    EXPECT_EQ(surface.opsOf(Kind::End).size(), 1u);
-    EXPECT_EQ(surface.title(), std::string("A payee whose name runs well past thirty-one characters").substr(0, 31));
-    const auto* first = surface.findText("First");
+    EXPECT_EQ(m_surface.pageCount(), 1);
+    EXPECT_EQ(m_surface.opsOf(Kind::NewPage).size(), 0u);
+    EXPECT_EQ(m_surface.opsOf(Kind::End).size(), 1u);
+    EXPECT_EQ(m_surface.title(), std::string("A payee whose name runs well past thirty-one characters").substr(0, 31));
+    const auto* first = m_surface.findText("First");
     ASSERT_NE(first, nullptr);
     // The band's left edge lies ox dots left of the printable area, on the paper's edge; its
     // top is the top of the printable area (nothing corrects for the vertical offset).
     EXPECT_EQ(first->rect.left, dots(100) - ox());
     EXPECT_EQ(first->rect.top, dots(50));
-    const auto* second = surface.findText("Second");
+    const auto* second = m_surface.findText("Second");
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->rect.left, dots(300) - ox());
     EXPECT_EQ(second->rect.top, dots(120));
@@ -66,20 +66,20 @@ TEST_F(ReportTest, OneBandPrintsOnePageFromThePaperEdge) {
 }
 
 TEST_F(ReportTest, MarginsMoveTheBandAndOutOfRangeMarginsAreIgnored) {
-    report.setPaperSize(PaperSize::Letter);
-    report.setLeftMarginMm(300); // wider than Letter's 215 mm: ignored
-    EXPECT_EQ(report.leftMarginMm(), 0);
-    report.setLeftMarginMm(-1);
-    EXPECT_EQ(report.leftMarginMm(), 0);
-    report.setLeftMarginMm(10);
-    EXPECT_EQ(report.leftMarginMm(), 10);
-    report.setRightMarginMm(215);
-    EXPECT_EQ(report.rightMarginMm(), 0);
+    m_report.setPaperSize(PaperSize::Letter);
+    m_report.setLeftMarginMm(300); // wider than Letter's 215 mm: ignored
+    EXPECT_EQ(m_report.leftMarginMm(), 0);
+    m_report.setLeftMarginMm(-1);
+    EXPECT_EQ(m_report.leftMarginMm(), 0);
+    m_report.setLeftMarginMm(10);
+    EXPECT_EQ(m_report.leftMarginMm(), 10);
+    m_report.setRightMarginMm(215);
+    EXPECT_EQ(m_report.rightMarginMm(), 0);
 
     ReportBand& band = detailBand(0, 996, 100);
     label(band, "x", 0, 0);
-    ASSERT_TRUE(report.print(surface));
-    EXPECT_EQ(surface.findText("x")->rect.left, millimetresToDots(10, kDpi) - ox());
+    ASSERT_TRUE(m_report.print(m_surface));
+    EXPECT_EQ(m_surface.findText("x")->rect.left, millimetresToDots(10, kDpi) - ox());
 }
 
 TEST_F(ReportTest, InvisibleItemsAndEmptyBandsPrintNothingButAdvance) {
@@ -87,10 +87,10 @@ TEST_F(ReportTest, InvisibleItemsAndEmptyBandsPrintNothingButAdvance) {
     ReportBand& second = detailBand(50, 996, 40);
     label(second, "shown", 5, 5);
     label(second, "hidden", 5, 20).visible = false;
-    ASSERT_TRUE(report.print(surface));
+    ASSERT_TRUE(m_report.print(m_surface));
 
-    EXPECT_EQ(surface.findText("hidden"), nullptr);
-    const auto* shown = surface.findText("shown");
+    EXPECT_EQ(m_surface.findText("hidden"), nullptr);
+    const auto* shown = m_surface.findText("shown");
     ASSERT_NE(shown, nullptr);
     // The empty band still took its height: the second band starts right below it.
     EXPECT_EQ(shown->rect.top, dots(40) + dots(5));
@@ -106,14 +106,14 @@ TEST_F(ReportTest, ClipCutsItemsAtTheBandAndDropsThoseOutsideIt) {
     picture.width = 40;
     picture.height = 40;
     picture.picture = Bitmap(4, 4, 0xFF000000u);
-    ASSERT_TRUE(report.print(surface));
+    ASSERT_TRUE(m_report.print(m_surface));
 
-    EXPECT_EQ(surface.findText("outside"), nullptr);
-    const auto* cut = surface.findText("straddling");
+    EXPECT_EQ(m_surface.findText("outside"), nullptr);
+    const auto* cut = m_surface.findText("straddling");
     ASSERT_NE(cut, nullptr);
     const int bandBottom = dots(100) - 1;
     EXPECT_EQ(cut->rect.bottom, bandBottom);
-    const auto pictures = surface.opsOf(Kind::Picture);
+    const auto pictures = m_surface.opsOf(Kind::Picture);
     ASSERT_EQ(pictures.size(), 1u);
     // The picture is squeezed into the part that lies inside the band.
     EXPECT_EQ(pictures[0].rect.top, dots(80));
@@ -147,22 +147,22 @@ TEST_F(ReportTest, AutoSizeKeepsTheLeftEdgeOrTheRightEdgeWhenRightAligned) {
     centred.width = 200;
     centred.alignment = TextAlignment::Center;
     TextItem& empty = label(band, "", 100, 70);
-    ASSERT_TRUE(report.print(surface));
+    ASSERT_TRUE(m_report.print(m_surface));
 
     PrintFont font = right.font;
-    const DeviceRect one = RecordingSurface::fixedPitchMeasure(font, {}, "right", 0, surface.pageMetrics());
-    const auto* r = surface.findText("right");
+    const DeviceRect one = RecordingSurface::fixedPitchMeasure(font, {}, "right", 0, m_surface.pageMetrics());
+    const auto* r = m_surface.findText("right");
     EXPECT_EQ(r->rect.right, dots(300) - ox());
     EXPECT_EQ(r->rect.width(), one.width());
     EXPECT_NE(r->flags & AlignRight, 0u);
-    const auto* c = surface.findText("centre");
+    const auto* c = m_surface.findText("centre");
     EXPECT_EQ(c->rect.left, dots(100) - ox());
     EXPECT_NE(c->flags & AlignCenter, 0u);
     // An empty caption measures as one blank.
-    const auto texts = surface.opsOf(Kind::Text);
+    const auto texts = m_surface.opsOf(Kind::Text);
     const auto e = std::find_if(texts.begin(), texts.end(), [](const auto& op) { return op.text.empty(); });
     ASSERT_NE(e, texts.end());
-    EXPECT_EQ(e->rect.width(), RecordingSurface::fixedPitchMeasure(font, {}, " ", 0, surface.pageMetrics()).width());
+    EXPECT_EQ(e->rect.width(), RecordingSurface::fixedPitchMeasure(font, {}, " ", 0, m_surface.pageMetrics()).width());
     (void)empty;
 }
 
@@ -171,11 +171,11 @@ TEST_F(ReportTest, OpaqueLabelFillsItsRectangleFirst) {
     TextItem& l = label(band, "boxed", 10, 10);
     l.transparent = false;
     l.color = Rgb::of(255, 255, 0);
-    ASSERT_TRUE(report.print(surface));
-    const auto fills = surface.opsOf(Kind::Fill);
+    ASSERT_TRUE(m_report.print(m_surface));
+    const auto fills = m_surface.opsOf(Kind::Fill);
     ASSERT_EQ(fills.size(), 1u);
     EXPECT_EQ(fills[0].color, Rgb::of(255, 255, 0));
-    EXPECT_EQ(fills[0].rect, surface.findText("boxed")->rect);
+    EXPECT_EQ(fills[0].rect, m_surface.findText("boxed")->rect);
 }
 
 TEST(PictureItem, UnstretchedLargerPictureIsCroppedEvenly) {
@@ -215,14 +215,14 @@ TEST_F(ReportTest, PictureItemStretchesCropsOrFramesWhenEmpty) {
     empty.top = 10;
     PictureItem& hidden = band.add<PictureItem>();
     hidden.visible = false;
-    ASSERT_TRUE(report.print(surface));
+    ASSERT_TRUE(m_report.print(m_surface));
 
-    const auto pictures = surface.opsOf(Kind::Picture);
+    const auto pictures = m_surface.opsOf(Kind::Picture);
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(pictures[0].bitmap.width, 91);
     EXPECT_EQ(pictures[0].bitmap.height, 31);
     EXPECT_EQ(pictures[0].rect, (DeviceRect{dots(10) - ox(), dots(10), dots(101) - ox(), dots(41)}));
-    const auto frames = surface.opsOf(Kind::Frame);
+    const auto frames = m_surface.opsOf(Kind::Frame);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].pen, PenStyle::DashDot);
     EXPECT_EQ(frames[0].color, kRgbBlack);
@@ -232,29 +232,29 @@ TEST_F(ReportTest, PictureItemStretchesCropsOrFramesWhenEmpty) {
 TEST_F(ReportTest, BandTallerThanThePagePrintsOnceFromTheTop) {
     ReportBand& band = detailBand(0, 996, 5000);
     label(band, "tall", 0, 0);
-    ASSERT_TRUE(report.print(surface));
-    EXPECT_EQ(surface.pageCount(), 1);
-    EXPECT_EQ(surface.findText("tall")->rect.top, 0);
+    ASSERT_TRUE(m_report.print(m_surface));
+    EXPECT_EQ(m_surface.pageCount(), 1);
+    EXPECT_EQ(m_surface.findText("tall")->rect.top, 0);
 }
 
 TEST_F(ReportTest, PageControlRepeatsHeadersAndFootersAndOrdersBandsByTop) {
     // Bands created out of order: the engine orders them by Top.
-    ReportBand& footer = report.addBand(BandKind::PageFooter);
+    ReportBand& footer = m_report.addBand(BandKind::PageFooter);
     footer.top = 900;
     footer.width = 996;
     footer.height = 20;
     label(footer, "footer", 0, 0);
-    ReportBand& summary = report.addBand(BandKind::ReportFooter);
+    ReportBand& summary = m_report.addBand(BandKind::ReportFooter);
     summary.top = 800;
     summary.width = 996;
     summary.height = 20;
     label(summary, "summary", 0, 0);
-    ReportBand& header = report.addBand(BandKind::PageHeader);
+    ReportBand& header = m_report.addBand(BandKind::PageHeader);
     header.top = 0;
     header.width = 996;
     header.height = 20;
     label(header, "header", 0, 0);
-    ReportBand& title = report.addBand(BandKind::Title);
+    ReportBand& title = m_report.addBand(BandKind::Title);
     title.top = 10;
     title.width = 996;
     title.height = 20;
@@ -266,10 +266,10 @@ TEST_F(ReportTest, PageControlRepeatsHeadersAndFootersAndOrdersBandsByTop) {
     ReportBand& alternating = detailBand(200, 996, 10);
     alternating.alternateColor = true;
     alternating.color = Rgb::of(1, 2, 3);
-    ASSERT_TRUE(report.print(surface));
+    ASSERT_TRUE(m_report.print(m_surface));
 
     std::vector<std::pair<std::string, int>> order;
-    for (const auto& op : surface.ops())
+    for (const auto& op : m_surface.ops())
         if (op.kind == Kind::Text)
             order.emplace_back(op.text, op.page);
     const std::vector<std::pair<std::string, int>> expected = {
@@ -278,29 +278,29 @@ TEST_F(ReportTest, PageControlRepeatsHeadersAndFootersAndOrdersBandsByTop) {
     };
     EXPECT_EQ(order, expected);
     // The first band opens the first page, whose header goes above the title.
-    EXPECT_EQ(surface.findText("title")->rect.top, dots(20));
-    const auto texts = surface.opsOf(Kind::Text);
-    const int pageBottom = surface.pageMetrics().printableHeight - dots(20);
+    EXPECT_EQ(m_surface.findText("title")->rect.top, dots(20));
+    const auto texts = m_surface.opsOf(Kind::Text);
+    const int pageBottom = m_surface.pageMetrics().printableHeight - dots(20);
     EXPECT_EQ(texts[4].rect.top, pageBottom);
     EXPECT_EQ(texts[5].rect.top, 0);
     // The alternating band printed once: its first printing is not filled.
-    EXPECT_TRUE(surface.opsOf(Kind::Fill).empty());
+    EXPECT_TRUE(m_surface.opsOf(Kind::Fill).empty());
     EXPECT_TRUE(alternating.alternation());
-    ASSERT_TRUE(report.print(surface));
-    EXPECT_EQ(surface.opsOf(Kind::Fill).size(), 1u);
+    ASSERT_TRUE(m_report.print(m_surface));
+    EXPECT_EQ(m_surface.opsOf(Kind::Fill).size(), 1u);
 }
 
 TEST_F(ReportTest, PrinterFailuresEndThePrint) {
     detailBand(0, 996, 438);
-    surface.failAt(Kind::Begin);
-    const Status begun = report.print(surface);
+    m_surface.failAt(Kind::Begin);
+    const Status begun = m_report.print(m_surface);
     ASSERT_FALSE(begun);
     EXPECT_EQ(begun.error().code, ErrorCode::Unavailable);
-    EXPECT_TRUE(surface.ops().empty());
+    EXPECT_TRUE(m_surface.ops().empty());
 
     RecordingSurface ending(RecordingSurface::letterPage(kDpi));
     ending.failAt(Kind::End);
-    EXPECT_FALSE(report.print(ending));
+    EXPECT_FALSE(m_report.print(ending));
 
     BandedReport twoPages;
     for (int i = 0; i < 3; ++i) {
@@ -318,14 +318,14 @@ TEST_F(ReportTest, PrinterFailuresEndThePrint) {
 
 TEST_F(ReportTest, OrientationReachesTheSurfaceBeforeTheDocumentBegins) {
     detailBand(0, 996, 438);
-    report.orientation = Orientation::Landscape;
-    ASSERT_TRUE(report.print(surface));
-    EXPECT_EQ(surface.orientation(), Orientation::Landscape);
+    m_report.orientation = Orientation::Landscape;
+    ASSERT_TRUE(m_report.print(m_surface));
+    EXPECT_EQ(m_surface.orientation(), Orientation::Landscape);
 }
 
 TEST_F(ReportTest, DetailHeadersAndFootersTravelWithTheirBandAndNewPageBreaks) {
     const auto band = [this](BandKind type, int top, int height, const std::string& text) -> ReportBand& {
-        ReportBand& b = report.addBand(type);
+        ReportBand& b = m_report.addBand(type);
         b.top = top;
         b.width = 996;
         b.height = height;
@@ -338,12 +338,12 @@ TEST_F(ReportTest, DetailHeadersAndFootersTravelWithTheirBandAndNewPageBreaks) {
     band(BandKind::NewPage, 40, 20, "never printed");
     band(BandKind::Detail, 50, 20, "second"); // no header right before it: not linked
     band(BandKind::GroupHeader, 60, 20, "group");
-    ASSERT_TRUE(report.print(surface));
+    ASSERT_TRUE(m_report.print(m_surface));
 
     std::vector<std::pair<std::string, int>> order;
-    for (const auto& op : surface.opsOf(Kind::Text))
+    for (const auto& op : m_surface.opsOf(Kind::Text))
         order.emplace_back(op.text, op.page);
     const std::vector<std::pair<std::string, int>> expected = {{"head", 1}, {"first", 1}, {"foot", 1}, {"second", 2}};
     EXPECT_EQ(order, expected);
-    EXPECT_EQ(surface.findText("second")->rect.top, 0);
+    EXPECT_EQ(m_surface.findText("second")->rect.top, 0);
 }

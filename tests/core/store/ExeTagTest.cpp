@@ -11,9 +11,10 @@ namespace {
 
 const std::string kStart = std::string("SO!#SZ2D2F") + '\xB6';
 const std::string kEnd = "EO!#SZ2D2F";
+// A program image with a NUL and a byte above 0x7F inside, as real executables have.
 const std::string kProgram = std::string("\x7F"
                                          "ELF program bytes\0\xB6 more",
-                                         26);
+                                         25);
 
 } // namespace
 

@@ -41,7 +41,7 @@ public:
             return makeError(ErrorCode::FileNotFound, path.string());
         return files.at(path);
     }
-    bool exists(const std::filesystem::path& path) override { return files.contains(path) || folders.contains(path); }
+    bool exists(const std::filesystem::path& path) override { return files.contains(path) || m_folders.contains(path); }
     bool isFolderWritable(const std::filesystem::path& folder) override { return !readOnlyFolders.contains(folder); }
     Status writeExecutable(const std::filesystem::path& path, std::string_view image) override {
         if (writeFailures > 0) {
@@ -69,7 +69,7 @@ public:
         return Ok{};
     }
     Status createPrivateFolder(const std::filesystem::path& folder) override {
-        folders.insert(folder);
+        m_folders.insert(folder);
         return Ok{};
     }
     Status setWorkingFolder(const std::filesystem::path& folder) override {
@@ -86,7 +86,7 @@ public:
     std::optional<std::filesystem::path> userDataHome() override { return dataHome; }
 
 private:
-    std::set<std::filesystem::path> folders;
+    std::set<std::filesystem::path> m_folders;
 };
 
 } // namespace fernvale::test

@@ -52,11 +52,11 @@ public:
         return PosixStoreSystem::startProgram(program, args);
     }
     Status removeFile(const std::filesystem::path& path) override {
-        if (!isTempCopy() && path.filename() == "temp0a0.exe" && m_deltemp)
+        if (!isTempCopy() && path.filename() == "temp0a0.exe" && isDeltempRun)
             killAt("restarted");
         return PosixStoreSystem::removeFile(path);
     }
-    bool m_deltemp = false;
+    bool isDeltempRun = false;
 
 private:
     bool isTempCopy() {
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     const char* killAt = std::getenv("FERNVALE_PROBE_KILL_AT");
     KillingStoreSystem system(killAt ? killAt : "");
     const std::vector<std::string> args(argv + 1, argv + argc);
-    system.m_deltemp = !args.empty() && args[0] == "deltemp";
+    system.isDeltempRun = !args.empty() && args[0] == "deltemp";
 
     const StartupOutcome outcome = runStoreStartup(args, system);
     if (outcome.endRun)

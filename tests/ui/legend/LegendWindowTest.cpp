@@ -168,11 +168,11 @@ private slots:
             QString text;
             std::optional<QPoint> offset;
         } cases[] = {
-            {"Pastedate1", "First highlighted a line.", QPoint(5, 35)},
-            {"Copyfocused1", "First highlighted a line.", QPoint(5, 35)},
-            {"Pastefocused1", "First highlighted a line.", QPoint(5, 35)},
-            {"Insertaline1", "Click on a row first.", std::nullopt},
-            {"Deletehighlightedline1", "No row was highlighted.", QPoint(5, 35)},
+            {"pasteDateAction", "First highlighted a line.", QPoint(5, 35)},
+            {"copyFocusedAction", "First highlighted a line.", QPoint(5, 35)},
+            {"pasteFocusedAction", "First highlighted a line.", QPoint(5, 35)},
+            {"insertLineAction", "Click on a row first.", std::nullopt},
+            {"deleteHighlightedLineAction", "No row was highlighted.", QPoint(5, 35)},
         };
         for (const Case& c : cases) {
             messages.shown.clear();
@@ -196,8 +196,8 @@ private slots:
         grid.row(1)[LegendColumn::Mark] = "X";
         Installation install(grid);
         auto w = makeWindow(install);
-        menuAction(*w, "AddDL1")->trigger();
-        menuAction(*w, "AddWL1")->trigger();
+        menuAction(*w, "addDepositLineAction")->trigger();
+        menuAction(*w, "addWithdrawalLineAction")->trigger();
         QCOMPARE(cell(*w, 1, LegendColumn::Number), QStringLiteral("D"));
         QCOMPARE(cell(*w, 1, LegendColumn::Date), QStringLiteral("03/07/2026"));
         QCOMPARE(cell(*w, 1, LegendColumn::Mark), QStringLiteral("X"));
@@ -205,7 +205,7 @@ private slots:
         // Both lack their amount: validation marks them.
         QVERIFY(w->legendController()->errorRows().test(1));
         QVERIFY(w->legendController()->errorRows().test(2));
-        menuAction(*w, "Addaline1")->trigger();
+        menuAction(*w, "addLineAction")->trigger();
         QCOMPARE(w->legendModel()->grid().rowCount(), std::size_t(22));
     }
 
@@ -215,17 +215,17 @@ private slots:
         Installation install(grid);
         auto w = makeWindow(install);
         selectRow(*w, 0, 2);
-        menuAction(*w, "Copyfocused1")->trigger();
+        menuAction(*w, "copyFocusedAction")->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1001\t03/01/2026\t-5.00\tShop   : memo"));
         QVERIFY(!w->legendView()->currentIndex().isValid());
         selectRow(*w, 4);
-        menuAction(*w, "Pastefocused1")->trigger();
+        menuAction(*w, "pasteFocusedAction")->trigger();
         QCOMPARE(w->legendModel()->grid().row(4), makeRow("1001", "03/01/2026", "-5.00", "Shop   : memo"));
         QVERIFY(!w->legendView()->currentIndex().isValid());
 
         QGuiApplication::clipboard()->setText(QStringLiteral("a\nb\nc"));
         selectRow(*w, 5);
-        menuAction(*w, "Pastefocused1")->trigger();
+        menuAction(*w, "pasteFocusedAction")->trigger();
         QCOMPARE(w->legendModel()->grid().row(5), makeRow("a", "b", "c", ""));
     }
 
@@ -238,7 +238,7 @@ private slots:
         test::RecordingMessages messages;
         auto w = makeWindow(install);
         selectRow(*w, 3);
-        menuAction(*w, "Insertaline1")->trigger();
+        menuAction(*w, "insertLineAction")->trigger();
         QCOMPARE(w->legendModel()->grid().rowCount(), std::size_t(255));
         QVERIFY(w->legendModel()->grid().row(3).isBlank());
         QCOMPARE(cell(*w, 4, LegendColumn::Number), QStringLiteral("1003"));
@@ -246,7 +246,7 @@ private slots:
         QVERIFY(!w->legendView()->currentIndex().isValid());
 
         selectRow(*w, 3);
-        menuAction(*w, "Insertaline1")->trigger();
+        menuAction(*w, "insertLineAction")->trigger();
         QCOMPARE(w->legendModel()->grid().rowCount(), std::size_t(255));
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("Maximum rows = 254. Row not inserteded. ")});
         QCOMPARE(pointer.moves.last(), kCentre + QPoint(0, 33));
@@ -261,7 +261,7 @@ private slots:
         auto w = makeWindow(install);
         messages.answer = false;
         selectRow(*w, 2);
-        menuAction(*w, "Deletehighlightedline1")->trigger();
+        menuAction(*w, "deleteHighlightedLineAction")->trigger();
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown[0].first, Messages::Kind::Confirmation);
         QCOMPARE(messages.shown[0].second, QStringLiteral("Are you sure that you want to delete the highlighted "
@@ -271,7 +271,7 @@ private slots:
 
         messages.answer = true;
         selectRow(*w, 2);
-        menuAction(*w, "Deletehighlightedline1")->trigger();
+        menuAction(*w, "deleteHighlightedLineAction")->trigger();
         // 21 rows: the row is emptied, its mark stays, and the legend is saved.
         QCOMPARE(w->legendModel()->grid().row(2), makeRow("", "", "", "", "X"));
         QCOMPARE(loadSaved(install).row(2), makeRow("", "", "", "", "X"));
@@ -288,11 +288,11 @@ private slots:
         w->legendController()->validate();
         QVERIFY(w->legendModel()->isErrorRow(5));
         selectRow(*w, 1);
-        menuAction(*w, "Deletehighlightedline1")->trigger();
+        menuAction(*w, "deleteHighlightedLineAction")->trigger();
         QVERIFY(w->legendModel()->isErrorRow(4));
         QVERIFY(!w->legendModel()->isErrorRow(5));
         selectRow(*w, 0);
-        menuAction(*w, "Insertaline1")->trigger();
+        menuAction(*w, "insertLineAction")->trigger();
         QVERIFY(w->legendModel()->isErrorRow(5));
         QVERIFY(!w->legendModel()->isErrorRow(4));
     }
@@ -305,7 +305,7 @@ private slots:
         grid.row(24) = makeRow("3", "", "", "");
         Installation install(grid);
         auto w = makeWindow(install);
-        menuAction(*w, "Deleteblanklines1")->trigger();
+        menuAction(*w, "deleteBlankLinesAction")->trigger();
         const LegendGrid saved = loadSaved(install);
         QCOMPARE(saved.rowCount(), std::size_t(21));
         QCOMPARE(saved.cell(1, LegendColumn::Number), std::string("2"));
@@ -324,7 +324,7 @@ private slots:
         LegendCalendarPanel* panel = w->legendController()->calendarPanel();
         QCalendarWidget* calendar = panel->calendar();
         selectRow(*w, 2);
-        menuAction(*w, "Pastedate1")->trigger();
+        menuAction(*w, "pasteDateAction")->trigger();
         QVERIFY(panel->isVisible());
         QCOMPARE(calendar->selectedDate(), QDate(2026, 3, 7));
         QCOMPARE(pointer.moves.last(), kCentre + QPoint(-41, 81));
@@ -345,7 +345,7 @@ private slots:
 
         // The month arrow only navigates; the next day click picks.
         selectRow(*w, 4);
-        menuAction(*w, "Pastedate1")->trigger();
+        menuAction(*w, "pasteDateAction")->trigger();
         auto* next = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth"));
         QVERIFY(next);
         QTest::mouseClick(next, Qt::LeftButton);
@@ -360,7 +360,7 @@ private slots:
         // A day of the previous month (row 1, column 0 of April 2026's page is in March) only
         // changes the month; nothing is written and the panel stays.
         selectRow(*w, 5);
-        menuAction(*w, "Pastedate1")->trigger();
+        menuAction(*w, "pasteDateAction")->trigger();
         next->click(); // a second mouse click here would make a double click of the two
         QTest::qWait(1);
         QCOMPARE(calendar->monthShown(), 4);
@@ -375,7 +375,7 @@ private slots:
         QCOMPARE(cell(*w, 5, LegendColumn::Date), QStringLiteral("03/07/2026"));
         QVERIFY(!panel->isVisible());
         selectRow(*w, 6);
-        menuAction(*w, "Pastedate1")->trigger();
+        menuAction(*w, "pasteDateAction")->trigger();
         QTest::mouseClick(panel->cancelButton(), Qt::LeftButton);
         QVERIFY(!panel->isVisible());
         QVERIFY(cell(*w, 6, LegendColumn::Date).isEmpty());
