@@ -1,11 +1,11 @@
 // How long one check takes from the entry to the page: composing it (with the written amount
 // fitted in the real font), filling the band and running the page engine, once to the recording
 // surface and once to a 600-dpi PDF through Qt.
-#include "ui/platform/QtTextMeasurer.h"
 #include "core/print/CheckPrinting.h"
-#include "ui/print/QtPrintSurface.h"
 #include "core/print/RecordingSurface.h"
 #include "support/TempFolder.h"
+#include "ui/platform/QtTextMeasurer.h"
+#include "ui/print/QtPrintSurface.h"
 
 #include <QGuiApplication>
 #include <QPrinter>

@@ -1,11 +1,11 @@
 // Calc Balance on the main window over a 100,000-row legend: the core's sum plus the table
 // model's refresh and the validation colours, under the offscreen platform.
-#include "ui/app/MainWindow.h"
-#include "ui/legend/LegendController.h"
 #include "core/legend/LegendFiles.h"
 #include "core/prefs/CheckFormSettings.h"
 #include "support/TempFolder.h"
 #include "support/UiTestSupport.h"
+#include "ui/app/MainWindow.h"
+#include "ui/legend/LegendController.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 // How long the main window takes to load a legend of 1,000 to 100,000 rows when it activates.
-#include "ui/app/MainWindow.h"
 #include "core/legend/LegendFiles.h"
-#include "ui/legend/LegendTableModel.h"
 #include "core/prefs/CheckFormSettings.h"
 #include "support/TempFolder.h"
+#include "ui/app/MainWindow.h"
+#include "ui/legend/LegendTableModel.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

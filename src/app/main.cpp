@@ -1,10 +1,10 @@
-#include "ui/app/MainWindow.h"
-#include "ui/platform/FontCatalog.h"
 #include "core/platform/MachineIdentity.h"
 #include "core/platform/PosixStoreSystem.h"
-#include "ui/platform/SessionGuard.h"
 #include "core/store/ExeTag.h"
 #include "core/store/StoreStartup.h"
+#include "ui/app/MainWindow.h"
+#include "ui/platform/FontCatalog.h"
+#include "ui/platform/SessionGuard.h"
 
 #include <QApplication>
 #include <filesystem>

@@ -14,7 +14,8 @@ class TempFolder {
 public:
     TempFolder() {
         std::random_device rd;
-        m_path = std::filesystem::temp_directory_path() / ("fernvale-test-" + std::to_string(rd()) + std::to_string(rd()));
+        m_path =
+            std::filesystem::temp_directory_path() / ("fernvale-test-" + std::to_string(rd()) + std::to_string(rd()));
         std::filesystem::create_directories(m_path);
     }
     ~TempFolder() {

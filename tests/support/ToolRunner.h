@@ -8,7 +8,7 @@
 namespace fernvale::test {
 
 struct ToolRun {
-    int status; // the exit status, or -1 when the program did not exit normally
+    int status;      // the exit status, or -1 when the program did not exit normally
     std::string out; // standard output and standard error together
 };
 

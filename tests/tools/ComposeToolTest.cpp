@@ -11,7 +11,9 @@ namespace {
 
 using fernvale::test::ToolRun;
 
-ToolRun run(const std::string& command) { return fernvale::test::runTool(command); }
+ToolRun run(const std::string& command) {
+    return fernvale::test::runTool(command);
+}
 
 std::map<std::string, std::string> fields(const std::string& out) {
     std::map<std::string, std::string> result;
@@ -29,7 +31,9 @@ std::map<std::string, std::string> fields(const std::string& out) {
 
 class ComposeTool : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(run(std::string(FERNVALE_DEFAULTS_TOOL) + " " + m_folder.path().string()).status, 0); }
+    void SetUp() override {
+        ASSERT_EQ(run(std::string(FERNVALE_DEFAULTS_TOOL) + " " + m_folder.path().string()).status, 0);
+    }
     ToolRun compose(const std::string& options) {
         return run(std::string(FERNVALE_CHECK_TOOL) + " compose --folder " + m_folder.path().string() + " " + options);
     }
@@ -51,12 +55,13 @@ TEST_F(ComposeTool, PrintsEveryFieldAsPrintFillsIt) {
         {"12", "12.00", "Twelve and no/100 " + kStars},
         {"2147483647.99", "2147483647.99",
          "Two Thousand One Hundred Forty Seven Million Four Hundred Eighty Three Thousand Six Hundred Forty Seven "
-         "and 99/100 " + kStars},
+         "and 99/100 " +
+             kStars},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.amount);
         const ToolRun r = compose(std::string("--amount ") + c.amount +
-                              " --payee 'Acme Supply' --memo 'Rent' --number 1001 --date 2026-03-07");
+                                  " --payee 'Acme Supply' --memo 'Rent' --number 1001 --date 2026-03-07");
         ASSERT_EQ(r.status, 0) << r.out;
         auto f = fields(r.out);
         EXPECT_EQ(f["check_number"], "1001");

@@ -17,7 +17,9 @@ namespace {
 
 using fernvale::test::ToolRun;
 
-ToolRun run(const std::string& command) { return fernvale::test::runTool(command); }
+ToolRun run(const std::string& command) {
+    return fernvale::test::runTool(command);
+}
 
 const std::string kEntry = "--amount 25.00 --payee 'Acme Supplies' --memo Rent --number 1001 --date 2026-03-07";
 
@@ -28,10 +30,12 @@ protected:
         m_legendBefore = m_folder.read("sgrid.dat") + "|" + m_folder.read("sgridc.dat");
     }
     ToolRun print(const std::string& options, const std::string& environment = "") {
-        return run(environment + " " + std::string(FERNVALE_CHECK_TOOL) + " print --folder " + m_folder.path().string() +
-                   " " + options);
+        return run(environment + " " + std::string(FERNVALE_CHECK_TOOL) + " print --folder " +
+                   m_folder.path().string() + " " + options);
     }
-    bool legendUnchanged() const { return m_folder.read("sgrid.dat") + "|" + m_folder.read("sgridc.dat") == m_legendBefore; }
+    bool legendUnchanged() const {
+        return m_folder.read("sgrid.dat") + "|" + m_folder.read("sgridc.dat") == m_legendBefore;
+    }
     LegendGrid legend() const {
         LegendGrid grid;
         EXPECT_TRUE(loadGrid(m_folder.path(), grid));

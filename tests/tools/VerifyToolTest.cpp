@@ -19,7 +19,9 @@ namespace {
 
 using fernvale::test::ToolRun;
 
-ToolRun run(const std::string& command) { return fernvale::test::runTool(command); }
+ToolRun run(const std::string& command) {
+    return fernvale::test::runTool(command);
+}
 
 const std::string kKey = "QWXBG9RBY2MCG7PKT6GWXP4VP";
 const std::string kEntries = " --payee 'Acme Corp' --amount 12.00 --date 12/12/2026";

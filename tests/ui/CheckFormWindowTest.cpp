@@ -1,14 +1,14 @@
 #include "ui/checkform/CheckFormWindow.h"
 
-#include "ui/checkform/LayoutHelpPanel.h"
-#include "ui/platform/QtText.h"
-#include "ui/platform/QtTextMeasurer.h"
 #include "core/prefs/CheckFormSettings.h"
 #include "core/print/PageConversion.h"
 #include "support/FixedPitchMeasurer.h"
 #include "support/PdfReadback.h"
 #include "support/TempFolder.h"
 #include "support/UiTestSupport.h"
+#include "ui/checkform/LayoutHelpPanel.h"
+#include "ui/platform/QtText.h"
+#include "ui/platform/QtTextMeasurer.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,11 +1,12 @@
 #include "ui/app/MainWindow.h"
-#include "ui/checkform/CheckFormWindow.h"
+
 #include "core/legend/LegendFiles.h"
-#include "ui/legend/LegendTableModel.h"
-#include "ui/legend/PayeeListWindow.h"
 #include "core/prefs/CheckFormSettings.h"
 #include "support/TempFolder.h"
 #include "support/UiTestSupport.h"
+#include "ui/checkform/CheckFormWindow.h"
+#include "ui/legend/LegendTableModel.h"
+#include "ui/legend/PayeeListWindow.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -134,7 +135,8 @@ private slots:
         test::RecordingPointer pointer;
         auto w = makeWindow(install);
         w->activate();
-        QVERIFY(w->legendModel()->setData(w->legendModel()->index(3, 3), QStringLiteral("typed by hand"), Qt::EditRole));
+        QVERIFY(
+            w->legendModel()->setData(w->legendModel()->index(3, 3), QStringLiteral("typed by hand"), Qt::EditRole));
         QVERIFY(w->hasUnsavedLegendEdits());
         w->activate(); // another window closed over the main window
         QCOMPARE(w->legendModel()->index(3, 3).data().toString(), QStringLiteral("typed by hand"));
@@ -163,12 +165,30 @@ private slots:
         QTest::addColumn<QString>("payee");
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no amount") << "" << "Acme" << "1" << "Invalid Check Amount";
-        QTest::newRow("negative amount") << "-5.00" << "Acme" << "1" << "Invalid Check Amount";
-        QTest::newRow("payee placeholder before number") << "5" << "Company Names" << "" << "Invalid Company Name";
-        QTest::newRow("number placeholder") << "5" << "Acme" << "Check No" << "Invalid Check No";
-        QTest::newRow("no number") << "5" << "Acme" << "" << "Invalid Check No";
-        QTest::newRow("too many dollars ends quietly") << "2147483648" << "Company Names" << "1" << "";
+        QTest::newRow("no amount") << ""
+                                   << "Acme"
+                                   << "1"
+                                   << "Invalid Check Amount";
+        QTest::newRow("negative amount") << "-5.00"
+                                         << "Acme"
+                                         << "1"
+                                         << "Invalid Check Amount";
+        QTest::newRow("payee placeholder before number") << "5"
+                                                         << "Company Names"
+                                                         << ""
+                                                         << "Invalid Company Name";
+        QTest::newRow("number placeholder") << "5"
+                                            << "Acme"
+                                            << "Check No"
+                                            << "Invalid Check No";
+        QTest::newRow("no number") << "5"
+                                   << "Acme"
+                                   << ""
+                                   << "Invalid Check No";
+        QTest::newRow("too many dollars ends quietly") << "2147483648"
+                                                       << "Company Names"
+                                                       << "1"
+                                                       << "";
     }
     void printRefusesInvalidEntries() {
         QFETCH(QString, amount);
@@ -187,7 +207,8 @@ private slots:
         QCOMPARE(pointerMoved, message == QLatin1String("Invalid Check Amount"));
         if (pointerMoved) {
             const QRect frame = w->frameGeometry();
-            QCOMPARE(pointer.moves.last(), QPoint(frame.left() + frame.width() / 2, frame.top() + frame.height() / 2 + 28));
+            QCOMPARE(pointer.moves.last(),
+                     QPoint(frame.left() + frame.width() / 2, frame.top() + frame.height() / 2 + 28));
         }
     }
 

@@ -1,11 +1,11 @@
-#include "ui/app/MainWindow.h"
-#include "ui/app/PassphrasePanel.h"
-#include "ui/checkform/CheckFormWindow.h"
 #include "core/legend/LegendFiles.h"
 #include "core/prefs/CheckFormSettings.h"
 #include "core/store/Base32.h"
 #include "support/TempFolder.h"
 #include "support/UiTestSupport.h"
+#include "ui/app/MainWindow.h"
+#include "ui/app/PassphrasePanel.h"
+#include "ui/checkform/CheckFormWindow.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -8,7 +8,8 @@ std::string composeWrittenAmount(Cents amount) {
     const std::int64_t dollars = amount.dollars();
     const int cents = amount.cents();
     const std::string centsWord =
-        cents == 0 ? std::string("no") : std::string{static_cast<char>('0' + cents / 10), static_cast<char>('0' + cents % 10)};
+        cents == 0 ? std::string("no")
+                   : std::string{static_cast<char>('0' + cents / 10), static_cast<char>('0' + cents % 10)};
     std::string words = dollars == 0 ? std::string("No dollars ") : numberToWords(static_cast<std::int32_t>(dollars));
     return words + "and " + centsWord + "/100 " + std::string(kAsteriskRun, '*');
 }

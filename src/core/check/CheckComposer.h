@@ -56,10 +56,10 @@ struct ComposedCheck {
     std::string checkNumberBox; // the check number box text, which the legend records
     std::string date;           // short date form of the locale
     std::string payee;
-    std::string numericAmount;  // "1234.50"
-    std::string writtenAmount;  // words, "and ", cents, "/100 " and the asterisks, before fitting
+    std::string numericAmount;       // "1234.50"
+    std::string writtenAmount;       // words, "and ", cents, "/100 " and the asterisks, before fitting
     std::string writtenAmountFitted; // cut to the written amount length (fitWrittenAmount)
-    std::string memo;           // empty when the memo box holds the placeholder
+    std::string memo;                // empty when the memo box holds the placeholder
     Cents amount;
 };
 

@@ -6,8 +6,8 @@ namespace fernvale {
 namespace {
 
 constexpr std::array<const char*, 20> kSmall = {
-    "",        "One ",     "Two ",       "Three ",    "Four ",     "Five ",    "Six ",
-    "Seven ",  "Eight ",   "Nine ",      "Ten ",      "Eleven ",   "Twelve ",  "Thirteen ",
+    "",          "One ",     "Two ",     "Three ",     "Four ",     "Five ",     "Six ",
+    "Seven ",    "Eight ",   "Nine ",    "Ten ",       "Eleven ",   "Twelve ",   "Thirteen ",
     "Fourteen ", "Fifteen ", "Sixteen ", "Seventeen ", "Eighteen ", "Nineteen ",
 };
 

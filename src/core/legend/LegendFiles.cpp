@@ -108,8 +108,8 @@ Status loadGrid(const std::filesystem::path& folder, LegendGrid& grid) {
 
 Status saveGrid(const std::filesystem::path& folder, const LegendGrid& grid) {
     // The cells are stored column by column, so cells and count must change together.
-    return writeFilesAtomically({{folder / kGridFile, formatGridCells(grid)},
-                                 {folder / kGridCountFile, formatGridCount(grid.rowCount())}});
+    return writeFilesAtomically(
+        {{folder / kGridFile, formatGridCells(grid)}, {folder / kGridCountFile, formatGridCount(grid.rowCount())}});
 }
 
 } // namespace fernvale

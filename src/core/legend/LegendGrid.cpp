@@ -9,7 +9,9 @@ bool LegendRow::isBlank() const {
                        [](const std::string& s) { return s.empty(); });
 }
 
-void LegendGrid::resize(std::size_t rows) { m_rows.resize(std::max(rows, kMinLegendRows)); }
+void LegendGrid::resize(std::size_t rows) {
+    m_rows.resize(std::max(rows, kMinLegendRows));
+}
 
 bool LegendGrid::insertBlankRowAt(std::size_t row) {
     if (row >= m_rows.size())

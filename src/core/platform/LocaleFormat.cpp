@@ -16,7 +16,9 @@ bool isValidDate(const Date& date) {
     return date.day <= days;
 }
 
-LocaleFormat LocaleFormat::enUS() { return LocaleFormat{}; }
+LocaleFormat LocaleFormat::enUS() {
+    return LocaleFormat{};
+}
 
 namespace {
 
@@ -42,14 +44,29 @@ std::string patternFromStrftime(const std::string& format) {
         }
         const char directive = format[++i];
         switch (directive) {
-        case 'd': pattern += "dd"; break;
-        case 'e': pattern += "d"; break;
-        case 'm': pattern += "MM"; break;
-        case 'Y': pattern += "yyyy"; break;
-        case 'y': pattern += "yy"; break;
-        case 'D': pattern += "MM/dd/yy"; break;
-        case 'F': pattern += "yyyy-MM-dd"; break;
-        default: break; // weekday and month names have no place on a check's date line
+        case 'd':
+            pattern += "dd";
+            break;
+        case 'e':
+            pattern += "d";
+            break;
+        case 'm':
+            pattern += "MM";
+            break;
+        case 'Y':
+            pattern += "yyyy";
+            break;
+        case 'y':
+            pattern += "yy";
+            break;
+        case 'D':
+            pattern += "MM/dd/yy";
+            break;
+        case 'F':
+            pattern += "yyyy-MM-dd";
+            break;
+        default:
+            break; // weekday and month names have no place on a check's date line
         }
     }
     return pattern;

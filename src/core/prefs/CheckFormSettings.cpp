@@ -4,7 +4,9 @@
 
 namespace fernvale {
 
-int CheckFormSettings::fontSize() const { return parseStrictInteger(fontSizeText).value_or(0); }
+int CheckFormSettings::fontSize() const {
+    return parseStrictInteger(fontSizeText).value_or(0);
+}
 
 FontSpec checkTextFont(const PreferenceLines& lines, const CheckFormSettings& settings) {
     const int size = settings.fontSize();

@@ -67,10 +67,10 @@ struct CheckFormSettings {
         {557, 183, 13, 13},
         {534, 256, 219, 18},
     }};
-    int sliderPosition = kSliderMaximum;      // clamped to 50..599
-    std::string lengthText = "599";           // the number shown beside the slider, unchanged
-    std::string fontName = "Verdana";         // the font picker's font; empty when none matched
-    std::string fontSizeText = "10";          // the size box: empty or 0 to 12
+    int sliderPosition = kSliderMaximum; // clamped to 50..599
+    std::string lengthText = "599";      // the number shown beside the slider, unchanged
+    std::string fontName = "Verdana";    // the font picker's font; empty when none matched
+    std::string fontSizeText = "10";     // the size box: empty or 0 to 12
     bool checkLandscape = false;
     bool envelopeLandscape = false;
     bool printCheckNo = true;

@@ -20,7 +20,9 @@ Status PreferenceLines::load(const std::filesystem::path& path) {
     return Ok{};
 }
 
-Status PreferenceLines::save(const std::filesystem::path& path) const { return writeTextLines(path, m_lines); }
+Status PreferenceLines::save(const std::filesystem::path& path) const {
+    return writeTextLines(path, m_lines);
+}
 
 const std::string& PreferenceLines::get(std::size_t index) const {
     static const std::string kEmpty;
@@ -32,7 +34,9 @@ void PreferenceLines::put(std::size_t index, std::string text) {
         m_lines[index] = std::move(text);
 }
 
-std::optional<int> PreferenceLines::getInteger(std::size_t index) const { return parseStrictInteger(get(index)); }
+std::optional<int> PreferenceLines::getInteger(std::size_t index) const {
+    return parseStrictInteger(get(index));
+}
 
 std::optional<int> parseStrictInteger(std::string_view text) {
     // An optional sign, then digits only. from_chars takes "-" itself but not "+", which

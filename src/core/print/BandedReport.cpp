@@ -180,8 +180,7 @@ private:
 
         std::vector<int> links(ordered.size(), 0);
         for (std::size_t i = 0; i + 1 < ordered.size(); ++i) {
-            if (ordered[i]->kind != BandKind::DetailHeader ||
-                ordered[i + 1]->kind != BandKind::Detail)
+            if (ordered[i]->kind != BandKind::DetailHeader || ordered[i + 1]->kind != BandKind::Detail)
                 continue;
             const int link = static_cast<int>(i) + 1;
             links[i] = links[i + 1] = link;

@@ -28,7 +28,9 @@ struct Error {
     friend bool operator==(const Error&, const Error&) = default;
 };
 
-inline Error makeError(ErrorCode code, std::string detail, int line = 0) { return Error{code, std::move(detail), line}; }
+inline Error makeError(ErrorCode code, std::string detail, int line = 0) {
+    return Error{code, std::move(detail), line};
+}
 
 // A value or an Error, shaped like std::expected (which this compiler lacks).
 template <class T> class Result {

@@ -1,9 +1,9 @@
-#include "tools/fernvale-check/Commands.h"
-#include "tools/fernvale-check/ToolSupport.h"
 #include "core/legend/LegendFiles.h"
-#include "ui/platform/QtText.h"
 #include "core/prefs/CheckFormSettings.h"
 #include "core/print/CheckPrinting.h"
+#include "tools/fernvale-check/Commands.h"
+#include "tools/fernvale-check/ToolSupport.h"
+#include "ui/platform/QtText.h"
 #include "ui/print/QtPrintSurface.h"
 
 #include <QGuiApplication>

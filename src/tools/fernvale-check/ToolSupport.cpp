@@ -1,12 +1,11 @@
 #include "tools/fernvale-check/ToolSupport.h"
 
-#include "tools/fernvale-check/Commands.h"
-
 #include "core/check/Verification.h"
-#include "ui/platform/FontCatalog.h"
 #include "core/platform/MachineIdentity.h"
-#include "ui/platform/QtTextMeasurer.h"
 #include "core/text/Cp1252.h"
+#include "tools/fernvale-check/Commands.h"
+#include "ui/platform/FontCatalog.h"
+#include "ui/platform/QtTextMeasurer.h"
 
 #include <QByteArray>
 #include <QString>
@@ -109,7 +108,9 @@ void preferOffscreenPlatform() {
     });
 }
 
-std::string toTerminal(const std::string& cp1252) { return cp1252ToUtf8(cp1252); }
+std::string toTerminal(const std::string& cp1252) {
+    return cp1252ToUtf8(cp1252);
+}
 
 Result<InstallationCheck> composeInInstallation(const std::filesystem::path& folder, const CheckEntry& entry,
                                                 const LocaleFormat& locale) {
@@ -126,10 +127,10 @@ Result<InstallationCheck> composeInInstallation(const std::filesystem::path& fol
     if (result.settings.useVerification) {
         // Without a stored passphrase Print has no verification text either.
         if (auto passphrase = installationPassphrase(folder))
-            result.verification = composeCheckVerification(result.check, *passphrase, LinuxMachineIdentity(),
-                                                           result.settings.pattern, result.settings.unabridged,
-                                                           result.settings.useSignature)
-                                      .text;
+            result.verification =
+                composeCheckVerification(result.check, *passphrase, LinuxMachineIdentity(), result.settings.pattern,
+                                         result.settings.unabridged, result.settings.useSignature)
+                    .text;
         else
             result.verificationProblem = passphrase.error().detail;
     }

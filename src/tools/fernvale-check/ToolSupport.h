@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/check/CheckComposer.h"
-#include "core/prefs/CheckFormSettings.h"
 #include "core/platform/LocaleFormat.h"
+#include "core/prefs/CheckFormSettings.h"
 #include "core/text/Result.h"
 
 #include <filesystem>

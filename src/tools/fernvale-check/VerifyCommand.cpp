@@ -1,5 +1,3 @@
-#include "tools/fernvale-check/Commands.h"
-#include "tools/fernvale-check/ToolSupport.h"
 #include "core/check/Verification.h"
 #include "core/platform/MachineIdentity.h"
 #include "core/platform/PosixStoreSystem.h"
@@ -7,6 +5,8 @@
 #include "core/store/ExeTag.h"
 #include "core/store/StoreStartup.h"
 #include "core/text/Cp1252.h"
+#include "tools/fernvale-check/Commands.h"
+#include "tools/fernvale-check/ToolSupport.h"
 
 #include <cstdio>
 #include <iostream>

@@ -1,18 +1,18 @@
 #include "ui/app/MainWindow.h"
 
-#include "ui/app/PassphrasePanel.h"
 #include "core/check/Verification.h"
+#include "core/legend/LegendFiles.h"
+#include "core/legend/PayeeList.h"
+#include "core/store/StoreStartup.h"
+#include "ui/app/PassphrasePanel.h"
 #include "ui/checkform/CheckFormWindow.h"
 #include "ui/legend/LegendController.h"
-#include "core/legend/LegendFiles.h"
 #include "ui/legend/LegendTableModel.h"
-#include "core/legend/PayeeList.h"
 #include "ui/legend/PayeeListWindow.h"
 #include "ui/platform/DesktopPointer.h"
 #include "ui/platform/GlobalHotKey.h"
 #include "ui/platform/QtText.h"
 #include "ui/platform/QtTextMeasurer.h"
-#include "core/store/StoreStartup.h"
 #include "ui/widgets/Messages.h"
 
 #include <QApplication>
@@ -51,12 +51,17 @@ void paint(QWidget* widget, const QColor& colour) {
     widget->setPalette(palette);
 }
 
-QDate toQDate(const Date& date) { return QDate(date.year, date.month, date.day); }
-Date fromQDate(const QDate& date) { return Date{date.year(), date.month(), date.day()}; }
+QDate toQDate(const Date& date) {
+    return QDate(date.year, date.month, date.day);
+}
+Date fromQDate(const QDate& date) {
+    return Date{date.year(), date.month(), date.day()};
+}
 
 } // namespace
 
-MainWindow::MainWindow(MainWindowContext context, QWidget* parent) : QMainWindow(parent), m_context(std::move(context)) {
+MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
+    : QMainWindow(parent), m_context(std::move(context)) {
     if (!m_context.today)
         m_context.today = [] { return fromQDate(QDate::currentDate()); };
     setObjectName(QStringLiteral("mainWindow"));
@@ -164,7 +169,8 @@ void MainWindow::buildMenus() {
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     QAction* xpHelp = help->addAction(QStringLiteral("XP Help"));
     connect(xpHelp, &QAction::triggered, this, [this] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString((m_context.folder / "fernvale.chm").string())));
+        QDesktopServices::openUrl(
+            QUrl::fromLocalFile(QString::fromStdString((m_context.folder / "fernvale.chm").string())));
     });
 
     m_noTop = bar->addAction(QStringLiteral("NoTop"));
@@ -368,8 +374,8 @@ void MainWindow::printCheck() {
         const QString message = QString::fromStdString(check.error().detail);
         if (message == QLatin1String(EntryMessage::InvalidAmount)) {
             const QRect frame = frameGeometry();
-            DesktopPointer::instance().moveTo(QPoint(frame.left() + frame.width() / 2,
-                                                     frame.top() + frame.height() / 2 + 28));
+            DesktopPointer::instance().moveTo(
+                QPoint(frame.left() + frame.width() / 2, frame.top() + frame.height() / 2 + 28));
         }
         Messages::plain(this, message);
         return;
@@ -382,8 +388,8 @@ void MainWindow::printCheck() {
 Verification MainWindow::verificationText(const ComposedCheck& check) const {
     // Read afresh at every Print; a damaged record prints no number rather than a wrong one.
     const CheckFormSettings& settings = m_checkForm->settings();
-    const auto stored = decodeStoredPassphrase(m_context.storedPassphrase ? m_context.storedPassphrase()
-                                                                          : std::nullopt);
+    const auto stored =
+        decodeStoredPassphrase(m_context.storedPassphrase ? m_context.storedPassphrase() : std::nullopt);
     if (!stored || !stored->has_value())
         return Verification{{}, settings.pattern};
     struct NoIdentity : MachineIdentity {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ui/app/PassphrasePanel.h"
 #include "core/check/CheckComposer.h"
 #include "core/check/Verification.h"
 #include "core/legend/LegendGrid.h"
@@ -8,6 +7,7 @@
 #include "core/platform/MachineIdentity.h"
 #include "core/prefs/CheckFormSettings.h"
 #include "core/prefs/PreferenceLines.h"
+#include "ui/app/PassphrasePanel.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -36,16 +36,16 @@ class PayeeListWindow;
 
 // What the main window takes from outside, so tests can pin the folder, locale, clock and store.
 struct MainWindowContext {
-    std::filesystem::path folder;                   // the installation folder with the data files
+    std::filesystem::path folder; // the installation folder with the data files
     LocaleFormat locale = LocaleFormat::enUS();
-    std::function<Date()> today;                    // the system clock's date
+    std::function<Date()> today; // the system clock's date
     // The value stored under "SZ2D2F", or nothing on a first start.
     std::function<std::optional<std::string>()> storedPassphrase;
     // Stores a passphrase's base32 text under "SZ2D2F" and starts the restart (the panel's OK).
     std::function<Status(const std::string& base32)> storePassphrase;
     // This computer's product key and user name for the verification number; none when null.
     std::shared_ptr<const MachineIdentity> identity;
-    FontLookup findFont;                            // installed TrueType fonts
+    FontLookup findFont; // installed TrueType fonts
     bool systemWideHotKey = true;
 };
 

@@ -1,8 +1,8 @@
 #include "ui/app/PassphrasePanel.h"
 
 #include "core/check/Verification.h"
-#include "ui/platform/QtText.h"
 #include "core/store/Base32.h"
+#include "ui/platform/QtText.h"
 #include "ui/widgets/Messages.h"
 
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 #include "ui/legend/LegendController.h"
 
-#include "ui/app/MainWindow.h"
 #include "core/legend/Archive.h"
+#include "core/legend/LegendPrintout.h"
+#include "ui/app/MainWindow.h"
 #include "ui/legend/ArchiveWindow.h"
 #include "ui/legend/LegendCalendarPanel.h"
-#include "core/legend/LegendPrintout.h"
 #include "ui/legend/LegendTableModel.h"
 #include "ui/legend/TextPrinting.h"
 #include "ui/platform/DesktopPointer.h"

@@ -43,7 +43,9 @@ int LegendTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_grid.rowCount());
 }
 
-int LegendTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kLegendColumns; }
+int LegendTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kLegendColumns;
+}
 
 QVariant LegendTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())

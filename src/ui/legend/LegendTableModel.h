@@ -24,7 +24,9 @@ public:
 
     // Rows whose amount is shown yellow on red (filled by validation).
     void setErrorRows(std::vector<bool> rows);
-    bool isErrorRow(int row) const { return row >= 0 && std::size_t(row) < m_errorRows.size() && m_errorRows[std::size_t(row)]; }
+    bool isErrorRow(int row) const {
+        return row >= 0 && std::size_t(row) < m_errorRows.size() && m_errorRows[std::size_t(row)];
+    }
 
     // Empty becomes "X", anything else becomes empty.
     void toggleMark(int row);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/print/QtLinePrinter.h"
 #include "core/text/Result.h"
+#include "ui/print/QtLinePrinter.h"
 
 #include <QObject>
 #include <QPrinter>

@@ -27,6 +27,8 @@ DesktopPointer& DesktopPointer::instance() {
     return g_override ? *g_override : screen;
 }
 
-void DesktopPointer::setInstance(DesktopPointer* pointer) { g_override = pointer; }
+void DesktopPointer::setInstance(DesktopPointer* pointer) {
+    g_override = pointer;
+}
 
 } // namespace fernvale

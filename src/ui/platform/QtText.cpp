@@ -4,8 +4,12 @@
 
 namespace fernvale {
 
-QString toQt(std::string_view cp1252) { return QString::fromStdString(cp1252ToUtf8(cp1252)); }
+QString toQt(std::string_view cp1252) {
+    return QString::fromStdString(cp1252ToUtf8(cp1252));
+}
 
-std::string fromQt(const QString& text) { return utf8ToCp1252(text.toStdString()); }
+std::string fromQt(const QString& text) {
+    return utf8ToCp1252(text.toStdString());
+}
 
 } // namespace fernvale

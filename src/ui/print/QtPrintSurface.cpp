@@ -178,8 +178,8 @@ DeviceRect QtPrintSurface::measureText(const DeviceRect& rect, std::string_view 
     const QString qtext = toQt(text);
     QRect bounds;
     if (m_painter)
-        bounds =
-            m_painter->boundingRect(toQRect(rect), qtTextFlags(flags) & ~static_cast<int>(Qt::AlignRight | Qt::AlignHCenter), qtext);
+        bounds = m_painter->boundingRect(
+            toQRect(rect), qtTextFlags(flags) & ~static_cast<int>(Qt::AlignRight | Qt::AlignHCenter), qtext);
     else
         bounds = QFontMetrics(qtFont(m_font), &m_printer).boundingRect(toQRect(rect), qtTextFlags(flags), qtext);
     return {rect.left, rect.top, rect.left + bounds.width(), rect.top + bounds.height()};

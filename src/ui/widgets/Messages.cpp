@@ -15,7 +15,9 @@ Messages::Handler& handler() {
 
 } // namespace
 
-void Messages::setHandler(Handler h) { handler() = std::move(h); }
+void Messages::setHandler(Handler h) {
+    handler() = std::move(h);
+}
 
 bool Messages::dispatch(Kind kind, const QString& text, const std::function<bool()>& show) {
     if (handler())

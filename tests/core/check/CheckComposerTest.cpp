@@ -1,4 +1,5 @@
 #include "core/check/CheckComposer.h"
+
 #include "support/FixedPitchMeasurer.h"
 
 #include <gtest/gtest.h>
@@ -104,14 +105,11 @@ TEST(FitWrittenAmount, KeepsTheLongestFittingBeginningLessOneCharacter) {
         int length;
         std::size_t kept;
     } cases[] = {
-        {599, 58},  // 59 characters fit, one more is removed
-        {50, 4},    // "Twel" (5 fit, less one)
-        {55, 4},
-        {60, 5},
-        {10000, text.size() - 1}, // it fitted already; the last character still goes
-        {9, 0},     // narrower than one character
-        {0, 0},
-        {-400, 0},  // a hostile length from prefs.dat still ends
+        {599, 58},                                      // 59 characters fit, one more is removed
+        {50, 4},                                        // "Twel" (5 fit, less one)
+        {55, 4},   {60, 5},   {10000, text.size() - 1}, // it fitted already; the last character still goes
+        {9, 0},                                         // narrower than one character
+        {0, 0},    {-400, 0},                           // a hostile length from prefs.dat still ends
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
@@ -133,12 +131,9 @@ TEST(SplitPayeeMemo, SplitsAtTheFirstSemicolon) {
         std::string payee;
         std::string memo;
     } cases[] = {
-        {"Acme", "Acme", "Memo"},
-        {"Acme;Account 42", "Acme", "Account 42"},
-        {"Acme;a;b", "Acme", "a;b"},
-        {"Acme;", "Acme", ""},
-        {";memo only", "", "memo only"},
-        {"Acme;" + std::string(150, 'm'), "Acme", std::string(100, 'm')},
+        {"Acme", "Acme", "Memo"},        {"Acme;Account 42", "Acme", "Account 42"},
+        {"Acme;a;b", "Acme", "a;b"},     {"Acme;", "Acme", ""},
+        {";memo only", "", "memo only"}, {"Acme;" + std::string(150, 'm'), "Acme", std::string(100, 'm')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

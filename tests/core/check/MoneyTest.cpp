@@ -9,8 +9,8 @@ TEST(ParseAmount, ReadsTheAmountBoxExactlyInCents) {
         const char* text;
         std::int64_t cents;
     } cases[] = {
-        {"0.29", 29},        // a double gives 28
-        {"4.35", 435},       // a double gives 434
+        {"0.29", 29},  // a double gives 28
+        {"4.35", 435}, // a double gives 434
         {"12", 1200},
         {"12.5", 1250},
         {"0.05", 5},

@@ -37,4 +37,6 @@ TEST(NumberToWords, WritesEveryRangeAndScale) {
     }
 }
 
-TEST(NumberToWords, NegativeNumbersHaveNoWords) { EXPECT_EQ(numberToWords(-5), ""); }
+TEST(NumberToWords, NegativeNumbersHaveNoWords) {
+    EXPECT_EQ(numberToWords(-5), "");
+}

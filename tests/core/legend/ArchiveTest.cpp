@@ -1,7 +1,7 @@
-#include "support/LegendRows.h"
 #include "core/legend/Archive.h"
 
 #include "core/legend/LegendFiles.h"
+#include "support/LegendRows.h"
 #include "support/TempFolder.h"
 
 #include <csignal>

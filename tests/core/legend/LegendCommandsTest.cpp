@@ -1,5 +1,6 @@
-#include "support/LegendRows.h"
 #include "core/legend/LegendCommands.h"
+
+#include "support/LegendRows.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "core/legend/LegendFiles.h"
+
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "core/legend/PayeeList.h"
+
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

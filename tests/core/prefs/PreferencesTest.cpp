@@ -22,10 +22,20 @@ std::optional<std::string> findFont(const std::string& name) {
 }
 
 PreferenceLines sampleLines() {
-    return PreferenceLines({"10", "11", "12", "13", "14", "15", "16", "17",                 // tops
-                            "-20", "21", "22", "23", "24", "25", "26", "27",                // lefts
-                            "400", "courier new", "9", "poLandscape", "poPortrait", "Print Check No",
-                            "", "Use MD5 Check Verification", "VS: %%%%", "Version 7", "Unabridged"});
+    return PreferenceLines({"10",         "11",
+                            "12",         "13",
+                            "14",         "15",
+                            "16",         "17", // tops
+                            "-20",        "21",
+                            "22",         "23",
+                            "24",         "25",
+                            "26",         "27", // lefts
+                            "400",        "courier new",
+                            "9",          "poLandscape",
+                            "poPortrait", "Print Check No",
+                            "",           "Use MD5 Check Verification",
+                            "VS: %%%%",   "Version 7",
+                            "Unabridged"});
 }
 
 } // namespace
@@ -106,7 +116,8 @@ TEST(ApplyPreferenceLines, EdgeCases) {
              EXPECT_EQ(s.fontName, "");
              EXPECT_EQ(l.get(17), "");
          }},
-        {"empty size box", 18, "", [](const auto& s, const auto&) {
+        {"empty size box", 18, "",
+         [](const auto& s, const auto&) {
              EXPECT_EQ(s.fontSizeText, "");
              EXPECT_EQ(s.fontSize(), 0);
              EXPECT_TRUE(s.checkLandscape) << "the lines after it still apply";

@@ -11,7 +11,7 @@ TEST(Cp1252, ConvertsTheHighHalfBothWays) {
     } cases[] = {
         {"plain", "plain"},
         {"caf\xe9", "caf\xc3\xa9"},
-        {"\x80", "\xe2\x82\xac"},      // euro sign
+        {"\x80", "\xe2\x82\xac"}, // euro sign
         {"\x93quoted\x94", "\xe2\x80\x9cquoted\xe2\x80\x9d"},
         {"\xa0\xff", "\xc2\xa0\xc3\xbf"},
     };
@@ -30,7 +30,9 @@ TEST(Cp1252, EveryByteSurvivesARoundTrip) {
 }
 
 TEST(Cp1252, UnmappableAndBrokenInputBecomesQuestionMarks) {
-    EXPECT_EQ(utf8ToCp1252("\xe4\xb8\xad"), "?");       // a CJK character
-    EXPECT_EQ(utf8ToCp1252("a\xc3"), "a?");             // cut-off sequence
-    EXPECT_EQ(utf8ToCp1252("\xff" "b"), "?b");          // invalid lead byte
+    EXPECT_EQ(utf8ToCp1252("\xe4\xb8\xad"), "?"); // a CJK character
+    EXPECT_EQ(utf8ToCp1252("a\xc3"), "a?");       // cut-off sequence
+    EXPECT_EQ(utf8ToCp1252("\xff"
+                           "b"),
+              "?b"); // invalid lead byte
 }

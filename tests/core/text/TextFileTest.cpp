@@ -1,5 +1,6 @@
-#include "support/TempFolder.h"
 #include "core/text/TextFile.h"
+
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -58,7 +59,8 @@ TEST(AtomicWrite, FailureLeavesTheOldFileIntact) {
         GTEST_SKIP() << "root writes into read-only folders";
     test::TempFolder folder;
     folder.write("f.dat", "precious");
-    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(folder.path(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const auto status = writeFileAtomically(folder / "f.dat", "replacement");
     std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
     ASSERT_FALSE(status);

@@ -1,15 +1,15 @@
-#include "support/LegendRows.h"
-#include "ui/app/MainWindow.h"
 #include "core/legend/Archive.h"
+#include "core/legend/LegendFiles.h"
+#include "core/prefs/CheckFormSettings.h"
+#include "support/LegendRows.h"
+#include "support/TempFolder.h"
+#include "support/UiTestSupport.h"
+#include "ui/app/MainWindow.h"
 #include "ui/legend/ArchiveWindow.h"
 #include "ui/legend/LegendCalendarPanel.h"
 #include "ui/legend/LegendController.h"
-#include "core/legend/LegendFiles.h"
 #include "ui/legend/LegendTableModel.h"
 #include "ui/legend/TextPrinting.h"
-#include "core/prefs/CheckFormSettings.h"
-#include "support/TempFolder.h"
-#include "support/UiTestSupport.h"
 
 #include <QAction>
 #include <QCalendarWidget>
