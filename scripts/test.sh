@@ -5,6 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh dev
+# The style holds by itself: formatting and clang-tidy findings fail the test command.
+cmake --build --preset dev --target format-check
+cmake --build --preset dev --target tidy-check
 
 export QT_QPA_PLATFORM=offscreen
 # A private CUPS server for the printing tests; stopped when this script ends.
