@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/legend/LegendGrid.h"
+#include "core/legend/RegisterEntries.h"
+#include "core/platform/LocaleFormat.h"
+#include "core/print/CheckPrinting.h"
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace fernvale {
+
+// The text encoding of an export. Cells are code page 1252; most programs today read UTF-8,
+// older personal-finance programs read QIF files in the Windows code page.
+enum class ExportEncoding { Utf8, CodePage1252 };
+
+struct ExportOptions {
+    ExportEncoding encoding{ExportEncoding::Utf8};
+    // The legend switches in effect: they tell whether a description's single "   : " part is a
+    // memo or a verification text (splitTransaction).
+    LegendSwitches switches;
+};
+
+// An export's bytes, ready for writeFileAtomically or standard output, and what did not export
+// cleanly (a line whose date or amount is missing or does not read is exported as written and
+// listed here; an archive line in no known layout is left out and listed).
+struct RegisterExport {
+    std::string bytes;
+    std::size_t entryCount{0};
+    std::vector<RegisterProblem> problems;
+};
+
+// Pass the lines of alegend.dat to export the archive too (its lines come first, being older),
+// or an empty span for the legend alone. Blank rows are skipped. Dates and amounts are read in
+// the legend's forms, which follow the locale; the export writes them in fixed forms that do not.
+
+// CSV as RFC 4180 has it, a header record and one record per line, CR LF after each:
+//   number        the "No" cell: a check number or a kind letter "D", "W", "B"
+//   date          ISO 8601, "2004-03-15"
+//   amount        signed, "." and two decimals, no thousands separators: "-1234.50"
+//   payee         the description up to "   : ", as written (a void row keeps "VOID: -45.00 ")
+//   memo          the memo part of the description
+//   verification  the verification part of the description
+//   archived      "yes" for an archive line, "no" for a legend row
+RegisterExport exportRegisterCsv(const LegendGrid& legend, std::span<const std::string> archiveLines,
+                                 const ExportOptions& options, const LocaleFormat& locale);
+
+// Quicken Interchange Format for a bank account, which personal-finance programs import: the
+// header "!Type:Bank", then per line "D" date as mm/dd/yyyy, "T" amount as in the CSV, "N" check
+// number (left out for kind letters and an empty number), "P" payee as in the CSV, "M" memo
+// (left out when empty) and "^" ending the transaction, every line ended by CR LF. A line break
+// inside a value would start a field of its own, so control characters become blanks. The
+// verification text has no QIF field and is not exported.
+RegisterExport exportRegisterQif(const LegendGrid& legend, std::span<const std::string> archiveLines,
+                                 const ExportOptions& options, const LocaleFormat& locale);
+
+} // namespace fernvale
