@@ -1,0 +1,307 @@
+#include "core/upkeep/InstallationTakeOver.h"
+
+#include "core/text/AsciiCase.h"
+
+#include <algorithm>
+#include <array>
+
+namespace fernvale {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The files taken over after prefs.dat, in order. The legend's cells and counts form one unit.
+constexpr std::array<const char*, 9> kTakenOverFiles{"addr.dat",  "alegend.dat", "com.dat",    "legend.dat", "rtn.dat",
+                                                     "sgrid.dat", "sgridc.dat",  "SigEnc.bmp", "SigEnc2.bmp"};
+constexpr std::string_view kLegendCells = "sgrid.dat";
+constexpr std::string_view kLegendCounts = "sgridc.dat";
+
+std::vector<std::vector<std::string>> takeOverUnits() {
+    std::vector<std::vector<std::string>> units;
+    for (const std::string_view name : kTakenOverFiles) {
+        if (name == kLegendCounts)
+            continue;
+        if (name == kLegendCells)
+            units.push_back({std::string(kLegendCells), std::string(kLegendCounts)});
+        else
+            units.push_back({std::string(name)});
+    }
+    return units;
+}
+
+// A folder chosen in a file manager is outside input: scanning it for a differently spelt name
+// stops here.
+constexpr std::size_t kMaxScannedEntries = 100000;
+
+fs::path withoutTrailingSeparator(fs::path path) {
+    while (!path.has_filename() && path.has_relative_path())
+        path = path.parent_path();
+    return path;
+}
+
+fs::path canonicalFolder(const fs::path& folder) {
+    std::error_code ec;
+    fs::path resolved = fs::canonical(folder, ec);
+    if (ec) {
+        resolved = fs::absolute(folder, ec);
+        if (ec)
+            resolved = folder;
+        resolved = resolved.lexically_normal();
+    }
+    return withoutTrailingSeparator(resolved);
+}
+
+bool isRegularFile(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+bool isSameFile(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    return fs::equivalent(a, b, ec);
+}
+
+struct PendingFile {
+    FileTakeOver entry;
+    fs::path source;
+    bool isPending{false};
+};
+
+// Takes over one unit (a single file, or the legend pair) and appends its entries to the report.
+void takeOverUnit(const std::vector<std::string>& names, const TakeOverPlaces& places, const TakeOverOptions& options,
+                  std::vector<FileTakeOver>& report) {
+    std::vector<PendingFile> files;
+    for (const auto& name : names) {
+        PendingFile file;
+        file.entry.fileName = name;
+        const fs::path target = places.installationFolder / name;
+        if (auto source = findOldInstallationFile(places.oldFolder, name); !source) {
+            file.entry.outcome = FileTakeOverOutcome::MissingInOldFolder;
+        } else if (!isRegularFile(target)) {
+            file.entry.outcome = FileTakeOverOutcome::MissingInInstallation;
+        } else if (isSameFile(*source, target)) {
+            file.entry.outcome = FileTakeOverOutcome::SameFile;
+        } else {
+            file.source = *source;
+            file.isPending = true;
+        }
+        files.push_back(std::move(file));
+    }
+
+    auto holdBackPartners = [&files](const std::string& reason) {
+        for (auto& file : files) {
+            if (file.isPending) {
+                file.isPending = false;
+                file.entry.outcome = FileTakeOverOutcome::PartnerNotTakenOver;
+                file.entry.detail = reason;
+            }
+        }
+    };
+    auto firstNotPending = std::find_if(files.begin(), files.end(), [](const PendingFile& f) { return !f.isPending; });
+    if (firstNotPending != files.end())
+        holdBackPartners(firstNotPending->entry.fileName);
+
+    std::vector<FileContent> contents;
+    for (auto& file : files) {
+        if (!file.isPending)
+            continue;
+        auto bytes = readFileBytes(file.source, options.maxFileBytes);
+        if (!bytes) {
+            file.isPending = false;
+            file.entry.outcome = FileTakeOverOutcome::ReadFailed;
+            file.entry.detail = bytes.error().code == ErrorCode::TooLarge
+                                    ? "larger than " + std::to_string(options.maxFileBytes) + " bytes"
+                                    : bytes.error().detail;
+            holdBackPartners(file.entry.fileName);
+            contents.clear();
+            break;
+        }
+        contents.push_back({places.installationFolder / file.entry.fileName, std::move(*bytes)});
+    }
+
+    if (!contents.empty()) {
+        const Status written = options.writeFiles(contents);
+        for (auto& file : files) {
+            if (!file.isPending)
+                continue;
+            file.entry.outcome = written ? FileTakeOverOutcome::TakenOver : FileTakeOverOutcome::WriteFailed;
+            if (!written)
+                file.entry.detail = written.error().detail;
+        }
+    }
+    for (auto& file : files)
+        report.push_back(std::move(file.entry));
+}
+
+std::string layoutText(PreferencesLayout layout) {
+    switch (layout) {
+    case PreferencesLayout::Older:
+        return "converted from the older layout";
+    case PreferencesLayout::Version7:
+        return "taken over unchanged (Version 7)";
+    case PreferencesLayout::Version7_01:
+        return "taken over unchanged (Version 7.01)";
+    }
+    return {};
+}
+
+std::string outcomeText(const FileTakeOver& file) {
+    switch (file.outcome) {
+    case FileTakeOverOutcome::TakenOver:
+        return "taken over";
+    case FileTakeOverOutcome::MissingInOldFolder:
+        return "not in the old folder; kept as it was";
+    case FileTakeOverOutcome::MissingInInstallation:
+        return "not taken over, since this installation has no such file";
+    case FileTakeOverOutcome::SameFile:
+        return "already the same file in both folders";
+    case FileTakeOverOutcome::PartnerNotTakenOver:
+        return "not taken over without " + file.detail + "; kept as it was";
+    case FileTakeOverOutcome::ReadFailed:
+        return "could not be read (" + file.detail + "); kept as it was";
+    case FileTakeOverOutcome::WriteFailed:
+        return "could not be replaced (" + file.detail + "); kept as it was";
+    }
+    return {};
+}
+
+} // namespace
+
+std::span<const char* const> takenOverFileNames() {
+    return kTakenOverFiles;
+}
+
+bool TakeOverReport::hasFailedFiles() const {
+    return std::any_of(files.begin(), files.end(), [](const FileTakeOver& file) {
+        return file.outcome == FileTakeOverOutcome::ReadFailed || file.outcome == FileTakeOverOutcome::WriteFailed ||
+               file.outcome == FileTakeOverOutcome::PartnerNotTakenOver;
+    });
+}
+
+bool isSameFolder(const fs::path& a, const fs::path& b) {
+    if (canonicalFolder(a) == canonicalFolder(b))
+        return true;
+    return isSameFile(a, b);
+}
+
+std::optional<fs::path> findOldInstallationFile(const fs::path& folder, std::string_view name) {
+    if (folder.empty())
+        return std::nullopt;
+    std::error_code ec;
+    const fs::path exact = folder / name;
+    if (fs::exists(fs::symlink_status(exact, ec)))
+        return isRegularFile(exact) ? std::optional(exact) : std::nullopt;
+
+    const std::string wanted = upperAscii(std::string(name));
+    std::optional<fs::path> found;
+    std::size_t scanned = 0;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (++scanned > kMaxScannedEntries)
+            return std::nullopt;
+        if (upperAscii(it->path().filename().string()) != wanted)
+            continue;
+        if (found)
+            return std::nullopt;
+        found = it->path();
+    }
+    if (ec || !found || !isRegularFile(*found))
+        return std::nullopt;
+    return found;
+}
+
+bool holdsPreferencesFile(const fs::path& folder) {
+    return findOldInstallationFile(folder, kPreferencesFileName).has_value();
+}
+
+TakeOverReport takeOverInstallation(const TakeOverPlaces& places, const TakeOverOptions& options) {
+    TakeOverReport report;
+    // The running program's own file in the chosen folder means the chosen folder is this
+    // installation's: comparing the two program paths by their resolved folders also catches
+    // links, "..", trailing separators and a second spelling on a file system that ignores case.
+    if (!places.oldFolder.empty() && (canonicalFolder(places.oldFolder) / places.programFileName ==
+                                          canonicalFolder(places.installationFolder) / places.programFileName ||
+                                      isSameFile(places.oldFolder, places.installationFolder))) {
+        report.status = TakeOverStatus::SameFolder;
+        return report;
+    }
+
+    const auto oldPreferences = findOldInstallationFile(places.oldFolder, kPreferencesFileName);
+    if (!oldPreferences) {
+        report.status = TakeOverStatus::PreferencesNotFound;
+        return report;
+    }
+    auto lines = readTextLines(*oldPreferences, kPreferencesReadLimits);
+    if (!lines) {
+        report.status = TakeOverStatus::PreferencesUnreadable;
+        report.detail = lines.error().code == ErrorCode::TooLarge ? "too large for a preferences file"
+                                                                  : "could not be read: " + lines.error().detail;
+        return report;
+    }
+    report.preferencesLayout = detectPreferencesLayout(*lines);
+    auto converted = convertPreferences(std::move(*lines));
+    if (!converted) {
+        report.status = TakeOverStatus::PreferencesNotRecognised;
+        report.detail = converted.error().detail;
+        return report;
+    }
+    report.filledPreferenceLines = converted->filledLines;
+
+    const Status written = options.writeFiles(
+        {FileContent{places.installationFolder / kPreferencesFileName, joinLines(converted->lines)}});
+    if (!written) {
+        report.status = TakeOverStatus::PreferencesNotWritten;
+        report.detail = written.error().detail;
+        return report;
+    }
+    report.status = TakeOverStatus::Completed;
+
+    for (const auto& unit : takeOverUnits())
+        takeOverUnit(unit, places, options, report.files);
+    return report;
+}
+
+std::string takeOverWarning(const TakeOverReport& report) {
+    switch (report.status) {
+    case TakeOverStatus::Completed:
+        return takeovermsg::kMustRestart;
+    case TakeOverStatus::SameFolder:
+        return takeovermsg::kSameFolder;
+    case TakeOverStatus::PreferencesNotFound:
+        return takeovermsg::kPreferencesNotFound;
+    case TakeOverStatus::PreferencesUnreadable:
+        return takeovermsg::kPreferencesUnreadable;
+    case TakeOverStatus::PreferencesNotRecognised:
+        return takeovermsg::kPreferencesNotRecognised;
+    case TakeOverStatus::PreferencesNotWritten:
+        return takeovermsg::kPreferencesNotWritten;
+    }
+    return {};
+}
+
+std::vector<std::string> describeTakeOver(const TakeOverReport& report) {
+    std::vector<std::string> lines;
+    const std::string prefs = std::string(kPreferencesFileName) + ": ";
+    switch (report.status) {
+    case TakeOverStatus::SameFolder:
+    case TakeOverStatus::PreferencesNotFound:
+        return lines;
+    case TakeOverStatus::PreferencesUnreadable:
+    case TakeOverStatus::PreferencesNotRecognised:
+    case TakeOverStatus::PreferencesNotWritten:
+        lines.push_back(prefs + report.detail);
+        return lines;
+    case TakeOverStatus::Completed:
+        break;
+    }
+    std::string first = prefs + layoutText(report.preferencesLayout.value_or(PreferencesLayout::Older));
+    if (report.filledPreferenceLines == 1)
+        first += "; its missing last line was taken as empty";
+    else if (report.filledPreferenceLines > 1)
+        first += "; its " + std::to_string(report.filledPreferenceLines) + " missing last lines were taken as empty";
+    lines.push_back(std::move(first));
+    for (const auto& file : report.files)
+        lines.push_back(file.fileName + ": " + outcomeText(file));
+    return lines;
+}
+
+} // namespace fernvale
