@@ -215,12 +215,8 @@ bool holdsPreferencesFile(const fs::path& folder) {
 
 TakeOverReport takeOverInstallation(const TakeOverPlaces& places, const TakeOverOptions& options) {
     TakeOverReport report;
-    // The running program's own file in the chosen folder means the chosen folder is this
-    // installation's: comparing the two program paths by their resolved folders also catches
-    // links, "..", trailing separators and a second spelling on a file system that ignores case.
-    if (!places.oldFolder.empty() && (canonicalFolder(places.oldFolder) / places.programFileName ==
-                                          canonicalFolder(places.installationFolder) / places.programFileName ||
-                                      isSameFile(places.oldFolder, places.installationFolder))) {
+    // This installation's own folder is refused however its path is written.
+    if (!places.oldFolder.empty() && isSameFolder(places.oldFolder, places.installationFolder)) {
         report.status = TakeOverStatus::SameFolder;
         return report;
     }

@@ -28,7 +28,6 @@ inline constexpr std::size_t kMaxTakenOverFileBytes = 256u * 1024 * 1024;
 struct TakeOverPlaces {
     std::filesystem::path oldFolder;          // the folder the user chose; empty when none is
     std::filesystem::path installationFolder; // the folder of the running program and its files
-    std::string programFileName;              // the running program's own file name
 };
 
 // Seams for tests; the defaults are the real limits and the one atomic writer.

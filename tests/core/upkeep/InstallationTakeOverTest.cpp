@@ -13,7 +13,6 @@ using Outcome = FileTakeOverOutcome;
 namespace {
 
 const fs::path kTakeOverData = fs::path(FERNVALE_TEST_DATA_DIR) / "takeover";
-constexpr const char* kProgram = "fernvale";
 
 std::map<std::string, std::string> folderContents(const fs::path& folder) {
     std::map<std::string, std::string> files;
@@ -44,7 +43,7 @@ struct Installations {
         scratch.write("current/" + name, bytes);
     }
     std::string readCurrent(const std::string& name) const { return scratch.read("current/" + name); }
-    TakeOverPlaces places() const { return {old, current, kProgram}; }
+    TakeOverPlaces places() const { return {old, current}; }
 };
 
 std::string crlf(std::initializer_list<const char*> lines) {
@@ -76,6 +75,8 @@ struct GoldenCase {
     std::size_t filledLines;
     // addr, alegend, com, legend, rtn, sgrid, sgridc, SigEnc, SigEnc2
     std::vector<Outcome> outcomes;
+
+    friend void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.folder; }
 };
 
 class TakeOverGolden : public testing::TestWithParam<GoldenCase> {};
@@ -165,7 +166,7 @@ TEST(TakeOver, RefusesThisInstallationsOwnFolderHoweverItIsWritten) {
     };
     for (const auto& folder : sameFolders) {
         SCOPED_TRACE(folder.string());
-        const TakeOverReport report = takeOverInstallation({folder, current, kProgram});
+        const TakeOverReport report = takeOverInstallation({folder, current});
         EXPECT_EQ(report.status, TakeOverStatus::SameFolder);
         EXPECT_EQ(takeOverWarning(report), "You cannot modify the files in the same directory as this program!");
         EXPECT_TRUE(describeTakeOver(report).empty());
@@ -173,14 +174,13 @@ TEST(TakeOver, RefusesThisInstallationsOwnFolderHoweverItIsWritten) {
         EXPECT_EQ(places.readCurrent("prefs.dat"), kOlderPrefs);
     }
     // The installation folder itself may be given through a link or with a trailing separator.
-    EXPECT_EQ(takeOverInstallation({current, places.scratch / "link" / "", kProgram}).status,
-              TakeOverStatus::SameFolder);
+    EXPECT_EQ(takeOverInstallation({current, places.scratch / "link" / ""}).status, TakeOverStatus::SameFolder);
 
     // Letter case tells folders apart on a file system that keeps it.
     fs::create_directories(places.scratch / "CURRENT");
     places.scratch.write("CURRENT/prefs.dat", kOlderPrefs);
     EXPECT_FALSE(isSameFolder(places.scratch / "CURRENT", current));
-    EXPECT_EQ(takeOverInstallation({places.scratch / "CURRENT", current, kProgram}).status, TakeOverStatus::Completed);
+    EXPECT_EQ(takeOverInstallation({places.scratch / "CURRENT", current}).status, TakeOverStatus::Completed);
 }
 
 TEST(TakeOver, RefusesBeforeChangingAnything) {
@@ -219,7 +219,7 @@ TEST(TakeOver, RefusesBeforeChangingAnything) {
     }
 
     // No folder chosen (the tree's root) holds no prefs.dat.
-    EXPECT_EQ(takeOverInstallation({"", "/nonexistent", kProgram}).status, TakeOverStatus::PreferencesNotFound);
+    EXPECT_EQ(takeOverInstallation({"", "/nonexistent"}).status, TakeOverStatus::PreferencesNotFound);
 }
 
 TEST(TakeOver, AFailedWriteKeepsThisInstallationsFile) {
