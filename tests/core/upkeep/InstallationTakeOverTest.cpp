@@ -176,6 +176,10 @@ TEST(TakeOver, RefusesThisInstallationsOwnFolderHoweverItIsWritten) {
     // The installation folder itself may be given through a link or with a trailing separator.
     EXPECT_EQ(takeOverInstallation({current, places.scratch / "link" / ""}).status, TakeOverStatus::SameFolder);
 
+    // Paths are compared resolved even where the folder does not exist yet.
+    EXPECT_TRUE(isSameFolder(places.scratch / "later" / "", places.scratch / "sub" / ".." / "later"));
+    EXPECT_FALSE(isSameFolder(places.scratch / "later", places.scratch / "sub" / "later"));
+
     // Letter case tells folders apart on a file system that keeps it.
     fs::create_directories(places.scratch / "CURRENT");
     places.scratch.write("CURRENT/prefs.dat", kOlderPrefs);
@@ -298,6 +302,10 @@ TEST(TakeOver, ReadsOldFilesWithinBounds) {
     places.writeCurrent("SigEnc.bmp", "mine");
     places.writeOld("com.dat", std::string(64, 'c'));
     places.writeCurrent("com.dat", "mine");
+    places.writeOld("sgrid.dat", std::string(65, 'g'));
+    places.writeOld("sgridc.dat", "5\r\n13\r\n");
+    places.writeCurrent("sgrid.dat", "mine");
+    places.writeCurrent("sgridc.dat", "mine");
     // A pipe of that name would block a plain read for ever; a folder cannot be copied.
     ASSERT_EQ(::mkfifo((places.old / "addr.dat").c_str(), 0600), 0);
     places.writeCurrent("addr.dat", "mine");
@@ -311,7 +319,11 @@ TEST(TakeOver, ReadsOldFilesWithinBounds) {
     EXPECT_EQ(report.files[0].outcome, Outcome::MissingInOldFolder);
     EXPECT_EQ(report.files[2].outcome, Outcome::TakenOver);
     EXPECT_EQ(report.files[4].outcome, Outcome::MissingInOldFolder);
+    EXPECT_EQ(report.files[5], (FileTakeOver{"sgrid.dat", Outcome::ReadFailed, "larger than 64 bytes"}));
+    EXPECT_EQ(report.files[6], (FileTakeOver{"sgridc.dat", Outcome::PartnerNotTakenOver, "sgrid.dat"}));
     EXPECT_EQ(report.files[7], (FileTakeOver{"SigEnc.bmp", Outcome::ReadFailed, "larger than 64 bytes"}));
+    EXPECT_EQ(places.readCurrent("sgrid.dat"), "mine");
+    EXPECT_EQ(places.readCurrent("sgridc.dat"), "mine");
     EXPECT_EQ(places.readCurrent("SigEnc.bmp"), "mine");
     EXPECT_EQ(places.readCurrent("addr.dat"), "mine");
     EXPECT_EQ(places.readCurrent("com.dat"), std::string(64, 'c'));
