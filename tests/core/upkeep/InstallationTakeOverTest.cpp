@@ -196,7 +196,8 @@ TEST(TakeOver, RefusesBeforeChangingAnything) {
     } cases[] = {
         {"no prefs.dat", std::nullopt, TakeOverStatus::PreferencesNotFound,
          "The files required were not found in the selected folder!"},
-        {"too large", "1\r\n" + std::string(2 * 1024 * 1024, 'x'), TakeOverStatus::PreferencesUnreadable,
+        {"too large", "1\r\n" + std::string(kPreferencesReadLimits.maxBytes, 'x'),
+         TakeOverStatus::PreferencesUnreadable,
          "The prefs.dat file in the selected folder could not be read. Nothing was changed."},
         {"not a preferences file", "Dear diary,\r\ntoday I wrote a check.\r\n",
          TakeOverStatus::PreferencesNotRecognised,
@@ -235,7 +236,7 @@ TEST(TakeOver, AFailedWriteKeepsThisInstallationsFile) {
         places.writeCurrent(name, std::string("mine ") + name);
     }
     // The real writer, except for the files named here, as if the disk filled up on them.
-    auto failingFor = [](std::vector<std::string> failing) {
+    auto failingFor = [](const std::vector<std::string>& failing) {
         TakeOverOptions options;
         options.writeFiles = [failing](const std::vector<FileContent>& files) -> Status {
             for (const auto& file : files)
