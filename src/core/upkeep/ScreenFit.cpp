@@ -38,7 +38,6 @@ bool isReachableOn(const ScreenRect& window, const ScreenRect& screen) {
 ScreenRect bringOntoScreen(const ScreenRect& window, std::span<const ScreenRect> screens) {
     const ScreenRect* nearest = nullptr;
     double nearestDistance = 0; // squared; two squared int gaps overflow even 64 bits
-
     Wide nearestOverlap = 0;
     for (const ScreenRect& screen : screens) {
         if (!hasArea(screen))
