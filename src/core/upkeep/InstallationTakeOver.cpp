@@ -139,7 +139,7 @@ std::string layoutText(PreferencesLayout layout) {
         return "converted from the older layout";
     case PreferencesLayout::Version7:
         return "taken over unchanged (Version 7)";
-    case PreferencesLayout::Version7_01:
+    case PreferencesLayout::Version7Point01:
         return "taken over unchanged (Version 7.01)";
     }
     return {};

@@ -51,7 +51,7 @@ PreferencesLayout detectPreferencesLayout(const std::vector<std::string>& lines)
     // The marker is looked for anywhere, not on a fixed line; the longer one first, since it
     // contains the shorter.
     if (contains(lines, "Version 7.01"))
-        return PreferencesLayout::Version7_01;
+        return PreferencesLayout::Version7Point01;
     if (contains(lines, "Version 7"))
         return PreferencesLayout::Version7;
     return PreferencesLayout::Older;

@@ -11,9 +11,9 @@ namespace fernvale {
 
 // The layouts of prefs.dat that a take-over meets, told by the marker found anywhere in the file.
 enum class PreferencesLayout {
-    Older,       // no "Version 7": the older 20-line layout
-    Version7,    // "Version 7" but not "Version 7.01": the 27-line layout Fernvale writes
-    Version7_01, // "Version 7.01"
+    Older,           // no "Version 7": the older 20-line layout
+    Version7,        // "Version 7" but not "Version 7.01": the 27-line layout Fernvale writes
+    Version7Point01, // "Version 7.01"
 };
 
 // The integer lines a layout cannot do without: the field positions and the written amount

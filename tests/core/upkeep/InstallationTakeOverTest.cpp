@@ -76,7 +76,7 @@ struct GoldenCase {
     // addr, alegend, com, legend, rtn, sgrid, sgridc, SigEnc, SigEnc2
     std::vector<Outcome> outcomes;
 
-    friend void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.folder; }
+    friend std::ostream& operator<<(std::ostream& out, const GoldenCase& c) { return out << c.folder; }
 };
 
 class TakeOverGolden : public testing::TestWithParam<GoldenCase> {};

@@ -29,8 +29,8 @@ TEST(PreferencesConversion, TellsTheLayoutByItsMarkerAnywhere) {
     } cases[] = {
         {"no marker", {"1", "2", "Arial"}, PreferencesLayout::Older},
         {"marker on line 25", withLines(Lines(25, "0"), {"Version 7", ""}), PreferencesLayout::Version7},
-        {"later marker", withLines(Lines(25, "0"), {"Version 7.01"}), PreferencesLayout::Version7_01},
-        {"marker inside a line", {"1", "font Version 7.01 x"}, PreferencesLayout::Version7_01},
+        {"later marker", withLines(Lines(25, "0"), {"Version 7.01"}), PreferencesLayout::Version7Point01},
+        {"marker inside a line", {"1", "font Version 7.01 x"}, PreferencesLayout::Version7Point01},
         {"marker in another case", {"1", "version 7"}, PreferencesLayout::Older},
         {"empty file", {}, PreferencesLayout::Older},
     };
@@ -194,7 +194,7 @@ TEST(PreferencesConversion, MarkedFilesComeBackUnchanged) {
         EXPECT_EQ(converted->filledLines, 0u);
     }
     EXPECT_EQ(convertPreferences(current)->layout, PreferencesLayout::Version7);
-    EXPECT_EQ(convertPreferences(later)->layout, PreferencesLayout::Version7_01);
+    EXPECT_EQ(convertPreferences(later)->layout, PreferencesLayout::Version7Point01);
 }
 
 TEST(PreferencesConversion, RefusesAFileWithoutItsAlignmentNumbers) {
