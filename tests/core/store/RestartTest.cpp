@@ -32,6 +32,7 @@ int run(const fs::path& program, const std::vector<std::string>& args, const std
         argStrings = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", program.string()};
     argStrings.insert(argStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(argStrings.size() + 1);
     for (auto& a : argStrings)
         argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -42,6 +43,7 @@ int run(const fs::path& program, const std::vector<std::string>& args, const std
             envStrings.push_back(entry);
     }
     std::vector<char*> envp;
+    envp.reserve(envStrings.size() + 1);
     for (auto& e : envStrings)
         envp.push_back(e.data());
     envp.push_back(nullptr);
