@@ -18,6 +18,7 @@ enum class ErrorCode {
     Refused,
     NotFound,
     Unavailable,
+    WrongPassword,
 };
 
 struct Error {

@@ -120,7 +120,7 @@ public:
             ::unlink(m_temp.c_str());
     }
 
-    Status prepare(const std::filesystem::path& path, std::string_view bytes) {
+    Status prepare(const std::filesystem::path& path, std::string_view bytes, unsigned newFileMode = 0666) {
         m_target = path;
         const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
         std::string tmpl = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
@@ -129,14 +129,14 @@ public:
             return fail(path, "create temporary file");
         m_temp = tmpl;
 
-        // Keep the permissions of the file being replaced; a new file gets 0666 less the umask.
+        // Keep the permissions of the file being replaced; a new file gets newFileMode less the umask.
         struct stat old {};
         if (::stat(path.c_str(), &old) == 0) {
             ::fchmod(fd, old.st_mode & 07777);
         } else {
             const mode_t mask = ::umask(0);
             ::umask(mask);
-            ::fchmod(fd, 0666 & ~mask);
+            ::fchmod(fd, newFileMode & 0777 & ~mask);
         }
         if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
             const int saved = errno;
@@ -208,9 +208,9 @@ Status writeFilesAtomically(const std::vector<FileContent>& files) {
     return Ok{};
 }
 
-Status writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+Status writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, unsigned newFileMode) {
     PreparedFile file;
-    if (auto status = file.prepare(path, bytes); !status)
+    if (auto status = file.prepare(path, bytes, newFileMode); !status)
         return status;
     if (auto status = file.commit(); !status)
         return status;

@@ -46,8 +46,9 @@ Result<std::vector<std::string>> readTextLines(const std::filesystem::path& path
 
 // Replaces the file's content atomically: the bytes go to a temporary file in the same folder,
 // are flushed and synced, and the temporary file is renamed over the target. On any failure
-// the target is left exactly as it was and the temporary file is removed.
-Status writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// the target is left exactly as it was and the temporary file is removed. A replaced file keeps
+// its permissions; a new one gets newFileMode less the umask.
+Status writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, unsigned newFileMode = 0666);
 
 struct FileContent {
     std::filesystem::path path;
