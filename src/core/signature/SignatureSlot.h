@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace fernvale {
+
+// The two signatures a user can keep: A in "SigEnc.bmp", B in "SigEnc2.bmp", both in the
+// program's own folder (never the working folder).
+enum class SignatureSlot { A, B };
+
+inline std::string_view signatureFileName(SignatureSlot slot) {
+    return slot == SignatureSlot::A ? "SigEnc.bmp" : "SigEnc2.bmp";
+}
+
+inline std::filesystem::path signatureFilePath(const std::filesystem::path& programFolder, SignatureSlot slot) {
+    return programFolder / signatureFileName(slot);
+}
+
+// Texts the signature commands show.
+inline std::string signatureFileMissingMessage(SignatureSlot slot) {
+    return std::string("Signature ") + (slot == SignatureSlot::A ? "A" : "B") + " file (" +
+           std::string(signatureFileName(slot)) + ") not found!";
+}
+inline constexpr std::string_view noPasswordMessage = "No password!";
+inline constexpr std::string_view invalidPasswordMessage = "Invalid password!";
+
+} // namespace fernvale
