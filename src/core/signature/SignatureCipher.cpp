@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <nettle/blowfish.h>
+#include <nettle/memxor.h>
 
 namespace fernvale {
 
@@ -67,10 +68,8 @@ void SignatureCipher::decrypt(std::span<const std::uint8_t> cipher, std::span<st
         std::uint8_t* out = plain.data();
         const std::uint8_t* in = cipher.data();
         blowfish_decrypt(&m_schedule->blowfish, whole, out, in);
-        for (std::size_t i = 0; i < blockSize; ++i)
-            out[i] ^= m_chain[i];
-        for (std::size_t i = blockSize; i < whole; ++i)
-            out[i] ^= in[i - blockSize];
+        memxor(out, m_chain.data(), blockSize);
+        memxor(out + blockSize, in, whole - blockSize);
         std::memcpy(m_chain.data(), in + whole - blockSize, blockSize);
     }
     processTail(cipher.subspan(whole), plain.subspan(whole));

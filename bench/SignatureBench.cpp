@@ -1,0 +1,73 @@
+// Decryption of a 10 MB signature file, against nettle's own Blowfish CBC over the same bytes.
+#include "core/signature/SignatureFile.h"
+#include "support/TempFolder.h"
+
+#include <benchmark/benchmark.h>
+#include <nettle/blowfish.h>
+#include <nettle/cbc.h>
+#include <random>
+#include <vector>
+
+using namespace fernvale;
+
+namespace {
+
+constexpr std::size_t pictureSize = 10u * 1024 * 1024;
+
+struct SignatureFixture {
+    SignatureFixture() : key(deriveSignatureKey("Hancock 1776", defaultSignatureKeySuffix)) {
+        std::mt19937 generator(1);
+        std::string picture(pictureSize, '\0');
+        for (auto& byte : picture)
+            byte = static_cast<char>(generator());
+        file = encryptSignature(picture, key);
+        folder.write("SigEnc.bmp", file);
+    }
+
+    test::TempFolder folder;
+    SignatureKey key;
+    std::string file;
+};
+
+SignatureFixture& fixture() {
+    static SignatureFixture instance;
+    return instance;
+}
+
+void BM_DecryptSignatureFile(benchmark::State& state) {
+    auto& f = fixture();
+    for (auto _ : state) {
+        auto plain = decryptSignatureFile(f.folder / "SigEnc.bmp", f.key);
+        if (!plain)
+            state.SkipWithError("decryption failed");
+        benchmark::DoNotOptimize(plain);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * pictureSize));
+}
+BENCHMARK(BM_DecryptSignatureFile)->Unit(benchmark::kMillisecond);
+
+void decryptBlocks(const void* context, std::size_t length, std::uint8_t* dst, const std::uint8_t* src) {
+    blowfish_decrypt(static_cast<const blowfish_ctx*>(context), length, dst, src);
+}
+
+// The picture's ciphertext, already in memory, through nettle's CBC into a buffer allocated once.
+void BM_NettleBlowfishCbc(benchmark::State& state) {
+    auto& f = fixture();
+    blowfish_ctx context;
+    blowfish_set_key(&context, signatureKeySize, f.key.bytes().data());
+    const auto* cipherText = reinterpret_cast<const std::uint8_t*>(f.file.data()) + signatureCheckBlockSize;
+    const std::size_t whole = pictureSize - pictureSize % BLOWFISH_BLOCK_SIZE;
+    std::vector<std::uint8_t> plain(whole);
+    for (auto _ : state) {
+        std::uint8_t iv[BLOWFISH_BLOCK_SIZE] = {};
+        cbc_decrypt(&context, decryptBlocks, BLOWFISH_BLOCK_SIZE, iv, whole, plain.data(), cipherText);
+        benchmark::DoNotOptimize(plain.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * whole));
+}
+BENCHMARK(BM_NettleBlowfishCbc)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
