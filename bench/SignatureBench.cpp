@@ -12,7 +12,7 @@ using namespace fernvale;
 
 namespace {
 
-constexpr std::size_t pictureSize = 10u * 1024 * 1024;
+constexpr std::size_t pictureSize = std::size_t{10} * 1024 * 1024;
 
 struct SignatureFixture {
     SignatureFixture() : key(deriveSignatureKey("Hancock 1776", defaultSignatureKeySuffix)) {

@@ -19,7 +19,7 @@ inline constexpr std::size_t signatureCheckBlockSize = 32;
 // Files are read and decrypted in pieces of this many bytes.
 inline constexpr std::size_t signatureReadPieceSize = 8192;
 // Larger files are refused before anything is read: a signature picture is a few kilobytes.
-inline constexpr std::uint64_t maxSignatureFileSize = 20u * 1024 * 1024;
+inline constexpr std::uint64_t maxSignatureFileSize = std::uint64_t{20} * 1024 * 1024;
 inline constexpr std::uint64_t maxSignaturePictureSize = maxSignatureFileSize - signatureCheckBlockSize;
 
 // The bytes of a signature file for the picture file's bytes (any bytes; see writeSignatureFile).

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,8 +40,9 @@ std::string randomText(std::size_t size, unsigned seed) {
     return bytes;
 }
 
-ErrorCode errorOf(const Result<SecretBytes>& result) {
-    return result ? throw std::logic_error("decrypted") : result.error().code;
+// The error's code, or nothing when the call succeeded.
+template <class T> std::optional<ErrorCode> errorOf(const Result<T>& result) {
+    return result ? std::nullopt : std::optional(result.error().code);
 }
 
 } // namespace
@@ -124,7 +126,7 @@ TEST(SignatureFile, MissingUnreadableAndSpecialFilesAreErrorsNotWrongPasswords) 
     // A FIFO with no writer would block an ordinary open and read for ever.
     ASSERT_EQ(::mkfifo((folder / "fifo.bmp").c_str(), 0600), 0);
     EXPECT_EQ(errorOf(decryptSignatureFile(folder / "fifo.bmp", key)), ErrorCode::ReadFailed);
-    EXPECT_EQ(keyOpensSignatureFile(folder / "fifo.bmp", key).error().code, ErrorCode::ReadFailed);
+    EXPECT_EQ(errorOf(keyOpensSignatureFile(folder / "fifo.bmp", key)), ErrorCode::ReadFailed);
     EXPECT_EQ(errorOf(decryptSignatureFile("/dev/zero", key)), ErrorCode::ReadFailed);
 
     if (::geteuid() != 0) { // the superuser reads any file
@@ -140,7 +142,7 @@ TEST(SignatureFile, FilesAboveTheMaximumAreRefusedBeforeReading) {
     const std::string file = encryptSignature(randomText(68, 1), key);
     folder.write("SigEnc.bmp", file);
     EXPECT_EQ(errorOf(decryptSignatureFile(folder / "SigEnc.bmp", key, file.size() - 1)), ErrorCode::TooLarge);
-    EXPECT_EQ(keyOpensSignatureFile(folder / "SigEnc.bmp", key, file.size() - 1).error().code, ErrorCode::TooLarge);
+    EXPECT_EQ(errorOf(keyOpensSignatureFile(folder / "SigEnc.bmp", key, file.size() - 1)), ErrorCode::TooLarge);
     EXPECT_TRUE(decryptSignatureFile(folder / "SigEnc.bmp", key, file.size()));
 
     // Sparse files at the real maximum: one byte over is refused, the maximum itself is read
@@ -174,8 +176,8 @@ TEST(SignatureFile, AgreesWithTheIndependentWriterAtEveryTailLength) {
         {9, "Hancock 1776", "another suffix"},
         {8192, "Hancock 1776", std::string(defaultSignatureKeySuffix)},
         {8193, "weak26408", std::string(defaultSignatureKeySuffix)},
-        {3 * 8192, "Hancock 1776", std::string(defaultSignatureKeySuffix)},
-        {3 * 8192 + 5, "Hancock 1776", ""},
+        {std::size_t{3} * 8192, "Hancock 1776", std::string(defaultSignatureKeySuffix)},
+        {std::size_t{3} * 8192 + 5, "Hancock 1776", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
@@ -208,11 +210,11 @@ TEST(SignatureFile, WritingKeepsTheFileToItsOwnerAndRefusesWhatCannotBeLoaded) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
     // Refusals leave the file that was there untouched.
-    EXPECT_EQ(writeSignatureFile(folder / "SigEnc.bmp", "not a picture", key).error().code, ErrorCode::Malformed);
-    EXPECT_EQ(writeSignatureFile(folder / "SigEnc.bmp", "", key).error().code, ErrorCode::Malformed);
+    EXPECT_EQ(errorOf(writeSignatureFile(folder / "SigEnc.bmp", "not a picture", key)), ErrorCode::Malformed);
+    EXPECT_EQ(errorOf(writeSignatureFile(folder / "SigEnc.bmp", "", key)), ErrorCode::Malformed);
     std::string huge = picture;
     huge.resize(maxSignaturePictureSize + 1);
-    EXPECT_EQ(writeSignatureFile(folder / "SigEnc.bmp", huge, key).error().code, ErrorCode::TooLarge);
+    EXPECT_EQ(errorOf(writeSignatureFile(folder / "SigEnc.bmp", huge, key)), ErrorCode::TooLarge);
     EXPECT_EQ(folder.read("SigEnc.bmp"), readData("SigEnc.bmp"));
 
     huge.resize(maxSignaturePictureSize);
