@@ -12,12 +12,12 @@ using namespace fernvale;
 
 namespace {
 
-constexpr std::size_t pictureSize = std::size_t{10} * 1024 * 1024;
+constexpr std::size_t kPictureSize = std::size_t{10} * 1024 * 1024;
 
 struct SignatureFixture {
-    SignatureFixture() : key(deriveSignatureKey("Hancock 1776", defaultSignatureKeySuffix)) {
+    SignatureFixture() : key(deriveSignatureKey("Hancock 1776", kDefaultSignatureKeySuffix)) {
         std::mt19937 generator(1);
-        std::string picture(pictureSize, '\0');
+        std::string picture(kPictureSize, '\0');
         for (auto& byte : picture)
             byte = static_cast<char>(generator());
         file = encryptSignature(picture, key);
@@ -42,7 +42,7 @@ void BM_DecryptSignatureFile(benchmark::State& state) {
             state.SkipWithError("decryption failed");
         benchmark::DoNotOptimize(plain);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * pictureSize));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kPictureSize));
 }
 BENCHMARK(BM_DecryptSignatureFile)->Unit(benchmark::kMillisecond);
 
@@ -54,9 +54,9 @@ void decryptBlocks(const void* context, std::size_t length, std::uint8_t* dst, c
 void BM_NettleBlowfishCbc(benchmark::State& state) {
     auto& f = fixture();
     blowfish_ctx context;
-    blowfish_set_key(&context, signatureKeySize, f.key.bytes().data());
-    const auto* cipherText = reinterpret_cast<const std::uint8_t*>(f.file.data()) + signatureCheckBlockSize;
-    const std::size_t whole = pictureSize - pictureSize % BLOWFISH_BLOCK_SIZE;
+    blowfish_set_key(&context, kSignatureKeySize, f.key.bytes().data());
+    const auto* cipherText = reinterpret_cast<const std::uint8_t*>(f.file.data()) + kSignatureCheckBlockSize;
+    const std::size_t whole = kPictureSize - kPictureSize % BLOWFISH_BLOCK_SIZE;
     std::vector<std::uint8_t> plain(whole);
     for (auto _ : state) {
         std::uint8_t iv[BLOWFISH_BLOCK_SIZE] = {};

@@ -26,7 +26,7 @@ SignatureCipher::SignatureCipher(std::span<const std::uint8_t> key, const Block&
 }
 
 SignatureCipher::SignatureCipher(std::span<const std::uint8_t> key) : SignatureCipher(key, Block{}) {
-    blowfish_encrypt(&m_schedule->blowfish, blockSize, m_initialValue.data(), m_initialValue.data());
+    blowfish_encrypt(&m_schedule->blowfish, kBlockSize, m_initialValue.data(), m_initialValue.data());
     m_chain = m_initialValue;
 }
 
@@ -44,14 +44,14 @@ void SignatureCipher::restartChain() {
 void SignatureCipher::encrypt(std::span<const std::uint8_t> plain, std::span<std::uint8_t> cipher) {
     assert(plain.size() == cipher.size());
     assert(!m_tailDone && "a piece after a partial block");
-    const std::size_t whole = plain.size() - plain.size() % blockSize;
+    const std::size_t whole = plain.size() - plain.size() % kBlockSize;
     // Each block depends on the one before, so encryption goes block by block; reading a block
     // before writing it lets `cipher` be the same memory as `plain`.
-    for (std::size_t at = 0; at < whole; at += blockSize) {
-        for (std::size_t i = 0; i < blockSize; ++i)
+    for (std::size_t at = 0; at < whole; at += kBlockSize) {
+        for (std::size_t i = 0; i < kBlockSize; ++i)
             m_chain[i] ^= plain[at + i];
-        blowfish_encrypt(&m_schedule->blowfish, blockSize, m_chain.data(), m_chain.data());
-        std::memcpy(cipher.data() + at, m_chain.data(), blockSize);
+        blowfish_encrypt(&m_schedule->blowfish, kBlockSize, m_chain.data(), m_chain.data());
+        std::memcpy(cipher.data() + at, m_chain.data(), kBlockSize);
     }
     processTail(plain.subspan(whole), cipher.subspan(whole));
 }
@@ -61,16 +61,16 @@ void SignatureCipher::decrypt(std::span<const std::uint8_t> cipher, std::span<st
     assert(!m_tailDone && "a piece after a partial block");
     assert(cipher.empty() || std::less<>{}(cipher.data() + cipher.size() - 1, plain.data()) ||
            std::less<>{}(plain.data() + plain.size() - 1, cipher.data()));
-    const std::size_t whole = cipher.size() - cipher.size() % blockSize;
+    const std::size_t whole = cipher.size() - cipher.size() % kBlockSize;
     if (whole > 0) {
         // Decryption does not chain through the cipher: all blocks go through Blowfish in one
         // call, then each is xored with the ciphertext block before it.
         std::uint8_t* out = plain.data();
         const std::uint8_t* in = cipher.data();
         blowfish_decrypt(&m_schedule->blowfish, whole, out, in);
-        memxor(out, m_chain.data(), blockSize);
-        memxor(out + blockSize, in, whole - blockSize);
-        std::memcpy(m_chain.data(), in + whole - blockSize, blockSize);
+        memxor(out, m_chain.data(), kBlockSize);
+        memxor(out + kBlockSize, in, whole - kBlockSize);
+        std::memcpy(m_chain.data(), in + whole - kBlockSize, kBlockSize);
     }
     processTail(cipher.subspan(whole), plain.subspan(whole));
 }
@@ -79,7 +79,7 @@ void SignatureCipher::processTail(std::span<const std::uint8_t> in, std::span<st
     if (in.empty())
         return;
     // Both directions encrypt the chaining value for the tail, so the tail needs no padding.
-    blowfish_encrypt(&m_schedule->blowfish, blockSize, m_chain.data(), m_chain.data());
+    blowfish_encrypt(&m_schedule->blowfish, kBlockSize, m_chain.data(), m_chain.data());
     for (std::size_t i = 0; i < in.size(); ++i)
         out[i] = in[i] ^ m_chain[i];
     m_tailDone = true;

@@ -18,8 +18,8 @@ namespace fernvale {
 // are wiped when the cipher is destroyed.
 class SignatureCipher {
 public:
-    static constexpr std::size_t blockSize = 8;
-    using Block = std::array<std::uint8_t, blockSize>;
+    static constexpr std::size_t kBlockSize = 8;
+    using Block = std::array<std::uint8_t, kBlockSize>;
 
     // Keys Blowfish with the signature key; the chain starts at the encryption of eight 0x00 bytes.
     explicit SignatureCipher(const SignatureKey& key);

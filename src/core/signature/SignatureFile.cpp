@@ -17,7 +17,7 @@ namespace fernvale {
 
 namespace {
 
-using CheckBlock = std::array<std::uint8_t, signatureCheckBlockSize>;
+using CheckBlock = std::array<std::uint8_t, kSignatureCheckBlockSize>;
 
 std::span<const std::uint8_t> asBytes(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -25,14 +25,14 @@ std::span<const std::uint8_t> asBytes(std::string_view text) {
 
 // The check block the key gives; leaves the cipher's chain where the check block ended.
 CheckBlock expectedCheckBlock(SignatureCipher& cipher, const SignatureKey& key) {
-    static_assert(signatureCheckBlockSize == signatureKeySize);
+    static_assert(kSignatureCheckBlockSize == kSignatureKeySize);
     CheckBlock block;
     cipher.encrypt(key.bytes(), block);
     return block;
 }
 
 bool checkBlockMatches(SignatureCipher& cipher, const SignatureKey& key, std::span<const std::uint8_t> found) {
-    if (found.size() < signatureCheckBlockSize)
+    if (found.size() < kSignatureCheckBlockSize)
         return false;
     CheckBlock expected = expectedCheckBlock(cipher, key);
     const bool matches = memeql_sec(expected.data(), found.data(), expected.size()) != 0;
@@ -127,11 +127,11 @@ Result<bool> readAndCheck(const OpenedFile& file, SignatureCipher& cipher, const
 
 std::string encryptSignature(std::string_view picture, const SignatureKey& key) {
     SignatureCipher cipher(key);
-    std::string file(signatureCheckBlockSize + picture.size(), '\0');
+    std::string file(kSignatureCheckBlockSize + picture.size(), '\0');
     const std::span<std::uint8_t> out(reinterpret_cast<std::uint8_t*>(file.data()), file.size());
-    cipher.encrypt(key.bytes(), out.first(signatureCheckBlockSize));
+    cipher.encrypt(key.bytes(), out.first(kSignatureCheckBlockSize));
     cipher.restartChain();
-    cipher.encrypt(asBytes(picture), out.subspan(signatureCheckBlockSize));
+    cipher.encrypt(asBytes(picture), out.subspan(kSignatureCheckBlockSize));
     return file;
 }
 
@@ -141,8 +141,8 @@ Result<SecretBytes> decryptSignature(std::string_view fileBytes, const Signature
     if (!checkBlockMatches(cipher, key, in))
         return wrongPassword("these bytes");
     cipher.restartChain();
-    SecretBytes plain(in.size() - signatureCheckBlockSize);
-    cipher.decrypt(in.subspan(signatureCheckBlockSize), plain.bytes());
+    SecretBytes plain(in.size() - kSignatureCheckBlockSize);
+    cipher.decrypt(in.subspan(kSignatureCheckBlockSize), plain.bytes());
     return plain;
 }
 
@@ -162,9 +162,9 @@ Result<SecretBytes> decryptSignatureFile(const std::filesystem::path& path, cons
     // The size is bounded by maxFileSize, so the buffer is too; the plain picture goes straight
     // into it and nowhere else. The pieces hold ciphertext only.
     const std::size_t expected =
-        static_cast<std::size_t>(file->size - std::min<std::uint64_t>(file->size, signatureCheckBlockSize));
+        static_cast<std::size_t>(file->size - std::min<std::uint64_t>(file->size, kSignatureCheckBlockSize));
     SecretBytes plain(expected);
-    std::array<std::uint8_t, signatureReadPieceSize> piece;
+    std::array<std::uint8_t, kSignatureReadPieceSize> piece;
     std::size_t done = 0;
     for (;;) {
         auto got = readFully(*file, piece, path);
@@ -203,24 +203,24 @@ std::uint32_t littleEndian32(std::string_view bytes, std::size_t at) {
 } // namespace
 
 bool isBitmapPicture(std::string_view bytes) {
-    constexpr std::size_t fileHeaderSize = 14;
-    if (bytes.size() < fileHeaderSize + 4 || bytes.substr(0, 2) != "BM")
+    constexpr std::size_t kFileHeaderSize = 14;
+    if (bytes.size() < kFileHeaderSize + 4 || bytes.substr(0, 2) != "BM")
         return false;
-    const std::uint32_t infoHeaderSize = littleEndian32(bytes, fileHeaderSize);
+    const std::uint32_t infoHeaderSize = littleEndian32(bytes, kFileHeaderSize);
     // The core header (12 bytes), the information headers of versions 1 to 5 (40, 52, 56, 108,
     // 124) and the second OS/2 header (64).
-    constexpr std::array<std::uint32_t, 7> knownSizes{12, 40, 52, 56, 64, 108, 124};
-    if (std::find(knownSizes.begin(), knownSizes.end(), infoHeaderSize) == knownSizes.end())
+    constexpr std::array<std::uint32_t, 7> kKnownSizes{12, 40, 52, 56, 64, 108, 124};
+    if (std::find(kKnownSizes.begin(), kKnownSizes.end(), infoHeaderSize) == kKnownSizes.end())
         return false;
     const std::uint64_t pixelsAt = littleEndian32(bytes, 10);
-    return fileHeaderSize + infoHeaderSize <= bytes.size() && pixelsAt >= fileHeaderSize + infoHeaderSize &&
+    return kFileHeaderSize + infoHeaderSize <= bytes.size() && pixelsAt >= kFileHeaderSize + infoHeaderSize &&
            pixelsAt < bytes.size();
 }
 
 Status writeSignatureFile(const std::filesystem::path& path, std::string_view picture, const SignatureKey& key) {
-    if (picture.size() > maxSignaturePictureSize)
+    if (picture.size() > kMaxSignaturePictureSize)
         return makeError(ErrorCode::TooLarge,
-                         "a signature picture may have at most " + std::to_string(maxSignaturePictureSize) + " bytes");
+                         "a signature picture may have at most " + std::to_string(kMaxSignaturePictureSize) + " bytes");
     if (!isBitmapPicture(picture))
         return makeError(ErrorCode::Malformed, "the signature picture is not a Windows bitmap (BMP) file");
     return writeFileAtomically(path, encryptSignature(picture, key), 0600);

@@ -7,7 +7,7 @@
 
 namespace fernvale {
 
-SignatureKey::SignatureKey(std::span<const std::uint8_t, signatureKeySize> bytes) {
+SignatureKey::SignatureKey(std::span<const std::uint8_t, kSignatureKeySize> bytes) {
     std::copy(bytes.begin(), bytes.end(), m_bytes.begin());
 }
 
@@ -36,12 +36,12 @@ void hashBytes(sha1_ctx& hash, std::string_view bytes) {
 } // namespace
 
 SignatureKey deriveSignatureKey(std::string_view password, std::string_view keySuffix) {
-    static_assert(SHA1_DIGEST_SIZE <= signatureKeySize);
+    static_assert(SHA1_DIGEST_SIZE <= kSignatureKeySize);
     sha1_ctx hash;
     sha1_init(&hash);
     hashBytes(hash, password);
     hashBytes(hash, keySuffix);
-    std::array<std::uint8_t, signatureKeySize> bytes;
+    std::array<std::uint8_t, kSignatureKeySize> bytes;
     bytes.fill(0xFF);
     sha1_digest(&hash, SHA1_DIGEST_SIZE, bytes.data());
     SignatureKey key(bytes);

@@ -10,25 +10,25 @@ namespace fernvale {
 
 // The text that follows the password in the key text of every signature file made so far. It is
 // a setting, not a constant of the derivation: existing files open with this default.
-inline constexpr std::string_view defaultSignatureKeySuffix = "4&QX)9!HM#P+~ZRT$=";
+inline constexpr std::string_view kDefaultSignatureKeySuffix = "4&QX)9!HM#P+~ZRT$=";
 
-inline constexpr std::size_t signatureKeySize = 32;
+inline constexpr std::size_t kSignatureKeySize = 32;
 
 // The 256-bit Blowfish key of a signature file: the SHA-1 digest of the key text (20 bytes)
 // followed by twelve 0xFF bytes. Wiped when destroyed; a move leaves the source wiped.
 class SignatureKey {
 public:
-    explicit SignatureKey(std::span<const std::uint8_t, signatureKeySize> bytes);
+    explicit SignatureKey(std::span<const std::uint8_t, kSignatureKeySize> bytes);
     ~SignatureKey();
     SignatureKey(const SignatureKey&) = delete;
     SignatureKey& operator=(const SignatureKey&) = delete;
     SignatureKey(SignatureKey&& other) noexcept;
     SignatureKey& operator=(SignatureKey&& other) noexcept;
 
-    std::span<const std::uint8_t, signatureKeySize> bytes() const { return m_bytes; }
+    std::span<const std::uint8_t, kSignatureKeySize> bytes() const { return m_bytes; }
 
 private:
-    std::array<std::uint8_t, signatureKeySize> m_bytes{};
+    std::array<std::uint8_t, kSignatureKeySize> m_bytes{};
 };
 
 // Derives the key from the password and the key suffix, both taken byte for byte (the window

@@ -23,7 +23,7 @@ inline std::string signatureFileMissingMessage(SignatureSlot slot) {
     return std::string("Signature ") + (slot == SignatureSlot::A ? "A" : "B") + " file (" +
            std::string(signatureFileName(slot)) + ") not found!";
 }
-inline constexpr std::string_view noPasswordMessage = "No password!";
-inline constexpr std::string_view invalidPasswordMessage = "Invalid password!";
+inline constexpr std::string_view kNoPasswordMessage = "No password!";
+inline constexpr std::string_view kInvalidPasswordMessage = "Invalid password!";
 
 } // namespace fernvale

@@ -46,7 +46,7 @@ Bytes randomBytes(std::size_t size, unsigned seed) {
     return bytes;
 }
 
-const SignatureCipher::Block zeroBlock{};
+const SignatureCipher::Block kZeroBlock{};
 
 // Eric Young's Blowfish test vectors ("ecb test data", as published with Bruce Schneier's
 // reference vectors): key, plain block, cipher block.
@@ -55,7 +55,7 @@ struct EcbVector {
     const char* plain;
     const char* cipher;
 };
-const EcbVector ecbVectors[] = {
+const EcbVector kEcbVectors[] = {
     {"0000000000000000", "0000000000000000", "4EF997456198DD78"},
     {"FFFFFFFFFFFFFFFF", "FFFFFFFFFFFFFFFF", "51866FD5B85ECB8A"},
     {"3000000000000000", "1000000000000001", "7D856F9A613063F2"},
@@ -93,7 +93,7 @@ const EcbVector ecbVectors[] = {
 
 // Eric Young's "set_key test data": the block FEDCBA9876543210 under the first n bytes of
 // F0E1D2C3B4A5968778695A4B3C2D1E0F0011223344556677 (n from 8, Blowfish's shortest key here, to 24).
-const char* const setKeyCiphers[] = {
+const char* const kSetKeyCiphers[] = {
     "E87A244E2CC85E82", "15750E7A4F4EC577", "122BA70B3AB64AE0", "3A833C9AFFC537F6", "9409DA87A90F6BF2",
     "884F80625060B8B4", "1F85031C19E11968", "79D9373A714CA34F", "93142887EE3BE15C", "03429E838CE2D14B",
     "A4299E27469FF67B", "AFD5AED1C1BC96A8", "10851C0E3858DA9F", "E6F51ED79B9DB21F", "64A6E14AFD36B46F",
@@ -105,18 +105,18 @@ const char* const setKeyCiphers[] = {
 // With a zero chaining value one block is plain Blowfish, so the published block vectors check
 // the cipher, its key schedule and the big-endian halves in both directions.
 TEST(SignatureCipher, OneBlockFromAZeroChainIsBlowfishOfThePublishedVectors) {
-    for (const auto& v : ecbVectors) {
+    for (const auto& v : kEcbVectors) {
         SCOPED_TRACE(std::string(v.key) + " " + v.plain);
-        SignatureCipher encryptor(fromHex(v.key), zeroBlock);
+        SignatureCipher encryptor(fromHex(v.key), kZeroBlock);
         EXPECT_EQ(encrypted(encryptor, fromHex(v.plain)), fromHex(v.cipher));
-        SignatureCipher decryptor(fromHex(v.key), zeroBlock);
+        SignatureCipher decryptor(fromHex(v.key), kZeroBlock);
         EXPECT_EQ(decrypted(decryptor, fromHex(v.cipher)), fromHex(v.plain));
     }
     const Bytes longKey = fromHex("F0E1D2C3B4A5968778695A4B3C2D1E0F0011223344556677");
     for (std::size_t n = 8; n <= longKey.size(); ++n) {
         SCOPED_TRACE(n);
-        SignatureCipher cipher(Bytes(longKey.begin(), longKey.begin() + static_cast<std::ptrdiff_t>(n)), zeroBlock);
-        EXPECT_EQ(encrypted(cipher, fromHex("FEDCBA9876543210")), fromHex(setKeyCiphers[n - 8]));
+        SignatureCipher cipher(Bytes(longKey.begin(), longKey.begin() + static_cast<std::ptrdiff_t>(n)), kZeroBlock);
+        EXPECT_EQ(encrypted(cipher, fromHex("FEDCBA9876543210")), fromHex(kSetKeyCiphers[n - 8]));
     }
 }
 
@@ -143,26 +143,26 @@ TEST(SignatureCipher, ChainStartsAtTheEncryptionOfAZeroBlock) {
 TEST(SignatureCipher, PartialBlockIsXoredWithTheEncryptedChainInBothDirections) {
     // From a zero chain the tail is xored with E(0) = 4EF997456198DD78 under the zero key;
     // decryption encrypts the chain too, so it gives the same bytes back.
-    for (std::size_t r = 1; r < SignatureCipher::blockSize; ++r) {
+    for (std::size_t r = 1; r < SignatureCipher::kBlockSize; ++r) {
         SCOPED_TRACE(r);
         Bytes expected = fromHex("4EF997456198DD78");
         expected.resize(r);
-        SignatureCipher encryptor(fromHex("0000000000000000"), zeroBlock);
+        SignatureCipher encryptor(fromHex("0000000000000000"), kZeroBlock);
         EXPECT_EQ(encrypted(encryptor, Bytes(r, 0)), expected);
-        SignatureCipher decryptor(fromHex("0000000000000000"), zeroBlock);
+        SignatureCipher decryptor(fromHex("0000000000000000"), kZeroBlock);
         EXPECT_EQ(decrypted(decryptor, Bytes(r, 0)), expected);
     }
 }
 
 TEST(SignatureCipher, RoundTripsAndPiecesMatchOneGo) {
-    const SignatureKey key = deriveSignatureKey("Hancock 1776", defaultSignatureKeySuffix);
+    const SignatureKey key = deriveSignatureKey("Hancock 1776", kDefaultSignatureKeySuffix);
     for (std::size_t size : {0u, 1u, 7u, 8u, 9u, 8192u, 8193u}) {
         SCOPED_TRACE(size);
         const Bytes plain = randomBytes(size, static_cast<unsigned>(size));
         SignatureCipher cipher(key);
         const Bytes cipherText = encrypted(cipher, plain);
         ASSERT_EQ(cipherText.size(), plain.size());
-        if (size >= SignatureCipher::blockSize) {
+        if (size >= SignatureCipher::kBlockSize) {
             EXPECT_NE(cipherText, plain);
         }
 
@@ -195,9 +195,9 @@ TEST(SignatureCipher, RoundTripsAndPiecesMatchOneGo) {
 // Nettle's key schedule reports a weak key (an S-box with a repeated entry) yet builds the whole
 // schedule. The password "weak26408" with the default suffix derives such a key.
 TEST(SignatureCipher, KeyThatBlowfishCallsWeakStillEncrypts) {
-    const SignatureKey key = deriveSignatureKey("weak26408", defaultSignatureKeySuffix);
+    const SignatureKey key = deriveSignatureKey("weak26408", kDefaultSignatureKeySuffix);
     blowfish_ctx context;
-    ASSERT_EQ(blowfish_set_key(&context, signatureKeySize, key.bytes().data()), 0) << "not a weak key";
+    ASSERT_EQ(blowfish_set_key(&context, kSignatureKeySize, key.bytes().data()), 0) << "not a weak key";
 
     const Bytes plain = randomBytes(100, 7);
     SignatureCipher cipher(key);

@@ -16,7 +16,7 @@ using fernvale::test::TempFolder;
 
 namespace {
 
-const std::filesystem::path dataFolder = std::filesystem::path(FERNVALE_TEST_DATA_DIR) / "signature";
+const std::filesystem::path kDataFolder = std::filesystem::path(FERNVALE_TEST_DATA_DIR) / "signature";
 
 // The files in tests/data/signature were written by tests/support/make_signature_file.py, an
 // implementation of the layout that shares no code with Fernvale: signature.bmp (a 60 x 20
@@ -24,12 +24,12 @@ const std::filesystem::path dataFolder = std::filesystem::path(FERNVALE_TEST_DAT
 // "Hancock 1776" in SigEnc.bmp, and under "weak26408", whose key Blowfish calls weak, in
 // SigEnc-weak-key.bmp; both with the default key suffix.
 std::string readData(const std::string& name) {
-    std::ifstream in(dataFolder / name, std::ios::binary);
+    std::ifstream in(kDataFolder / name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 SignatureKey keyFor(std::string_view password) {
-    return deriveSignatureKey(password, defaultSignatureKeySuffix);
+    return deriveSignatureKey(password, kDefaultSignatureKeySuffix);
 }
 
 std::string randomText(std::size_t size, unsigned seed) {
@@ -54,7 +54,7 @@ TEST(SignatureFile, FilesOfTheIndependentWriterDecryptToThePicture) {
          {std::pair{"SigEnc.bmp", "Hancock 1776"}, {"SigEnc-weak-key.bmp", "weak26408"}}) {
         SCOPED_TRACE(file);
         const SignatureKey key = keyFor(password);
-        auto plain = decryptSignatureFile(dataFolder / file, key);
+        auto plain = decryptSignatureFile(kDataFolder / file, key);
         ASSERT_TRUE(plain) << plain.error().detail;
         EXPECT_EQ(plain->view(), picture);
 
@@ -78,13 +78,13 @@ TEST(SignatureFile, WrongPasswordsAndShortFilesAreRefused) {
         std::string password;
     };
     const std::vector<Case> refused{
-        {dataFolder / "SigEnc.bmp", "hancock 1776"},
-        {dataFolder / "SigEnc.bmp", "Hancock 1776 "},
-        {dataFolder / "SigEnc.bmp", ""},
-        {dataFolder / "SigEnc.bmp", "weak26408"},
+        {kDataFolder / "SigEnc.bmp", "hancock 1776"},
+        {kDataFolder / "SigEnc.bmp", "Hancock 1776 "},
+        {kDataFolder / "SigEnc.bmp", ""},
+        {kDataFolder / "SigEnc.bmp", "weak26408"},
         {folder / "empty.bmp", "Hancock 1776"},
         {folder / "short.bmp", "Hancock 1776"},
-        {dataFolder / "signature.bmp", "Hancock 1776"},
+        {kDataFolder / "signature.bmp", "Hancock 1776"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.path.filename().string() + " / " + c.password);
@@ -95,7 +95,7 @@ TEST(SignatureFile, WrongPasswordsAndShortFilesAreRefused) {
     }
     EXPECT_EQ(errorOf(decryptSignature(file.substr(0, 31), key)), ErrorCode::WrongPassword);
 
-    auto opens = keyOpensSignatureFile(dataFolder / "SigEnc.bmp", key);
+    auto opens = keyOpensSignatureFile(kDataFolder / "SigEnc.bmp", key);
     ASSERT_TRUE(opens);
     EXPECT_TRUE(*opens);
 
@@ -130,7 +130,7 @@ TEST(SignatureFile, MissingUnreadableAndSpecialFilesAreErrorsNotWrongPasswords) 
     EXPECT_EQ(errorOf(decryptSignatureFile("/dev/zero", key)), ErrorCode::ReadFailed);
 
     if (::geteuid() != 0) { // the superuser reads any file
-        std::filesystem::copy_file(dataFolder / "SigEnc.bmp", folder / "locked.bmp");
+        std::filesystem::copy_file(kDataFolder / "SigEnc.bmp", folder / "locked.bmp");
         std::filesystem::permissions(folder / "locked.bmp", std::filesystem::perms::none);
         EXPECT_EQ(errorOf(decryptSignatureFile(folder / "locked.bmp", key)), ErrorCode::ReadFailed);
     }
@@ -152,8 +152,8 @@ TEST(SignatureFile, FilesAboveTheMaximumAreRefusedBeforeReading) {
         std::filesystem::resize_file(folder / name, size);
         return folder / name;
     };
-    EXPECT_EQ(errorOf(decryptSignatureFile(sparse("over.bmp", maxSignatureFileSize + 1), key)), ErrorCode::TooLarge);
-    EXPECT_EQ(errorOf(decryptSignatureFile(sparse("at.bmp", maxSignatureFileSize), key)), ErrorCode::WrongPassword);
+    EXPECT_EQ(errorOf(decryptSignatureFile(sparse("over.bmp", kMaxSignatureFileSize + 1), key)), ErrorCode::TooLarge);
+    EXPECT_EQ(errorOf(decryptSignatureFile(sparse("at.bmp", kMaxSignatureFileSize), key)), ErrorCode::WrongPassword);
 }
 
 // Picture lengths around the block and the read piece, each encrypted by the independent writer
@@ -169,14 +169,14 @@ TEST(SignatureFile, AgreesWithTheIndependentWriterAtEveryTailLength) {
         std::string suffix;
     };
     const std::vector<Case> cases{
-        {0, "Hancock 1776", std::string(defaultSignatureKeySuffix)},
-        {1, "Hancock 1776", std::string(defaultSignatureKeySuffix)},
-        {7, "x", std::string(defaultSignatureKeySuffix)},
-        {8, "Hancock 1776", std::string(defaultSignatureKeySuffix)},
+        {0, "Hancock 1776", std::string(kDefaultSignatureKeySuffix)},
+        {1, "Hancock 1776", std::string(kDefaultSignatureKeySuffix)},
+        {7, "x", std::string(kDefaultSignatureKeySuffix)},
+        {8, "Hancock 1776", std::string(kDefaultSignatureKeySuffix)},
         {9, "Hancock 1776", "another suffix"},
-        {8192, "Hancock 1776", std::string(defaultSignatureKeySuffix)},
-        {8193, "weak26408", std::string(defaultSignatureKeySuffix)},
-        {std::size_t{3} * 8192, "Hancock 1776", std::string(defaultSignatureKeySuffix)},
+        {8192, "Hancock 1776", std::string(kDefaultSignatureKeySuffix)},
+        {8193, "weak26408", std::string(kDefaultSignatureKeySuffix)},
+        {std::size_t{3} * 8192, "Hancock 1776", std::string(kDefaultSignatureKeySuffix)},
         {std::size_t{3} * 8192 + 5, "Hancock 1776", ""},
     };
     for (const auto& c : cases) {
@@ -213,15 +213,15 @@ TEST(SignatureFile, WritingKeepsTheFileToItsOwnerAndRefusesWhatCannotBeLoaded) {
     EXPECT_EQ(errorOf(writeSignatureFile(folder / "SigEnc.bmp", "not a picture", key)), ErrorCode::Malformed);
     EXPECT_EQ(errorOf(writeSignatureFile(folder / "SigEnc.bmp", "", key)), ErrorCode::Malformed);
     std::string huge = picture;
-    huge.resize(maxSignaturePictureSize + 1);
+    huge.resize(kMaxSignaturePictureSize + 1);
     EXPECT_EQ(errorOf(writeSignatureFile(folder / "SigEnc.bmp", huge, key)), ErrorCode::TooLarge);
     EXPECT_EQ(folder.read("SigEnc.bmp"), readData("SigEnc.bmp"));
 
-    huge.resize(maxSignaturePictureSize);
+    huge.resize(kMaxSignaturePictureSize);
     ASSERT_TRUE(writeSignatureFile(folder / "big.bmp", huge, key));
     auto plain = decryptSignatureFile(folder / "big.bmp", key);
     ASSERT_TRUE(plain);
-    EXPECT_EQ(plain->size(), maxSignaturePictureSize);
+    EXPECT_EQ(plain->size(), kMaxSignaturePictureSize);
 }
 
 TEST(SignatureFile, RecognisesBitmapHeaders) {

@@ -29,9 +29,9 @@ std::vector<std::uint8_t> expectedKey(std::string_view digestHex) {
 }
 
 // SHA-1 test vectors of FIPS 180-1, appendix A to C.
-const std::string fips180Abc = "a9993e364706816aba3e25717850c26c9cd0d89d";
-const std::string fips180TwoBlocks = "84983e441c3bd26ebaae4aa1f95129e5e54670f1";
-const std::string fips180MillionA = "34aa973cd4c4daa4f61eeb2bdbad27316534016f";
+const std::string kFips180Abc = "a9993e364706816aba3e25717850c26c9cd0d89d";
+const std::string kFips180TwoBlocks = "84983e441c3bd26ebaae4aa1f95129e5e54670f1";
+const std::string kFips180MillionA = "34aa973cd4c4daa4f61eeb2bdbad27316534016f";
 
 } // namespace
 
@@ -43,13 +43,13 @@ TEST(SignatureKey, IsTheSha1DigestOfPasswordAndSuffixThenTwelveFFBytes) {
     };
     const std::string twoBlocks = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
     const std::vector<Case> cases{
-        {"abc", "", fips180Abc},
-        {"", "abc", fips180Abc},
-        {"ab", "c", fips180Abc},
-        {twoBlocks, "", fips180TwoBlocks},
-        {twoBlocks.substr(0, 30), twoBlocks.substr(30), fips180TwoBlocks},
-        {std::string(1'000'000, 'a'), "", fips180MillionA},
-        {std::string(999'982, 'a'), std::string(18, 'a'), fips180MillionA},
+        {"abc", "", kFips180Abc},
+        {"", "abc", kFips180Abc},
+        {"ab", "c", kFips180Abc},
+        {twoBlocks, "", kFips180TwoBlocks},
+        {twoBlocks.substr(0, 30), twoBlocks.substr(30), kFips180TwoBlocks},
+        {std::string(1'000'000, 'a'), "", kFips180MillionA},
+        {std::string(999'982, 'a'), std::string(18, 'a'), kFips180MillionA},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.password.substr(0, 20) + " | " + c.suffix.substr(0, 20));
@@ -60,8 +60,8 @@ TEST(SignatureKey, IsTheSha1DigestOfPasswordAndSuffixThenTwelveFFBytes) {
 TEST(SignatureKey, MovingLeavesTheSourceWiped) {
     SignatureKey source = deriveSignatureKey("abc", "");
     SignatureKey target = std::move(source);
-    EXPECT_EQ(keyBytes(target), expectedKey(fips180Abc));
-    EXPECT_EQ(keyBytes(source), std::vector<std::uint8_t>(signatureKeySize, 0)); // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(keyBytes(target), expectedKey(kFips180Abc));
+    EXPECT_EQ(keyBytes(source), std::vector<std::uint8_t>(kSignatureKeySize, 0)); // NOLINT(bugprone-use-after-move)
 }
 
 TEST(SecretBytes, ShrinkWipesTheDroppedBytesAndMovesLeaveTheSourceEmpty) {
