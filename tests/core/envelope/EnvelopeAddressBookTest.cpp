@@ -15,15 +15,15 @@ using Lines = std::vector<std::string>;
 
 class EnvelopeAddressBookTest : public ::testing::Test {
 protected:
-    test::TempFolder folder;
+    test::TempFolder m_folder;
 };
 
 } // namespace
 
 TEST_F(EnvelopeAddressBookTest, FirstActivationReadsBothFilesAndLaterOnesReadNothing) {
-    folder.write("rtn.dat", "Pat Doe\r\n9 Birch Ln\r\n");
-    folder.write("addr.dat", "$Ann\nElm St\n");
-    EnvelopeAddressBook book(folder.path());
+    m_folder.write("rtn.dat", "Pat Doe\r\n9 Birch Ln\r\n");
+    m_folder.write("addr.dat", "$Ann\nElm St\n");
+    EnvelopeAddressBook book(m_folder.path());
 
     const auto first = book.loadPending();
     EXPECT_TRUE(first.returnAddress);
@@ -33,8 +33,8 @@ TEST_F(EnvelopeAddressBookTest, FirstActivationReadsBothFilesAndLaterOnesReadNot
     EXPECT_EQ(book.addressList(), (Lines{"$Ann", "Elm St"}));
 
     // The files change on disk; the window's boxes keep what was read once.
-    folder.write("rtn.dat", "Someone else\r\n");
-    folder.write("addr.dat", "$Bob\r\n");
+    m_folder.write("rtn.dat", "Someone else\r\n");
+    m_folder.write("addr.dat", "$Bob\r\n");
     const auto second = book.loadPending();
     EXPECT_FALSE(second.returnAddress);
     EXPECT_FALSE(second.addressList);
@@ -43,8 +43,8 @@ TEST_F(EnvelopeAddressBookTest, FirstActivationReadsBothFilesAndLaterOnesReadNot
 }
 
 TEST_F(EnvelopeAddressBookTest, MissingReturnAddressDoesNotHoldBackTheList) {
-    folder.write("addr.dat", "$Ann\r\n");
-    EnvelopeAddressBook book(folder.path());
+    m_folder.write("addr.dat", "$Ann\r\n");
+    EnvelopeAddressBook book(m_folder.path());
     const auto refresh = book.loadPending();
     EXPECT_TRUE(refresh.returnAddress);
     EXPECT_TRUE(refresh.addressList);
@@ -53,9 +53,9 @@ TEST_F(EnvelopeAddressBookTest, MissingReturnAddressDoesNotHoldBackTheList) {
 }
 
 TEST_F(EnvelopeAddressBookTest, UnreadableFileIsRetriedWithoutRereadingTheOther) {
-    folder.write("rtn.dat", std::string(kAddressFileLimits.maxBytes + 1, 'x'));
-    folder.write("addr.dat", "$Ann\r\n");
-    EnvelopeAddressBook book(folder.path());
+    m_folder.write("rtn.dat", std::string(kAddressFileLimits.maxBytes + 1, 'x'));
+    m_folder.write("addr.dat", "$Ann\r\n");
+    EnvelopeAddressBook book(m_folder.path());
 
     const auto first = book.loadPending();
     EXPECT_FALSE(first.returnAddress);
@@ -64,8 +64,8 @@ TEST_F(EnvelopeAddressBookTest, UnreadableFileIsRetriedWithoutRereadingTheOther)
     EXPECT_EQ(first.error->code, ErrorCode::TooLarge);
     EXPECT_FALSE(book.hasReturnAddress());
 
-    folder.write("rtn.dat", "Pat Doe\r\n");
-    folder.write("addr.dat", "$Bob\r\n");
+    m_folder.write("rtn.dat", "Pat Doe\r\n");
+    m_folder.write("addr.dat", "$Bob\r\n");
     const auto second = book.loadPending();
     EXPECT_TRUE(second.returnAddress);
     EXPECT_FALSE(second.addressList);
@@ -74,44 +74,44 @@ TEST_F(EnvelopeAddressBookTest, UnreadableFileIsRetriedWithoutRereadingTheOther)
 }
 
 TEST_F(EnvelopeAddressBookTest, ReturnAddressIsWrittenOnlyWhenChanged) {
-    folder.write("rtn.dat", "Pat Doe\n9 Birch Ln\n");
-    EnvelopeAddressBook book(folder.path());
+    m_folder.write("rtn.dat", "Pat Doe\n9 Birch Ln\n");
+    EnvelopeAddressBook book(m_folder.path());
     book.loadPending();
 
     // Unchanged: the file keeps its LF line ends, so it was not rewritten.
     EXPECT_FALSE(book.isReturnAddressChanged({"Pat Doe", "9 Birch Ln"}));
     ASSERT_TRUE(book.saveReturnAddressIfChanged({"Pat Doe", "9 Birch Ln"}));
-    EXPECT_EQ(folder.read("rtn.dat"), "Pat Doe\n9 Birch Ln\n");
+    EXPECT_EQ(m_folder.read("rtn.dat"), "Pat Doe\n9 Birch Ln\n");
 
     const Lines edited = {"Pat Doe", "11 Birch Ln", "Springfield"};
     EXPECT_TRUE(book.isReturnAddressChanged(edited));
     ASSERT_TRUE(book.saveReturnAddressIfChanged(edited));
-    EXPECT_EQ(folder.read("rtn.dat"), "Pat Doe\r\n11 Birch Ln\r\nSpringfield\r\n");
+    EXPECT_EQ(m_folder.read("rtn.dat"), "Pat Doe\r\n11 Birch Ln\r\nSpringfield\r\n");
 
     // Written means no longer changed: a second Close writes nothing.
     EXPECT_FALSE(book.isReturnAddressChanged(edited));
-    std::filesystem::remove(folder / "rtn.dat");
+    std::filesystem::remove(m_folder / "rtn.dat");
     ASSERT_TRUE(book.saveReturnAddressIfChanged(edited));
-    EXPECT_FALSE(std::filesystem::exists(folder / "rtn.dat"));
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "rtn.dat"));
 }
 
 TEST_F(EnvelopeAddressBookTest, EmptiedReturnAddressIsWrittenEmpty) {
-    folder.write("rtn.dat", "Pat Doe\r\n");
-    EnvelopeAddressBook book(folder.path());
+    m_folder.write("rtn.dat", "Pat Doe\r\n");
+    EnvelopeAddressBook book(m_folder.path());
     book.loadPending();
     ASSERT_TRUE(book.saveReturnAddressIfChanged({}));
-    EXPECT_EQ(folder.read("rtn.dat"), "");
+    EXPECT_EQ(m_folder.read("rtn.dat"), "");
 }
 
 TEST_F(EnvelopeAddressBookTest, UntouchedBoxCreatesNoReturnAddressFile) {
-    EnvelopeAddressBook book(folder.path());
+    EnvelopeAddressBook book(m_folder.path());
     book.loadPending();
     ASSERT_TRUE(book.saveReturnAddressIfChanged({}));
-    EXPECT_FALSE(std::filesystem::exists(folder / "rtn.dat"));
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "rtn.dat"));
 }
 
 TEST_F(EnvelopeAddressBookTest, FailedWriteKeepsTheChangePending) {
-    const auto gone = folder / "install";
+    const auto gone = m_folder / "install";
     std::filesystem::create_directory(gone);
     EnvelopeAddressBook book(gone);
     book.loadPending();
@@ -124,16 +124,16 @@ TEST_F(EnvelopeAddressBookTest, FailedWriteKeepsTheChangePending) {
 
     std::filesystem::create_directory(gone);
     ASSERT_TRUE(book.saveReturnAddressIfChanged({"Pat Doe"}));
-    EXPECT_EQ(folder.read("install/rtn.dat"), "Pat Doe\r\n");
+    EXPECT_EQ(m_folder.read("install/rtn.dat"), "Pat Doe\r\n");
 }
 
 TEST_F(EnvelopeAddressBookTest, ReplacedListIsOfferedAtOnce) {
-    folder.write("addr.dat", "$Ann\r\n");
-    EnvelopeAddressBook book(folder.path());
+    m_folder.write("addr.dat", "$Ann\r\n");
+    EnvelopeAddressBook book(m_folder.path());
     book.loadPending();
     ASSERT_TRUE(book.replaceAddressList({"$Bob", "Oak Ave", ""}));
     EXPECT_EQ(book.addressList(), (Lines{"$Bob", "Oak Ave", ""}));
-    EXPECT_EQ(folder.read("addr.dat"), "$Bob\r\nOak Ave\r\n\r\n");
+    EXPECT_EQ(m_folder.read("addr.dat"), "$Bob\r\nOak Ave\r\n\r\n");
     // Not read over by the next activation either.
     const auto refresh = book.loadPending();
     EXPECT_FALSE(refresh.addressList);
