@@ -81,10 +81,11 @@ TEST_P(PdfPositions, EachFieldsTextStartsWithinOneDotOfWhereTheLayoutPutsIt) {
     const CheckFormSettings settings = testSettings();
     const double oy = 0.25 * 72; // the printable area's top, in points
     const double dotPt = 72.0 / dpi;
-    for (const auto& [field, text] : kFieldWords) {
+    for (const auto& fieldWord : kFieldWords) {
+        const auto& [field, text] = fieldWord;
         SCOPED_TRACE(text);
         const auto it =
-            std::find_if(words.begin(), words.end(), [&](const test::PdfWord& w) { return w.text == text; });
+            std::find_if(words.begin(), words.end(), [&](const test::PdfWord& w) { return w.text == fieldWord.word; });
         ASSERT_NE(it, words.end());
         const FieldBox& box = settings.boxes[static_cast<std::size_t>(field)];
         // The band's left edge is the paper's edge; its top the printable area's top.
