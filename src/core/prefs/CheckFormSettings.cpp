@@ -27,23 +27,28 @@ bool isValidSizeText(const std::string& text) {
 
 ApplyOutcome applyPreferenceLines(PreferenceLines& lines, CheckFormSettings& settings, const FontLookup& findFont) {
     for (int k = 0; k < kCheckFieldCount; ++k) {
-        const auto top = lines.getInteger(PrefLine::FirstTop + static_cast<std::size_t>(k));
+        const auto top =
+            lines.getInteger(PrefLine::FirstTop + static_cast<std::size_t>(k), -kMaxDesignPixels, kMaxDesignPixels);
         if (!top)
             return {PrefLine::FirstTop + static_cast<std::size_t>(k)};
         settings.boxes[static_cast<std::size_t>(k)].top = *top;
     }
     for (int k = 0; k < kCheckFieldCount; ++k) {
-        const auto left = lines.getInteger(PrefLine::FirstLeft + static_cast<std::size_t>(k));
+        const auto left =
+            lines.getInteger(PrefLine::FirstLeft + static_cast<std::size_t>(k), -kMaxDesignPixels, kMaxDesignPixels);
         if (!left)
             return {PrefLine::FirstLeft + static_cast<std::size_t>(k)};
         settings.boxes[static_cast<std::size_t>(k)].left = *left;
     }
-    const auto length = lines.getInteger(PrefLine::WrittenAmountLength);
+    const auto length = lines.getInteger(PrefLine::WrittenAmountLength, -kMaxDesignPixels, kMaxDesignPixels);
     if (!length)
         return {PrefLine::WrittenAmountLength};
-    settings.sliderPosition = std::clamp(*length, kSliderMinimum, kSliderMaximum);
-    settings.lengthText = lines.get(PrefLine::WrittenAmountLength);
-    settings.boxes[static_cast<int>(CheckFieldId::WrittenAmount)].width = *length;
+    // A length the slider cannot set leaves no room for the written amount; it counts as the
+    // slider's minimum. A longer one than the slider's maximum is kept.
+    const int width = std::max(*length, kSliderMinimum);
+    settings.sliderPosition = std::clamp(width, kSliderMinimum, kSliderMaximum);
+    settings.lengthText = width == *length ? lines.get(PrefLine::WrittenAmountLength) : std::to_string(width);
+    settings.boxes[static_cast<int>(CheckFieldId::WrittenAmount)].width = width;
 
     const auto font = findFont ? findFont(lines.get(PrefLine::FontName)) : std::nullopt;
     settings.fontName = font.value_or(std::string());

@@ -42,6 +42,11 @@ inline constexpr const char* LayoutMarker = "Version 7";
 inline constexpr const char* Unabridged = "Unabridged";
 } // namespace PrefWord
 
+// Positions and the written amount length in prefs.dat are read within this many pixels either
+// side of 0: far beyond any check, and small enough that no sum of them overflows. A line
+// outside it counts as malformed.
+inline constexpr int kMaxDesignPixels = 10'000;
+
 // Screen-pixel position of a field box in the check form (96 pixels per inch, origin at the
 // band's top-left corner). Values may be negative or outside the band; nothing clamps them.
 struct FieldBox {
@@ -94,14 +99,16 @@ FontSpec checkTextFont(const PreferenceLines& lines, const CheckFormSettings& se
 // the font list spells it, or nothing when no such font is installed.
 using FontLookup = std::function<std::optional<std::string>(const std::string& name)>;
 
-// Where applying the preference lines stopped: at the first integer line that is empty or not a
-// number (everything after it keeps its previous value), or not at all.
+// Where applying the preference lines stopped: at the first integer line that is empty, not a
+// number or a position or length beyond kMaxDesignPixels (everything after it keeps its
+// previous value), or not at all.
 struct ApplyOutcome {
     std::optional<std::size_t> stoppedAtLine;
 };
 
 // Sets the settings from the preference lines in the check form window's order. Line 17 is
-// written back with the font picker's spelling, or emptied when the font is not installed.
+// written back with the font picker's spelling, or emptied when the font is not installed. A
+// written amount length below the slider's minimum counts as the minimum.
 ApplyOutcome applyPreferenceLines(PreferenceLines& lines, CheckFormSettings& settings, const FontLookup& findFont);
 
 // Rebuilds all 27 preference lines from the settings; the first half of savePreferences.

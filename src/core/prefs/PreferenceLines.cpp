@@ -38,6 +38,13 @@ std::optional<int> PreferenceLines::getInteger(std::size_t index) const {
     return parseStrictInteger(get(index));
 }
 
+std::optional<int> PreferenceLines::getInteger(std::size_t index, int minimum, int maximum) const {
+    const auto value = getInteger(index);
+    if (!value || *value < minimum || *value > maximum)
+        return std::nullopt;
+    return value;
+}
+
 std::optional<int> parseStrictInteger(std::string_view text) {
     // An optional sign, then digits only. from_chars takes "-" itself but not "+", which
     // reading accepts although writing never produces it.

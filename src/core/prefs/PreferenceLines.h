@@ -35,6 +35,8 @@ public:
     // Integer form: an optionally signed decimal number and nothing else. Empty, malformed
     // or out-of-range text gives nothing.
     std::optional<int> getInteger(std::size_t index) const;
+    // The same, and a number outside minimum to maximum gives nothing too.
+    std::optional<int> getInteger(std::size_t index, int minimum, int maximum) const;
     // Word form: on only when the whole line equals the word exactly.
     bool isWordOn(std::size_t index, std::string_view word) const { return get(index) == word; }
 

@@ -1,6 +1,7 @@
 #include "core/prefs/CheckFormSettings.h"
 #include "support/TempFolder.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace fernvale;
@@ -106,10 +107,23 @@ TEST(ApplyPreferenceLines, EdgeCases) {
              EXPECT_EQ(s.lengthText, "700");
              EXPECT_EQ(s.writtenAmountLength(), 700);
          }},
-        {"length below the slider", 16, "3",
+        {"length below the slider counts as its minimum", 16, "3",
          [](const auto& s, const auto&) {
              EXPECT_EQ(s.sliderPosition, 50);
-             EXPECT_EQ(s.writtenAmountLength(), 3);
+             EXPECT_EQ(s.lengthText, "50");
+             EXPECT_EQ(s.writtenAmountLength(), 50);
+         }},
+        {"length 49", 16, "49", [](const auto& s, const auto&) { EXPECT_EQ(s.writtenAmountLength(), 50); }},
+        {"length 0", 16, "0", [](const auto& s, const auto&) { EXPECT_EQ(s.writtenAmountLength(), 50); }},
+        {"negative length", 16, "-250",
+         [](const auto& s, const auto&) {
+             EXPECT_EQ(s.writtenAmountLength(), 50);
+             EXPECT_TRUE(s.checkLandscape) << "the lines after it still apply";
+         }},
+        {"length at the slider's minimum", 16, "50",
+         [](const auto& s, const auto&) {
+             EXPECT_EQ(s.lengthText, "50");
+             EXPECT_EQ(s.writtenAmountLength(), 50);
          }},
         {"font not installed", 17, "Wingbats Pro",
          [](const auto& s, const auto& l) {
@@ -140,6 +154,39 @@ TEST(ApplyPreferenceLines, EdgeCases) {
         CheckFormSettings settings;
         applyPreferenceLines(lines, settings, findFont);
         c.check(settings, lines);
+    }
+}
+
+TEST(ApplyPreferenceLines, PositionsAndLengthBeyondTenThousandPixelsStopTheApplying) {
+    struct Case {
+        std::size_t line;
+        const char* text;
+        bool stops;
+    } cases[] = {
+        {2, "10000", false},  {2, "-10000", false},      {2, "10001", true},   {2, "2147483647", true},
+        {11, "-10001", true}, {11, "-2147483648", true}, {15, "9999", false},  {16, "10000", false},
+        {16, "10001", true},  {16, "-10000", false},     {16, "-10001", true}, {16, "2147483647", true},
+        {7, "+10000", false}, {8, "99999999999", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.line) + ": " + c.text);
+        PreferenceLines lines = sampleLines();
+        lines.put(c.line, c.text);
+        CheckFormSettings settings;
+        const auto outcome = applyPreferenceLines(lines, settings, findFont);
+        if (c.stops) {
+            EXPECT_EQ(outcome.stoppedAtLine, c.line);
+            EXPECT_EQ(settings.fontName, "Verdana") << "nothing after the stop applies";
+            EXPECT_EQ(lines.get(c.line), c.text) << "the line itself is not changed";
+        } else {
+            EXPECT_FALSE(outcome.stoppedAtLine);
+        }
+        // Whatever was applied lies within the range.
+        for (const FieldBox& box : settings.boxes) {
+            EXPECT_LE(std::abs(box.left), kMaxDesignPixels);
+            EXPECT_LE(std::abs(box.top), kMaxDesignPixels);
+            EXPECT_LE(box.width, kMaxDesignPixels);
+        }
     }
 }
 
