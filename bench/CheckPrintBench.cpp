@@ -25,10 +25,11 @@ CheckFormSettings settings() {
     return s;
 }
 
-void printOne(PrintSurface& surface, const TextMeasurer& measurer, LegendGrid& legend) {
+void printOne(PrintSurface& surface, const FontMeasurer& measurer, LegendGrid& legend) {
     const CheckEntry entry{"1234.56", "Acme Supply Company", "Account 7734 rent", "1001", Date{2026, 3, 7}};
     const CheckFormSettings s = settings();
-    auto check = composeCheckForPrint(entry, s.checkOptions(), LocaleFormat::enUS(), s.writtenAmountLength(), measurer);
+    auto check =
+        composeCheckForPrint(entry, s.checkOptions(), LocaleFormat::enUS(), s.writtenAmountLength(), kFont, measurer);
     CheckReport report;
     report.signature().picture = Bitmap(91, 31, 0xFF203040u);
     fillCheckForPrint(report, s, kFont, *check, "MD5 VeriSig: 0123456789ABCDEF0123456789ABCDEF");
@@ -38,7 +39,7 @@ void printOne(PrintSurface& surface, const TextMeasurer& measurer, LegendGrid& l
 }
 
 void BM_CheckToRecordingSurface(benchmark::State& state) {
-    const QtTextMeasurer measurer(layoutFont(kFont));
+    const QtFontMeasurer measurer;
     for (auto _ : state) {
         RecordingSurface surface(RecordingSurface::letterPage(600));
         LegendGrid legend;
@@ -50,7 +51,7 @@ BENCHMARK(BM_CheckToRecordingSurface)->Unit(benchmark::kMicrosecond);
 void BM_CheckToPdf600(benchmark::State& state) {
     test::TempFolder folder;
     const QString file = QString::fromStdString((folder / "check.pdf").string());
-    const QtTextMeasurer measurer(layoutFont(kFont));
+    const QtFontMeasurer measurer;
     for (auto _ : state) {
         auto printer = makePdfPrinter(file, 600);
         QtPrintSurface surface(*printer);

@@ -42,6 +42,15 @@ protected:
 
 const std::string kStars(84, '*');
 
+// The CR LF lines of a prefs.dat with line `index` (from 0) replaced.
+std::string withLine(const std::string& prefs, std::size_t index, const std::string& text) {
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < index; ++k)
+        start = prefs.find("\r\n", start) + 2;
+    const std::size_t end = prefs.find("\r\n", start);
+    return prefs.substr(0, start) + text + prefs.substr(end);
+}
+
 } // namespace
 
 TEST_F(ComposeTool, PrintsEveryFieldAsPrintFillsIt) {
@@ -70,11 +79,15 @@ TEST_F(ComposeTool, PrintsEveryFieldAsPrintFillsIt) {
         EXPECT_EQ(f["numeric_amount"], c.numeric);
         EXPECT_EQ(f["written_amount"], c.written);
         EXPECT_EQ(f["memo"], "Rent");
-        // Fitted in the shipped font and length: a cut beginning of the words, one short of fitting.
+        // Fitted in the shipped font and length: the words and cents whole, some asterisks cut.
         const std::string& fitted = f["written_amount_fitted"];
-        EXPECT_FALSE(fitted.empty());
+        const std::size_t words = c.written.find("/100") + 4;
+        EXPECT_GE(fitted.size(), words);
         EXPECT_LT(fitted.size(), c.written.size());
         EXPECT_EQ(c.written.compare(0, fitted.size(), fitted), 0);
+        const int points = std::stoi(f["written_amount_points"]);
+        EXPECT_GE(points, 6);
+        EXPECT_LE(points, 10);
         EXPECT_EQ(r.out.find("verification\t"), r.out.rfind('\n', r.out.size() - 2) + 1) << "last line";
     }
 }
@@ -101,13 +114,29 @@ TEST_F(ComposeTool, RefusalsExitNonZeroWithPrintsMessage) {
 }
 
 TEST_F(ComposeTool, FollowsThePreferencesOfTheFolder) {
-    // "Print Check No" off and a 50-pixel length in the installation's prefs.dat.
+    // "Print Check No" off in the installation's prefs.dat.
     std::string prefs = m_folder.read("prefs.dat");
-    prefs.replace(prefs.find("599\r\n"), 5, "50\r\n");
     prefs.replace(prefs.find("Print Check No\r\n"), 16, "\r\n");
     m_folder.write("prefs.dat", prefs);
     auto f = fields(compose("--amount 12 --payee A --number 77 --date 2026-03-07").out);
     EXPECT_EQ(f["check_number"], "");
-    EXPECT_LE(f["written_amount_fitted"].size(), 8u);
-    EXPECT_EQ(std::string("Twelve").compare(0, f["written_amount_fitted"].size(), f["written_amount_fitted"]), 0);
+    EXPECT_EQ(f["written_amount_fitted"].rfind("Twelve and no/100 ***", 0), 0u);
+}
+
+TEST_F(ComposeTool, ALongWrittenAmountShrinksAndOneThatCannotFitIsRefused) {
+    // In the shipped 10-point font the 101 characters of words and cents are wider than 599
+    // pixels: they print whole, in a smaller size, never cut.
+    auto f = fields(compose("--amount 987654321.99 --payee A --number 77 --date 2026-03-07").out);
+    const std::string words = "Nine Hundred Eighty Seven Million Six Hundred Fifty Four Thousand Three Hundred "
+                              "Twenty One and 99/100";
+    EXPECT_EQ(f["written_amount_fitted"].rfind(words, 0), 0u) << f["written_amount_fitted"];
+    EXPECT_LT(std::stoi(f["written_amount_points"]), 10);
+    EXPECT_GE(std::stoi(f["written_amount_points"]), 6);
+
+    // A length of 30 in prefs.dat counts as the slider's 50, where no written amount fits.
+    m_folder.write("prefs.dat", withLine(m_folder.read("prefs.dat"), 16, "30"));
+    const ToolRun refused = compose("--amount 12 --payee A --number 77 --date 2026-03-07");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.out.find("\"Written amount trailing *** length\" slider"), std::string::npos) << refused.out;
+    EXPECT_EQ(refused.out.find("written_amount"), std::string::npos) << "nothing composed";
 }

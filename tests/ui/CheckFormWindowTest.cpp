@@ -33,10 +33,18 @@ FontLookup anyFont() {
     return [](const std::string& name) { return name.empty() ? std::nullopt : std::optional<std::string>(name); };
 }
 
+// The check text font of a window made from the shipped preference lines.
+FontSpec shippedCheckFont() {
+    PreferenceLines lines = defaultPreferenceLines();
+    CheckFormSettings settings;
+    applyPreferenceLines(lines, settings, anyFont());
+    return checkTextFont(lines, settings);
+}
+
 ComposedCheck composed() {
     CheckEntry entry{"1234.50", "Acme Supplies", "Rent", "1001", Date{2026, 3, 7}};
-    auto check =
-        composeCheckForPrint(entry, CheckOptions{true}, LocaleFormat::enUS(), 599, test::FixedPitchMeasurer(7));
+    auto check = composeCheckForPrint(entry, CheckOptions{true}, LocaleFormat::enUS(), 599, shippedCheckFont(),
+                                      test::FixedPitchMeasurer(7));
     return check.value();
 }
 

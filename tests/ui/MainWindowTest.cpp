@@ -232,6 +232,43 @@ private slots:
         QCOMPARE(form->item(CheckFieldId::Payee)->pos(), QPoint(68, 191));
     }
 
+    void aLongWrittenAmountPrintsWholeInASmallerSize() {
+        Installation install;
+        test::RecordingMessages messages;
+        auto w = makeWindow(install);
+        fillEntry(*w, QStringLiteral("987654321.99"), QStringLiteral("Acme"), QStringLiteral("Rent"),
+                  QStringLiteral("1001"));
+        w->printCheck();
+        QVERIFY(messages.shown.isEmpty());
+        CheckFormWindow* form = w->checkForm();
+        QVERIFY(form->isVisible());
+        QLabel* written = form->item(CheckFieldId::WrittenAmount);
+        QVERIFY2(written->text().startsWith(
+                     QStringLiteral("Nine Hundred Eighty Seven Million Six Hundred Fifty Four Thousand Three Hundred "
+                                    "Twenty One and 99/100")),
+                 qPrintable(written->text()));
+        QVERIFY(written->width() <= 599);
+        // The item that prints and the label that shows it both take the smaller size.
+        const int points = form->report().label(CheckFieldId::WrittenAmount).font.points;
+        QVERIFY(points >= 6 && points < form->checkFont().points);
+        QVERIFY(written->font().pixelSize() < form->item(CheckFieldId::Payee)->font().pixelSize());
+    }
+
+    void aWrittenAmountThatCannotFitIsRefused() {
+        Installation install;
+        PreferenceLines lines = defaultPreferenceLines();
+        lines.put(PrefLine::WrittenAmountLength, "20"); // counts as the slider's 50
+        QVERIFY(lines.save(install.folder / "prefs.dat"));
+        test::RecordingMessages messages;
+        auto w = makeWindow(install);
+        QCOMPARE(w->checkForm()->settings().writtenAmountLength(), 50);
+        fillEntry(*w, QStringLiteral("2147483647.99"), QStringLiteral("Acme"), QStringLiteral("Rent"),
+                  QStringLiteral("1001"));
+        w->printCheck();
+        QCOMPARE(messages.texts(), QStringList{QString::fromLatin1(EntryMessage::WrittenAmountTooLong)});
+        QVERIFY(!w->checkForm()->isVisible());
+    }
+
     void payeePickSplitsOffTheMemo() {
         Installation install;
         auto w = makeWindow(install);

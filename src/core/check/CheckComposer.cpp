@@ -2,6 +2,9 @@
 
 #include "core/check/NumberToWords.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace fernvale {
 
 std::string composeWrittenAmount(Cents amount) {
@@ -46,21 +49,54 @@ Result<ComposedCheck> composeCheck(const CheckEntry& entry, const CheckOptions& 
     return check;
 }
 
-std::string fitWrittenAmount(std::string_view text, int lengthPx, const TextMeasurer& measurer) {
+namespace {
+
+// The fitting of one size: the longest beginning of text that fits, less one more character,
+// but never shorter than kept characters; nothing when the kept part itself does not fit.
+std::optional<std::string> fitAtSize(std::string_view text, std::size_t kept, int lengthPx, const FontSpec& font,
+                                     const FontMeasurer& measurer) {
+    if (measurer.textWidth(text.substr(0, kept), font) > lengthPx)
+        return std::nullopt;
     std::string_view s = text;
-    // The loop stops on an empty text too, so a length narrower than one blank cannot spin.
-    while (!s.empty() && measurer.textWidth(s) > lengthPx)
+    while (s.size() > kept && measurer.textWidth(s, font) > lengthPx)
         s.remove_suffix(1);
-    if (!s.empty())
+    // One more character than fits is given up, as the check form has always done, but only
+    // ever an asterisk or the blank before them.
+    if (s.size() > kept)
         s.remove_suffix(1);
     return std::string(s);
 }
 
+} // namespace
+
+Result<FittedWrittenAmount> fitWrittenAmount(std::string_view text, int lengthPx, const FontSpec& font,
+                                             const FontMeasurer& measurer) {
+    const int length = std::max(lengthPx, kMinWrittenAmountLength);
+    // The words and cents end where the blank and the asterisk run after "/100" begin; the
+    // legal amount of the check is never cut, only the asterisks.
+    const std::size_t wordsEnd = text.find_last_not_of("* ");
+    const std::size_t kept = wordsEnd == std::string_view::npos ? 0 : wordsEnd + 1;
+    const int fullSize = font.points > 0 ? font.points : kDefaultCheckFontPoints;
+    const int smallest = std::min(fullSize, kMinWrittenAmountPoints);
+    for (int points = fullSize; points >= smallest; --points) {
+        const FontSpec sized{font.family, points};
+        if (auto fitted = fitAtSize(text, kept, length, sized, measurer))
+            return FittedWrittenAmount{std::move(*fitted), points};
+    }
+    return makeError(ErrorCode::Refused, EntryMessage::WrittenAmountTooLong);
+}
+
 Result<ComposedCheck> composeCheckForPrint(const CheckEntry& entry, const CheckOptions& options,
-                                           const LocaleFormat& locale, int lengthPx, const TextMeasurer& measurer) {
+                                           const LocaleFormat& locale, int lengthPx, const FontSpec& font,
+                                           const FontMeasurer& measurer) {
     auto check = composeCheck(entry, options, locale);
-    if (check)
-        check->writtenAmountFitted = fitWrittenAmount(check->writtenAmount, lengthPx, measurer);
+    if (!check)
+        return check;
+    auto fitted = fitWrittenAmount(check->writtenAmount, lengthPx, font, measurer);
+    if (!fitted)
+        return fitted.error();
+    check->writtenAmountFitted = std::move(fitted->text);
+    check->writtenAmountPoints = fitted->points;
     return check;
 }
 

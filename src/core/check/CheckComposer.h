@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/check/Money.h"
-#include "core/check/TextMeasurer.h"
 #include "core/platform/LocaleFormat.h"
 #include "core/text/Result.h"
 
 #include <string>
+#include <string_view>
 
 namespace fernvale {
 
@@ -19,6 +19,10 @@ namespace EntryMessage {
 inline constexpr const char* InvalidAmount = "Invalid Check Amount";
 inline constexpr const char* InvalidPayee = "Invalid Company Name";
 inline constexpr const char* InvalidCheckNumber = "Invalid Check No";
+// The written amount's words and cents are wider than its line even at kMinWrittenAmountPoints.
+inline constexpr const char* WrittenAmountTooLong =
+    "The written amount does not fit on its line, even in 6-point type. Lengthen the line with the "
+    "\"Written amount trailing *** length\" slider in the layout editor (Form), then print again.";
 } // namespace EntryMessage
 
 inline constexpr int kAsteriskRun = 84;
@@ -50,6 +54,21 @@ struct FontSpec {
 // A size box left empty or at 0 prints in this size.
 inline constexpr int kDefaultCheckFontPoints = 8;
 
+// The shortest written amount length, the layout editor slider's minimum; a shorter length read
+// from prefs.dat counts as this.
+inline constexpr int kMinWrittenAmountLength = 50;
+// The written amount shrinks down to this size when its words and cents do not fit its line.
+inline constexpr int kMinWrittenAmountPoints = 6;
+
+// Measures text on one line in a check text font at any size, in screen pixels at 96 pixels per
+// inch. The window layer implements it with real fonts; tests use a fixed-pitch stand-in.
+class FontMeasurer {
+public:
+    virtual ~FontMeasurer() = default;
+    // Width of the single-byte (code page 1252) text. An empty text measures as one blank.
+    virtual int textWidth(std::string_view text, const FontSpec& font) const = 0;
+};
+
 // The texts of one check, as the check form window's fields receive them.
 struct ComposedCheck {
     std::string checkNumber;    // the printed check number: empty when "Print Check No" is off
@@ -59,6 +78,7 @@ struct ComposedCheck {
     std::string numericAmount;       // "1234.50"
     std::string writtenAmount;       // words, "and ", cents, "/100 " and the asterisks, before fitting
     std::string writtenAmountFitted; // cut to the written amount length (fitWrittenAmount)
+    int writtenAmountPoints{0};      // the size the fitted written amount prints in; 0 before fitting
     std::string memo;                // empty when the memo box holds the placeholder
     Cents amount;
 };
@@ -71,14 +91,30 @@ Result<ComposedCheck> composeCheck(const CheckEntry& entry, const CheckOptions& 
 // The written amount for an amount (words, "and ", cents word, "/100 ", 84 asterisks).
 std::string composeWrittenAmount(Cents amount);
 
-// Cuts the written amount to the longest beginning whose width does not exceed lengthPx, then
-// removes one more character. Always ends, whatever the length (zero or negative included).
-std::string fitWrittenAmount(std::string_view text, int lengthPx, const TextMeasurer& measurer);
+// The written amount as it prints: its text and its size in points, in the check text family.
+struct FittedWrittenAmount {
+    std::string text;
+    int points{0};
 
-// Composes the check and fits its written amount to lengthPx with the measurer of the check
-// text font: everything the check form receives, in one call for the window and the tool.
+    friend bool operator==(const FittedWrittenAmount&, const FittedWrittenAmount&) = default;
+};
+
+// Fits the written amount to lengthPx (a length below kMinWrittenAmountLength counts as that).
+// Only the asterisk run is cut: the result is the longest beginning whose width does not exceed
+// the length, less one more character, but never shorter than the words and cents. When the
+// words and cents are wider than the length, the next smaller whole point size of the same
+// family is tried, down to kMinWrittenAmountPoints (a font already smaller is not enlarged);
+// when they fit at none, Error{Refused, EntryMessage::WrittenAmountTooLong}. A font size below
+// 1 counts as kDefaultCheckFontPoints.
+Result<FittedWrittenAmount> fitWrittenAmount(std::string_view text, int lengthPx, const FontSpec& font,
+                                             const FontMeasurer& measurer);
+
+// Composes the check and fits its written amount to lengthPx in the check text font: everything
+// the check form receives, in one call for the window and the tool. The entry's refusals come
+// first, then a written amount that does not fit (both Error{Refused, message}).
 Result<ComposedCheck> composeCheckForPrint(const CheckEntry& entry, const CheckOptions& options,
-                                           const LocaleFormat& locale, int lengthPx, const TextMeasurer& measurer);
+                                           const LocaleFormat& locale, int lengthPx, const FontSpec& font,
+                                           const FontMeasurer& measurer);
 
 // The payee/memo split: a payee text with ";" keeps the part before the first ";", the memo gets
 // the part after it (at most 100 characters); without ";" the memo becomes the placeholder.

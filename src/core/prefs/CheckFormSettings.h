@@ -56,7 +56,7 @@ struct FieldBox {
     int height{0};
 };
 
-inline constexpr int kSliderMinimum = 50;
+inline constexpr int kSliderMinimum = kMinWrittenAmountLength;
 inline constexpr int kSliderMaximum = 599;
 
 // Everything prefs.dat says about printing checks, as the check form window's controls hold it.

@@ -97,6 +97,10 @@ void fillCheckForPrint(CheckReport& check, const CheckFormSettings& settings, co
     check.label(CheckFieldId::Payee).caption = composed.payee;
     check.label(CheckFieldId::NumericAmount).caption = composed.numericAmount;
     check.label(CheckFieldId::WrittenAmount).caption = composed.writtenAmountFitted;
+    // A written amount too long for its line was fitted in a smaller size of the same font.
+    if (composed.writtenAmountPoints > 0)
+        check.label(CheckFieldId::WrittenAmount).font =
+            PrintFont::of(FontSpec{checkFont.family, composed.writtenAmountPoints});
     check.label(CheckFieldId::Memo).caption = composed.memo;
 
     check.signature().visible = settings.useSignature;

@@ -48,8 +48,9 @@ private:
 };
 
 // Puts a composed check on the band the way print mode shows it: positions from the settings,
-// the texts (the written amount as fitted), checkFont on items 0 to 5, and each item shown or
-// hidden by the options. The verification text is used only when that switch is on.
+// the texts (the written amount as fitted), checkFont on items 0 to 5 (the written amount in
+// the size its fitting chose), and each item shown or hidden by the options. The verification text is used only when
+// that switch is on.
 void fillCheckForPrint(CheckReport& check, const CheckFormSettings& settings, const FontSpec& checkFont,
                        const ComposedCheck& composed, const std::string& verificationText);
 

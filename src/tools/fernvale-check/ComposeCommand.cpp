@@ -38,8 +38,11 @@ int runCompose(int argc, char* argv[], const std::vector<std::string>& args) {
         {"written_amount_fitted", &check.writtenAmountFitted},
         {"memo", &check.memo},
     };
-    for (const auto& [name, text] : fields)
+    for (const auto& [name, text] : fields) {
         std::printf("%s\t%s\n", name, toTerminal(*text).c_str());
+        if (text == &check.writtenAmountFitted)
+            std::printf("written_amount_points\t%d\n", check.writtenAmountPoints);
+    }
     if (!composed->verificationProblem.empty())
         std::fprintf(stderr, "fernvale-check compose: %s\n", composed->verificationProblem.c_str());
     std::printf("verification\t%s\n", toTerminal(composed->verification).c_str());

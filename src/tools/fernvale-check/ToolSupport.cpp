@@ -118,9 +118,9 @@ Result<InstallationCheck> composeInInstallation(const std::filesystem::path& fol
     (void)result.lines.load(folder / "prefs.dat");
     applyPreferenceLines(result.lines, result.settings, trueTypeFontLookup());
     result.font = checkTextFont(result.lines, result.settings);
-    const QtTextMeasurer measurer(layoutFont(result.font));
+    const QtFontMeasurer measurer;
     auto check = composeCheckForPrint(entry, result.settings.checkOptions(), locale,
-                                      result.settings.writtenAmountLength(), measurer);
+                                      result.settings.writtenAmountLength(), result.font, measurer);
     if (!check)
         return check.error();
     result.check = std::move(*check);

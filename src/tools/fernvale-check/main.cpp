@@ -19,8 +19,12 @@ Commands:
         payee                  the payee
         numeric_amount         the amount in digits, e.g. 1234.50
         written_amount         the amount in words with cents and 84 asterisks
-        written_amount_fitted  the same cut to the written amount length, measured
-                               in the font and size of the installation's prefs.dat
+        written_amount_fitted  the same with the asterisks cut to the written amount
+                               length, measured in the font of the installation's
+                               prefs.dat
+        written_amount_points  the size it prints in: the check text size, or a
+                               smaller one (down to 6) when the words and cents
+                               would not fit otherwise
         memo                   the memo (empty for none)
         verification           the check verification text (when switched on)
       --amount    the amount as typed into the amount box (digits, ".", two decimals)
@@ -28,7 +32,8 @@ Commands:
       --date      the check's date; default today
       --folder    the installation folder; default the folder of this program
       A refused entry prints the message Print shows ("Invalid Check Amount",
-      "Invalid Company Name", "Invalid Check No") and exits with status 1.
+      "Invalid Company Name", "Invalid Check No", or that the written amount does
+      not fit its line even in 6-point type) and exits with status 1.
 
   print (--printer NAME | --pdf FILE [--dpi N]) [--no-record] [--include-memo]
         [--include-md5] --amount A --payee P --memo M --number N [--date YYYY-MM-DD]

@@ -364,10 +364,10 @@ CheckEntry MainWindow::currentEntry() const {
 }
 
 void MainWindow::printCheck() {
-    const QtTextMeasurer measurer(layoutFont(m_checkForm->checkFont()));
+    const QtFontMeasurer measurer;
     const CheckFormSettings& settings = m_checkForm->settings();
     auto check = composeCheckForPrint(currentEntry(), settings.checkOptions(), m_context.locale,
-                                      settings.writtenAmountLength(), measurer);
+                                      settings.writtenAmountLength(), m_checkForm->checkFont(), measurer);
     if (!check) {
         if (check.error().code != ErrorCode::Refused)
             return; // more dollars than words: the action ends quietly

@@ -19,4 +19,12 @@ int QtTextMeasurer::textWidth(std::string_view text) const {
     return m_metrics.horizontalAdvance(text.empty() ? QStringLiteral(" ") : toQt(text));
 }
 
+int QtFontMeasurer::textWidth(std::string_view text, const FontSpec& font) const {
+    if (!m_font || !(*m_font == font)) {
+        m_metrics.emplace(layoutFont(font));
+        m_font = font;
+    }
+    return m_metrics->horizontalAdvance(text.empty() ? QStringLiteral(" ") : toQt(text));
+}
+
 } // namespace fernvale

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <optional>
 
 namespace fernvale {
 
@@ -23,6 +24,17 @@ public:
 
 private:
     QFontMetrics m_metrics;
+};
+
+// Measures single-byte text in any check text font (layoutFont) at the layout resolution.
+class QtFontMeasurer : public FontMeasurer {
+public:
+    int textWidth(std::string_view text, const FontSpec& font) const override;
+
+private:
+    // The fitting measures many texts in one size before it tries the next.
+    mutable std::optional<FontSpec> m_font;
+    mutable std::optional<QFontMetrics> m_metrics;
 };
 
 } // namespace fernvale

@@ -3,6 +3,7 @@
 #include "support/FixedPitchMeasurer.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace fernvale;
 
@@ -98,31 +99,93 @@ TEST(ComposeCheck, DateAndCheckNumberFollowTheOptionsAndLocale) {
     EXPECT_EQ(off->checkNumberBox, "1001");
 }
 
-TEST(FitWrittenAmount, KeepsTheLongestFittingBeginningLessOneCharacter) {
-    const test::FixedPitchMeasurer pitch10(10);
-    const std::string text = "Twelve and no/100 " + kStars;
+// The fixed-pitch measurer at pitch 10 makes a character p pixels wide at p points, so every
+// expectation below is a count of characters: "Twelve and no/100" is 17 characters, the words
+// and cents of 987,654,321.99 are 101 and those of 2,147,483,647.99 are 114. At pitch 4 a
+// character at p points is 0.4 p pixels, the total rounded down.
+TEST(FitWrittenAmount, CutsOnlyAsterisksAndShrinksTheFontForLongWords) {
+    const std::string twelve = "Twelve and no/100 " + kStars;
+    const std::string ten = "Ten and no/100 " + kStars;
+    const std::string longWords = "Nine Hundred Eighty Seven Million Six Hundred Fifty Four Thousand Three Hundred "
+                                  "Twenty One and 99/100";
+    const std::string longest = "Two Thousand One Hundred Forty Seven Million Four Hundred Eighty Three Thousand "
+                                "Six Hundred Forty Seven and 99/100";
+    ASSERT_EQ(longWords.size(), 101u);
+    ASSERT_EQ(longest.size(), 114u);
     struct Case {
+        const char* name;
+        std::string text;
         int length;
-        std::size_t kept;
+        int points; // the check text size
+        int pitch;
+        std::optional<FittedWrittenAmount> expected; // nothing: refused
     } cases[] = {
-        {599, 58},                                      // 59 characters fit, one more is removed
-        {50, 4},                                        // "Twel" (5 fit, less one)
-        {55, 4},   {60, 5},   {10000, text.size() - 1}, // it fitted already; the last character still goes
-        {9, 0},                                         // narrower than one character
-        {0, 0},    {-400, 0},                           // a hostile length from prefs.dat still ends
+        // 59 characters of 10 pixels fit in 599; one more goes: 18 + 40 asterisks.
+        {"short amount at full size", twelve, 599, 10, 10, FittedWrittenAmount{twelve.substr(0, 58), 10}},
+        // 101 characters: 1010 pixels at 10 points, 909 at 9, 808 at 8; at 8 points 112
+        // characters fit in 900, less one: the words, the blank and 9 asterisks.
+        {"long amount shrunk", longWords + " " + kStars, 900, 10, 10,
+         FittedWrittenAmount{longWords + " " + std::string(9, '*'), 8}},
+        // 606 pixels at 6 points fit exactly; no blank, no asterisk, and the cents stay whole.
+        {"words exactly as long as the line", longWords + " " + kStars, 606, 10, 10, FittedWrittenAmount{longWords, 6}},
+        {"one pixel short at 6 points", longWords + " " + kStars, 605, 10, 10, std::nullopt},
+        {"longest amount at the minimum length", longest + " " + kStars, 50, 10, 10, std::nullopt},
+        {"longest amount at the full slider", longest + " " + kStars, 599, 10, 10, std::nullopt},
+        // A size box at 0 prints at 8 points: 74 characters fit in 599, less one.
+        {"size 0 counts as 8", twelve, 599, 0, 10, FittedWrittenAmount{twelve.substr(0, 73), 8}},
+        // A size already below 6 is not enlarged: 17 characters at 5 points are 85 pixels.
+        {"a 5-point font is never enlarged", twelve, 80, 5, 10, std::nullopt},
+        {"a 5-point font that fits", twelve, 85, 5, 10, FittedWrittenAmount{"Twelve and no/100", 5}},
+        // "Ten and no/100" at pitch 4: 56 pixels at 10 points, 50 at 9; 15 characters make 54.
+        {"minimum length", ten, 50, 10, 4, FittedWrittenAmount{"Ten and no/100", 9}},
+        {"length 49 counts as 50", ten, 49, 10, 4, FittedWrittenAmount{"Ten and no/100", 9}},
+        {"length 0 counts as 50", ten, 0, 10, 4, FittedWrittenAmount{"Ten and no/100", 9}},
+        {"negative length counts as 50", ten, -400, 10, 4, FittedWrittenAmount{"Ten and no/100", 9}},
+        // 51 pixels: still 9 points; at 8 points 15 characters would have fitted (48 pixels).
+        {"just above the minimum", ten, 51, 10, 4, FittedWrittenAmount{"Ten and no/100", 9}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.length);
-        EXPECT_EQ(fitWrittenAmount(text, c.length, pitch10), text.substr(0, c.kept));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto fitted =
+            fitWrittenAmount(c.text, c.length, FontSpec{"Verdana", c.points}, test::FixedPitchMeasurer(c.pitch));
+        if (!c.expected) {
+            ASSERT_FALSE(fitted);
+            EXPECT_EQ(fitted.error().code, ErrorCode::Refused);
+            EXPECT_EQ(fitted.error().detail, EntryMessage::WrittenAmountTooLong);
+            continue;
+        }
+        ASSERT_TRUE(fitted) << fitted.error().detail;
+        EXPECT_EQ(fitted->text, c.expected->text);
+        EXPECT_EQ(fitted->points, c.expected->points);
     }
 }
 
-TEST(FitWrittenAmount, ALargerFontLeavesFewerAsterisks) {
-    const std::string text = "Twelve and no/100 " + kStars;
-    const auto small = fitWrittenAmount(text, 599, test::FixedPitchMeasurer(7));
-    const auto large = fitWrittenAmount(text, 599, test::FixedPitchMeasurer(12));
-    EXPECT_GT(small.size(), large.size());
-    EXPECT_EQ(large.size(), 48u);
+TEST(FitWrittenAmount, TheRefusalNamesTheLengthSlider) {
+    const std::string message = EntryMessage::WrittenAmountTooLong;
+    EXPECT_NE(message.find("\"Written amount trailing *** length\" slider"), std::string::npos);
+    EXPECT_NE(message.find("layout editor"), std::string::npos);
+}
+
+TEST(ComposeCheckForPrint, CarriesTheFittedTextAndSizeAndRefusesTheEntryFirst) {
+    const test::FixedPitchMeasurer pitch10(10);
+    const FontSpec font{"Verdana", 10};
+    auto check =
+        composeCheckForPrint(entry("987654321.99"), CheckOptions{true}, LocaleFormat::enUS(), 900, font, pitch10);
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->writtenAmountPoints, 8);
+    EXPECT_EQ(check->writtenAmountFitted.size(), 111u);
+    EXPECT_EQ(check->writtenAmountFitted.substr(80), "Twenty One and 99/100 *********");
+    EXPECT_EQ(check->writtenAmount.size(), 101u + 1 + 84);
+
+    auto tooLong =
+        composeCheckForPrint(entry("2147483647.99"), CheckOptions{true}, LocaleFormat::enUS(), 50, font, pitch10);
+    ASSERT_FALSE(tooLong);
+    EXPECT_EQ(tooLong.error().detail, EntryMessage::WrittenAmountTooLong);
+    // The entry's own refusals come before the fitting's.
+    auto noPayee = composeCheckForPrint(entry("2147483647.99", Placeholder::Payee), CheckOptions{true},
+                                        LocaleFormat::enUS(), 50, font, pitch10);
+    ASSERT_FALSE(noPayee);
+    EXPECT_EQ(noPayee.error().detail, EntryMessage::InvalidPayee);
 }
 
 TEST(SplitPayeeMemo, SplitsAtTheFirstSemicolon) {

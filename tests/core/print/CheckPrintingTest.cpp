@@ -14,10 +14,11 @@ namespace {
 
 const FontSpec kCheckFont{"Verdana", 10};
 
-ComposedCheck composed(const std::string& amount = "1234.50", const std::string& memo = "Rent", int lengthPx = 599) {
+ComposedCheck composed(const std::string& amount = "1234.50", const std::string& memo = "Rent", int lengthPx = 599,
+                       const FontSpec& font = kCheckFont) {
     CheckEntry entry{amount, "Acme Supplies", memo, "1001", Date{2026, 3, 7}};
-    auto check =
-        composeCheckForPrint(entry, CheckOptions{true}, LocaleFormat::enUS(), lengthPx, test::FixedPitchMeasurer(7));
+    auto check = composeCheckForPrint(entry, CheckOptions{true}, LocaleFormat::enUS(), lengthPx, font,
+                                      test::FixedPitchMeasurer(7));
     EXPECT_TRUE(check.hasValue());
     return check.value();
 }
@@ -115,12 +116,19 @@ TEST(CheckReportFill, OptionsHideItemsAndTheWrittenAmountIsFittedInTheCheckFont)
     settings.useVerification = false;
     settings.fontName = "DejaVu Sans";
     settings.fontSizeText = "12";
-    settings.boxes[4].width = 70; // ten characters of 7 pixels
+    settings.boxes[4].width = 100;
     CheckReport check;
-    fillCheckForPrint(check, settings, FontSpec{"DejaVu Sans", 12}, composed("12.00", "Memo", 70), "ignored");
+    const FontSpec font{"DejaVu Sans", 12};
+    // "Twelve and no/100" is 17 characters: 142 pixels at 12 points (7 * 12 / 10 each), 130 at
+    // 11, 119 at 10, 107 at 9 and 95 at 8, the first size that fits; 18 characters make 100, 19
+    // would make 106, so 18 fit and one more goes.
+    const ComposedCheck twelve = composed("12.00", "Memo", 100, font);
+    EXPECT_EQ(twelve.writtenAmountPoints, 8);
+    fillCheckForPrint(check, settings, font, twelve, "ignored");
 
-    EXPECT_EQ(check.label(CheckFieldId::WrittenAmount).caption, "Twelve an"); // fits 10, less one
-    EXPECT_EQ(check.label(CheckFieldId::WrittenAmount).width, 70);
+    EXPECT_EQ(check.label(CheckFieldId::WrittenAmount).caption, "Twelve and no/100");
+    EXPECT_EQ(check.label(CheckFieldId::WrittenAmount).font, (PrintFont{"DejaVu Sans", 8, false, kRgbBlack}));
+    EXPECT_EQ(check.label(CheckFieldId::WrittenAmount).width, 100);
     EXPECT_EQ(check.label(CheckFieldId::CheckNumber).caption, "");
     EXPECT_FALSE(check.label(CheckFieldId::CheckNumber).visible);
     EXPECT_EQ(check.label(CheckFieldId::Memo).caption, "");
@@ -132,6 +140,9 @@ TEST(CheckReportFill, OptionsHideItemsAndTheWrittenAmountIsFittedInTheCheckFont)
     RecordingSurface surface(RecordingSurface::letterPage(300));
     const auto line = makeCheckLegendLine(composed("12.00"), Date{2026, 3, 7}, "", {}, LocaleFormat::enUS());
     ASSERT_TRUE(printAndRecordCheck(check, Orientation::Portrait, surface, *line, nullptr, nullptr));
+    const auto* written = surface.findText("Twelve and no/100");
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(written->font.points, 8) << "the page prints the size the fitting chose";
     // Hidden items print nothing; the empty memo prints as an empty text.
     EXPECT_TRUE(surface.opsOf(Kind::Picture).empty());
     EXPECT_TRUE(surface.opsOf(Kind::Frame).empty());

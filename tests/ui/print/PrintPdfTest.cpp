@@ -30,12 +30,12 @@ CheckFormSettings testSettings() {
 
 ComposedCheck testCheck(const std::string& payee) {
     CheckEntry entry{"1234.50", payee, "Rent", "1001", Date{2026, 3, 7}};
-    struct Wide : TextMeasurer {
-        int textWidth(std::string_view text) const override {
+    struct Wide : FontMeasurer {
+        int textWidth(std::string_view text, const FontSpec&) const override {
             return 7 * static_cast<int>(text.empty() ? 1 : text.size());
         }
     };
-    auto check = composeCheckForPrint(entry, CheckOptions{true}, LocaleFormat::enUS(), 599, Wide());
+    auto check = composeCheckForPrint(entry, CheckOptions{true}, LocaleFormat::enUS(), 599, kCheckFont, Wide());
     EXPECT_TRUE(check.hasValue());
     return check.value();
 }
