@@ -159,6 +159,19 @@ private slots:
         QCOMPARE(g.boxPos(1).y(), 130);
         QCOMPARE(g.boxPos(3).y(), 157);
         QCOMPARE(g.boxPos(4).y(), 228);
+
+        // A position past 10,000 pixels counts as a malformed line: the window never computes
+        // with it, and the boxes after it keep their design places.
+        Fixture h;
+        h.lines.put(1, "140");
+        h.lines.put(2, "2147483647");
+        h.lines.put(10, "-2147483648");
+        h.make();
+        const CheckFormSettings design;
+        QCOMPARE(h.boxPos(1).y(), 140);
+        QCOMPARE(h.boxPos(2), QPoint(design.boxes[2].left, design.boxes[2].top));
+        QCOMPARE(h.window->item(CheckFieldId::Payee)->pos(), QPoint(design.boxes[2].left, design.boxes[2].top));
+        QCOMPARE(h.box(4)->width(), design.boxes[4].width);
     }
 
     void draggingWithMoveAllMovesEveryBoxTheSameDistance() {

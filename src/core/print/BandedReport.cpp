@@ -3,6 +3,7 @@
 #include "core/print/PageConversion.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace fernvale {
 
@@ -58,12 +59,14 @@ DeviceRect TextItem::adjustRect(PrintSurface& surface, const DeviceRect& rect) c
     const std::string text = shown.empty() ? std::string(1, ' ') : shown;
     surface.setFont(font);
     const DeviceRect measured = surface.measureText(rect, text, textFlags());
+    const std::int64_t measuredWidth = std::int64_t{measured.right} - measured.left;
+    const std::int64_t measuredHeight = std::int64_t{measured.bottom} - measured.top;
     DeviceRect sized = rect;
     if (alignment == TextAlignment::Right)
-        sized.left = rect.right - measured.width();
+        sized.left = clampDeviceCoordinate(rect.right - measuredWidth);
     else
-        sized.right = rect.left + measured.width();
-    sized.bottom = rect.top + measured.height();
+        sized.right = clampDeviceCoordinate(rect.left + measuredWidth);
+    sized.bottom = clampDeviceCoordinate(rect.top + measuredHeight);
     return sized;
 }
 
@@ -80,20 +83,20 @@ void TextItem::drawItem(PrintSurface& surface, const DeviceRect& rect, const std
 }
 
 Bitmap composeUnstretched(const Bitmap& picture, int width, int height, bool center) {
-    Bitmap out(std::max(width, 0), std::max(height, 0), 0xFFFFFFFFu);
+    Bitmap out(std::clamp(width, 0, kMaxComposedSide), std::clamp(height, 0, kMaxComposedSide), 0xFFFFFFFFu);
     // Division truncates toward zero, so a picture larger by an odd amount loses the extra
     // pixel at the right and bottom.
-    const int dx = center ? (width - picture.width) / 2 : 0;
-    const int dy = center ? (height - picture.height) / 2 : 0;
+    const std::int64_t dx = center ? (std::int64_t{width} - picture.width) / 2 : 0;
+    const std::int64_t dy = center ? (std::int64_t{height} - picture.height) / 2 : 0;
     for (int y = 0; y < out.height; ++y) {
-        const int sy = y - dy;
+        const std::int64_t sy = y - dy;
         if (sy < 0 || sy >= picture.height)
             continue;
         for (int x = 0; x < out.width; ++x) {
-            const int sx = x - dx;
+            const std::int64_t sx = x - dx;
             if (sx < 0 || sx >= picture.width)
                 continue;
-            const std::uint32_t p = picture.pixel(sx, sy);
+            const std::uint32_t p = picture.pixel(static_cast<int>(sx), static_cast<int>(sy));
             // transparent parts of the picture leave the white showing.
             if ((p >> 24) != 0)
                 out.setPixel(x, y, p | 0xFF000000u);
@@ -137,7 +140,7 @@ public:
     Status generate() {
         m_metrics = m_surface.pageMetrics();
         collect();
-        int footers = 0;
+        std::int64_t footers = 0;
         for (const Entry& f : m_pageFooters)
             footers += dotsY(f.band->height);
         m_pageBottom = m_metrics.printableHeight - footers;
@@ -166,10 +169,16 @@ private:
     };
 
     // Starts far below any page, so the first band opens the first page.
-    static constexpr int kNoPageYet = 99999;
+    static constexpr std::int64_t kNoPageYet = 99999;
 
-    int dotsX(int pixels) const { return pixelsToDots(pixels, m_metrics.dpiX); }
-    int dotsY(int pixels) const { return pixelsToDots(pixels, m_metrics.dpiY); }
+    // Band and item positions are whatever ints a caller set: every sum of them is taken in 64
+    // bits, and every device coordinate handed on is clamped (clampDeviceCoordinate).
+    static int toPixels(std::int64_t pixels) {
+        return static_cast<int>(
+            std::clamp<std::int64_t>(pixels, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    }
+    std::int64_t dotsX(std::int64_t pixels) const { return pixelsToDots(toPixels(pixels), m_metrics.dpiX); }
+    std::int64_t dotsY(std::int64_t pixels) const { return pixelsToDots(toPixels(pixels), m_metrics.dpiY); }
 
     void collect() {
         std::vector<ReportBand*> ordered;
@@ -278,11 +287,12 @@ private:
 
     void printBand(ReportBand& band) {
         DeviceRect bandRect;
-        bandRect.left =
-            dotsX(band.left) + millimetresToDots(m_report.m_leftMarginMM, m_metrics.dpiX) - m_metrics.offsetX;
-        bandRect.top = m_y;
-        bandRect.right = dotsX(band.width) - millimetresToDots(m_report.m_rightMarginMM, m_metrics.dpiX);
-        bandRect.bottom = m_y + dotsY(band.height) - 1;
+        bandRect.left = clampDeviceCoordinate(
+            dotsX(band.left) + millimetresToDots(m_report.m_leftMarginMM, m_metrics.dpiX) - m_metrics.offsetX);
+        bandRect.top = clampDeviceCoordinate(m_y);
+        bandRect.right =
+            clampDeviceCoordinate(dotsX(band.width) - millimetresToDots(m_report.m_rightMarginMM, m_metrics.dpiX));
+        bandRect.bottom = clampDeviceCoordinate(m_y + dotsY(band.height) - 1);
 
         if (band.alternateColor) {
             if (band.m_alternation)
@@ -291,13 +301,14 @@ private:
         }
 
         for (const auto& item : band.items()) {
-            DeviceRect r{dotsX(item->left), dotsY(item->top), dotsX(item->left + item->width),
-                         dotsY(item->top + item->height)};
+            DeviceRect r{clampDeviceCoordinate(dotsX(item->left)), clampDeviceCoordinate(dotsY(item->top)),
+                         clampDeviceCoordinate(dotsX(std::int64_t{item->left} + item->width)),
+                         clampDeviceCoordinate(dotsY(std::int64_t{item->top} + item->height))};
             r = item->adjustRect(m_surface, r);
-            r.left += bandRect.left;
-            r.right += bandRect.left;
-            r.top += bandRect.top;
-            r.bottom += bandRect.top;
+            r.left = clampDeviceCoordinate(std::int64_t{r.left} + bandRect.left);
+            r.right = clampDeviceCoordinate(std::int64_t{r.right} + bandRect.left);
+            r.top = clampDeviceCoordinate(std::int64_t{r.top} + bandRect.top);
+            r.bottom = clampDeviceCoordinate(std::int64_t{r.bottom} + bandRect.top);
             switch (band.clipMode) {
             case ClipMode::Clip: {
                 const DeviceRect clipped = intersect(bandRect, r);
@@ -314,7 +325,7 @@ private:
                 break;
             }
         }
-        m_y = bandRect.bottom + 1;
+        m_y = std::int64_t{bandRect.bottom} + 1;
     }
 
     BandedReport& m_report;
@@ -322,8 +333,8 @@ private:
     PageMetrics m_metrics;
     std::vector<Entry> m_titles, m_pageHeaders, m_detailHeaders, m_details, m_detailFooters, m_pageFooters,
         m_reportFooters;
-    int m_pageBottom{0};
-    int m_y{0};
+    std::int64_t m_pageBottom{0};
+    std::int64_t m_y{0};
     bool m_firstPage{true};
     bool m_pageOpen{false};
     Status m_status{Ok{}};

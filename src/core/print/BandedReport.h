@@ -95,8 +95,13 @@ public:
     void drawItem(PrintSurface& surface, const DeviceRect& rect, const std::string& text) override;
 };
 
+// An unstretched picture is composed at most this many screen pixels wide and high: more than
+// any page holds at 96 pixels per inch.
+inline constexpr int kMaxComposedSide = 4096;
+
 // The white Width by Height picture that an unstretched picture item sends to the page: the
-// picture drawn at (0, 0), or centred, so that a larger picture is cropped evenly.
+// picture drawn at (0, 0), or centred, so that a larger picture is cropped evenly. A side beyond
+// kMaxComposedSide is cut to it (the picture keeps the place the full size gives it).
 Bitmap composeUnstretched(const Bitmap& picture, int width, int height, bool center);
 
 // A band of the report; it owns its items, which print in the order they were added.

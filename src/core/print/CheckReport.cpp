@@ -1,5 +1,9 @@
 #include "core/print/CheckReport.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace fernvale {
 
 namespace {
@@ -62,7 +66,9 @@ BandItem& CheckReport::item(CheckFieldId field) {
 
 void CheckReport::bindToBox(CheckFieldId field, const FieldBox& box) {
     if (field == CheckFieldId::Signature) {
-        m_signature->left = box.left + box.width;
+        // The sum is taken in 64 bits: a box is whatever the caller placed.
+        m_signature->left = static_cast<int>(std::clamp<std::int64_t>(
+            std::int64_t{box.left} + box.width, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
         m_signature->top = box.top;
         return;
     }

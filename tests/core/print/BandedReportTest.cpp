@@ -4,6 +4,7 @@
 #include "core/print/RecordingSurface.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace fernvale;
 using Kind = RecordingSurface::OpKind;
@@ -227,6 +228,68 @@ TEST_F(ReportTest, PictureItemStretchesCropsOrFramesWhenEmpty) {
     EXPECT_EQ(frames[0].pen, PenStyle::DashDot);
     EXPECT_EQ(frames[0].color, kRgbBlack);
     EXPECT_EQ(frames[0].rect, (DeviceRect{dots(200) - ox(), dots(10), dots(300) - ox(), dots(110)}));
+}
+
+TEST(PictureItem, HugeSizesComposeABoundedPicture) {
+    constexpr int kIntMax = std::numeric_limits<int>::max();
+    const Bitmap picture(10, 10, 0xFF112233u);
+    const Bitmap centred = composeUnstretched(picture, kIntMax, kIntMax, true);
+    EXPECT_EQ(centred.width, kMaxComposedSide);
+    EXPECT_EQ(centred.height, kMaxComposedSide);
+    EXPECT_EQ(centred.pixel(0, 0), 0xFFFFFFFFu) << "the centred picture lies far beyond the composed part";
+    const Bitmap corner = composeUnstretched(picture, kIntMax, 20, false);
+    EXPECT_EQ(corner.width, kMaxComposedSide);
+    EXPECT_EQ(corner.pixel(9, 9), 0xFF112233u);
+    EXPECT_EQ(corner.pixel(10, 10), 0xFFFFFFFFu);
+    EXPECT_TRUE(composeUnstretched(picture, std::numeric_limits<int>::min(), 20, true).isEmpty());
+}
+
+// Positions and sizes at the ends of the int range, on every kind of band and item, print
+// without overflow (the sanitizer build checks the arithmetic) and reach the surface clamped.
+TEST_F(ReportTest, ExtremePositionsPrintWithClampedCoordinates) {
+    constexpr int kIntMax = std::numeric_limits<int>::max();
+    constexpr int kIntMin = std::numeric_limits<int>::min();
+    const int extremes[] = {kIntMin, -10001, 0, 10001, kIntMax};
+    for (ClipMode mode : {ClipMode::Clip, ClipMode::Expand, ClipMode::Overwrite}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        BandedReport report;
+        RecordingSurface surface(RecordingSurface::letterPage(kDpi));
+        ReportBand& header = report.addBand(BandKind::PageHeader);
+        header.height = kIntMax;
+        ReportBand& footer = report.addBand(BandKind::PageFooter);
+        footer.height = kIntMax;
+        for (int value : extremes) {
+            ReportBand& band = report.addBand(BandKind::Detail);
+            band.clipMode = mode;
+            band.alternateColor = true;
+            band.left = value;
+            band.top = value;
+            band.width = value;
+            band.height = value;
+            for (int other : extremes) {
+                TextItem& text = label(band, "x", value, other);
+                text.width = other;
+                text.height = value;
+                text.alignment = other < 0 ? TextAlignment::Right : TextAlignment::Left;
+                text.transparent = false;
+                PictureItem& picture = band.add<PictureItem>();
+                picture.left = other;
+                picture.top = value;
+                picture.width = other;
+                picture.height = 3; // composeUnstretched's bound on both sides has its own test
+                picture.stretch = false;
+                picture.picture = Bitmap(3, 3, 0xFF000000u);
+            }
+        }
+        ASSERT_TRUE(report.print(surface));
+        EXPECT_FALSE(surface.ops().empty());
+        for (const auto& op : surface.ops()) {
+            for (int coordinate : {op.rect.left, op.rect.top, op.rect.right, op.rect.bottom}) {
+                EXPECT_LE(coordinate, kMaxDeviceCoordinate);
+                EXPECT_GE(coordinate, -kMaxDeviceCoordinate);
+            }
+        }
+    }
 }
 
 TEST_F(ReportTest, BandTallerThanThePagePrintsOnceFromTheTop) {

@@ -1,6 +1,7 @@
 #include "core/print/PageConversion.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace fernvale;
 
@@ -39,4 +40,44 @@ TEST(PageConversion, MillimetresToDots) {
     EXPECT_EQ(millimetresToDots(5, 254), 50);
     EXPECT_EQ(millimetresToDots(25, 600), 591); // 590.55 + 0.5
     EXPECT_EQ(millimetresToDots(10, 300), 119); // 118.11 + 0.5
+}
+
+TEST(PageConversion, AnyIntGivesAnAnswerWithoutOverflow) {
+    constexpr int kIntMax = std::numeric_limits<int>::max();
+    constexpr int kIntMin = std::numeric_limits<int>::min();
+    constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
+    // 2 * remainder would pass the 64-bit range here: 2^62 is just over half of 2^63 - 1.
+    EXPECT_EQ(roundHalfEven(kInt64Max / 2, kInt64Max), 0);
+    EXPECT_EQ(roundHalfEven(kInt64Max / 2 + 1, kInt64Max), 1);
+    EXPECT_EQ(roundHalfEven(kInt64Max, kInt64Max), 1);
+    EXPECT_EQ(roundHalfEven(-kInt64Max, kInt64Max), -1);
+
+    struct Case {
+        int pixels, deviceDpi, screenDpi, expected;
+    } cases[] = {
+        {10000, 600, 96, 62500},     // 62500 + 0.5 stays at the even 62500
+        {-10000, 600, 96, -62500},   // -62499.5 goes to the even -62500
+        {kIntMax, 600, 96, kIntMax}, // 13.4 billion dots: the int range ends first
+        {kIntMin, 600, 96, kIntMin},
+        {kIntMax, kIntMax, 96, kIntMax}, // the resolution counts as 2^20
+        {kIntMin, kIntMax, 1, kIntMin},
+        {100, 0, 96, 2}, // 1 dpi: 1.04 + 0.5
+        {100, -600, 96, 2},
+        {96, 600, 0, 57600}, // a screen of 1 dpi: 57600 + 0.5 stays at the even 57600
+        {96, 600, kIntMin, 57600},
+        {1, kIntMax, kIntMax, 2}, // both 2^20: 1 + 0.5 goes to the even 2
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pixels) + " px at " + std::to_string(c.deviceDpi) + "/" +
+                     std::to_string(c.screenDpi));
+        EXPECT_EQ(pixelsToDots(c.pixels, c.deviceDpi, c.screenDpi), c.expected);
+    }
+    EXPECT_EQ(millimetresToDots(kIntMax, 600), kIntMax);
+    EXPECT_EQ(millimetresToDots(kIntMin, 600), kIntMin);
+    EXPECT_EQ(millimetresToDots(kIntMax, kIntMax), kIntMax);
+    EXPECT_EQ(millimetresToDots(254, 0), 10); // 1 dpi: 10 + 0.5 stays at the even 10
+
+    EXPECT_EQ(clampDeviceCoordinate(std::int64_t{1} << 40), kMaxDeviceCoordinate);
+    EXPECT_EQ(clampDeviceCoordinate(-(std::int64_t{1} << 40)), -kMaxDeviceCoordinate);
+    EXPECT_EQ(clampDeviceCoordinate(-12345), -12345);
 }
