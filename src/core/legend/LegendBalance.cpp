@@ -1,7 +1,10 @@
 #include "core/legend/LegendBalance.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <deque>
 #include <string>
+#include <vector>
 
 namespace fernvale {
 namespace {
@@ -13,9 +16,15 @@ bool isDigit(char c) {
 // Exponents beyond this only ever give zero or an amount past the limit.
 constexpr long kExponentCap = 100'000;
 
-} // namespace
+// A number as an amount cell writes it: digits * 10^scale, the digits without leading zeros
+// (none at all for zero).
+struct LegendNumber {
+    bool negative{false};
+    std::string digits;
+    long scale{0};
+};
 
-Result<Cents> readLegendAmount(std::string_view text, const LocaleFormat& locale) {
+Result<LegendNumber> parseLegendNumber(std::string_view text, const LocaleFormat& locale) {
     std::size_t i = 0;
     const std::size_t n = text.size();
     while (i < n && text[i] == ' ')
@@ -59,9 +68,14 @@ Result<Cents> readLegendAmount(std::string_view text, const LocaleFormat& locale
         ++i;
     if (i != n)
         return makeError(ErrorCode::Malformed, "not a number");
+    return LegendNumber{negative, std::move(digits), scale};
+}
 
+// The number to the cent, half away from zero; OutOfRange past kMaxLegendAmountCents.
+Result<Cents> roundToCents(const LegendNumber& number) {
+    const std::string& digits = number.digits;
     // Cents are the digits times 10^(scale + 2).
-    const long centsScale = scale + 2;
+    const long centsScale = number.scale + 2;
     std::int64_t cents = 0;
     if (centsScale >= 0) {
         if (!digits.empty() && static_cast<long>(digits.size()) + centsScale > 13)
@@ -83,7 +97,129 @@ Result<Cents> readLegendAmount(std::string_view text, const LocaleFormat& locale
     }
     if (cents > kMaxLegendAmountCents)
         return makeError(ErrorCode::OutOfRange, "amount too large");
-    return Cents{negative ? -cents : cents};
+    return Cents{number.negative ? -cents : cents};
+}
+
+// A non-negative decimal of any length, kept exactly: limbs of nine decimal digits, least
+// significant first; limb i holds the digits of 10^(m_lowExponent + 9 i) to 10^(... + 8).
+// Amount cells may carry any number of decimals, so the balance adds them here and rounds once.
+class ExactDecimal {
+public:
+    static constexpr std::uint32_t kLimbBase = 1'000'000'000;
+    static constexpr long kLimbDigits = 9;
+
+    // Adds digits * 10^scale; digits are decimal digits without leading zeros.
+    void add(std::string_view digits, long scale) {
+        while (!digits.empty() && digits.back() == '0') {
+            digits.remove_suffix(1);
+            ++scale;
+        }
+        if (digits.empty())
+            return;
+        const long low = floorToLimb(scale);
+        if (m_limbs.empty())
+            m_lowExponent = low;
+        for (; m_lowExponent > low; m_lowExponent -= kLimbDigits)
+            m_limbs.push_front(0);
+        const long top = scale + static_cast<long>(digits.size()); // one past the highest digit
+        const auto needed = static_cast<std::size_t>((top - m_lowExponent) / kLimbDigits + 1);
+        if (m_limbs.size() < needed)
+            m_limbs.resize(needed, 0);
+        // Each limb is below 10^9 and gains at most nine digits, so it stays below 2 * 10^9.
+        for (std::size_t k = 0; k < digits.size(); ++k) {
+            const long offset = scale + static_cast<long>(k) - m_lowExponent;
+            const auto digit = static_cast<std::uint32_t>(digits[digits.size() - 1 - k] - '0');
+            m_limbs[static_cast<std::size_t>(offset / kLimbDigits)] += digit * power(offset % kLimbDigits);
+        }
+        std::uint32_t carry = 0;
+        for (auto i = static_cast<std::size_t>((scale - m_lowExponent) / kLimbDigits);
+             i < m_limbs.size() && (carry != 0 || i < needed); ++i) {
+            const std::uint64_t value = std::uint64_t{m_limbs[i]} + carry;
+            m_limbs[i] = static_cast<std::uint32_t>(value % kLimbBase);
+            carry = static_cast<std::uint32_t>(value / kLimbBase);
+        }
+        if (carry != 0)
+            m_limbs.push_back(carry);
+    }
+
+    // The limb that holds 10^(exponent) to 10^(exponent + 8), exponent a multiple of nine.
+    std::uint32_t limbAt(long exponent) const {
+        if (m_limbs.empty() || exponent < m_lowExponent)
+            return 0;
+        const auto index = static_cast<std::size_t>((exponent - m_lowExponent) / kLimbDigits);
+        return index < m_limbs.size() ? m_limbs[index] : 0;
+    }
+    bool isZero() const { return m_limbs.empty(); }
+    long lowExponent() const { return m_lowExponent; }
+    long topExponent() const { return m_lowExponent + kLimbDigits * static_cast<long>(m_limbs.size()); }
+
+    static long floorToLimb(long exponent) {
+        const long q = exponent / kLimbDigits;
+        return (exponent % kLimbDigits < 0 ? q - 1 : q) * kLimbDigits;
+    }
+    static std::uint32_t power(long digits) {
+        std::uint32_t p = 1;
+        for (long d = 0; d < digits; ++d)
+            p *= 10;
+        return p;
+    }
+
+private:
+    std::deque<std::uint32_t> m_limbs;
+    long m_lowExponent{0};
+};
+
+// positive - negative, rounded to the cent half away from zero. Both magnitudes are at most
+// the guarded bound of calculateBalance, so the cents fit.
+Cents roundedDifference(const ExactDecimal& positive, const ExactDecimal& negative) {
+    if (positive.isZero() && negative.isZero())
+        return Cents{0};
+    const long low = std::min(positive.isZero() ? negative.lowExponent() : positive.lowExponent(),
+                              negative.isZero() ? positive.lowExponent() : negative.lowExponent());
+    const long top = std::max(positive.topExponent(), negative.topExponent());
+    std::vector<std::uint32_t> a, b; // least significant first, over the same exponents
+    for (long e = low; e < top; e += ExactDecimal::kLimbDigits) {
+        a.push_back(positive.limbAt(e));
+        b.push_back(negative.limbAt(e));
+    }
+    bool isNegative = false;
+    for (std::size_t i = a.size(); i-- > 0;) {
+        if (a[i] != b[i]) {
+            isNegative = a[i] < b[i];
+            break;
+        }
+    }
+    if (isNegative)
+        std::swap(a, b);
+    std::int64_t borrow = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        std::int64_t value = std::int64_t{a[i]} - b[i] - borrow;
+        borrow = value < 0 ? 1 : 0;
+        a[i] = static_cast<std::uint32_t>(value + borrow * ExactDecimal::kLimbBase);
+    }
+    // The whole cents are the digits from 10^-2 up; the digit of 10^-3 decides the rounding.
+    auto digitAt = [&](long exponent) -> std::uint32_t {
+        if (exponent < low || exponent >= top)
+            return 0;
+        const long offset = exponent - low;
+        return a[static_cast<std::size_t>(offset / ExactDecimal::kLimbDigits)] /
+               ExactDecimal::power(offset % ExactDecimal::kLimbDigits) % 10;
+    };
+    std::int64_t cents = 0;
+    for (long e = top - 1; e >= -2; --e)
+        cents = cents * 10 + digitAt(e);
+    if (digitAt(-3) >= 5)
+        ++cents;
+    return Cents{isNegative ? -cents : cents};
+}
+
+} // namespace
+
+Result<Cents> readLegendAmount(std::string_view text, const LocaleFormat& locale) {
+    auto number = parseLegendNumber(text, locale);
+    if (!number)
+        return number.error();
+    return roundToCents(*number);
 }
 
 bool isEntryError(const LegendRow& row) {
@@ -108,9 +244,17 @@ ErrorRowSet findEntryErrorRows(const LegendGrid& grid) {
 
 BalanceResult calculateBalance(LegendGrid& grid, const LocaleFormat& locale) {
     BalanceResult result;
+    // Every amount is added exactly, with all its decimals, and the sum is rounded once: three
+    // rows of 0.005 make 0.015, shown as 0.02, not three rounded cents.
+    ExactDecimal credits;
+    ExactDecimal debits;
+    // Sum of the amounts' sizes in cents (each plus one for its rounding), which bounds the
+    // exact sum; a row that would take it past 64 bits is not added.
+    std::int64_t bound = 0;
     for (std::size_t r = 0; r < grid.rowCount(); ++r) {
         std::string& amount = grid.row(r)[LegendColumn::Amount];
-        const auto value = readLegendAmount(amount, locale);
+        const auto number = parseLegendNumber(amount, locale);
+        const auto value = number ? roundToCents(*number) : Result<Cents>(number.error());
         if (!value) {
             if (!amount.empty())
                 result.unreadableRows.push_back(r);
@@ -126,13 +270,14 @@ BalanceResult calculateBalance(LegendGrid& grid, const LocaleFormat& locale) {
                 ++result.completedCells;
             }
         }
-        std::int64_t sum = 0;
-        if (__builtin_add_overflow(result.sum.value, value->value, &sum)) {
+        const std::int64_t size = (value->value < 0 ? -value->value : value->value) + 1;
+        if (__builtin_add_overflow(bound, size, &bound)) {
             result.unreadableRows.push_back(r);
             continue;
         }
-        result.sum.value = sum;
+        (number->negative ? debits : credits).add(number->digits, number->scale);
     }
+    result.sum = roundedDifference(credits, debits);
     result.errorRows = findEntryErrorRows(grid);
     return result;
 }

@@ -45,10 +45,11 @@ struct BalanceResult {
     std::size_t completedCells{0};
 };
 
-// Calc Balance: sums the amount column. An amount without the locale's decimal separator gets
-// the separator and "00" appended (100 becomes 100.00), but only when the longer text reads as
-// the same amount, so a cell is never turned into one that does not read. Empty cells are
-// skipped quietly; every other unreadable cell is listed and left unchanged.
+// Calc Balance: sums the amount column exactly, every decimal of every cell, and rounds the sum
+// once to the cent, half away from zero (three cells of 0.005 make 0.02). An amount without the
+// locale's decimal separator gets the separator and "00" appended (100 becomes 100.00), but only
+// when the longer text reads as the same amount, so a cell is never turned into one that does not
+// read. Empty cells are skipped quietly; every other unreadable cell is listed and left unchanged.
 BalanceResult calculateBalance(LegendGrid& grid, const LocaleFormat& locale);
 
 // The amount as the locale writes money: currency symbol, thousands separators, the locale's

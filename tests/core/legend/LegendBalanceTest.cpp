@@ -160,6 +160,43 @@ TEST(CalculateBalance, NeverTurnsACellIntoOneThatDoesNotRead) {
     EXPECT_EQ(result.sum.value, 110700);
 }
 
+TEST(CalculateBalance, AddsEveryDecimalExactlyAndRoundsOnce) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> amounts;
+        std::int64_t cents; // the exact sum to the cent, half away from zero
+    } cases[] = {
+        {"three half cents make one and a half", {"0.005", "0.005", "0.005"}, 2},
+        {"two rows below half a cent", {"0.004", "0.004"}, 1},
+        {"one row of three decimals", {"-12.345"}, -1235},
+        {"two of them", {"-12.345", "-12.345"}, -2469},
+        {"a withdrawal and a small deposit", {"-12.345", "0.004"}, -1234},
+        {"just below the half", {"1.005", "-0.004"}, 100},
+        {"tails that meet at the half", {"0.0049999999", "0.0000000001"}, 1},
+        {"a carry through every decimal", {"999999999.999999999", "0.000000001"}, 100'000'000'000},
+        {"exponents", {"5E-3", "5e-3", "0.5E-2"}, 2},
+        {"a far exponent still counts", {"0.005", "-1E-99999"}, 0},
+        {"a negative sum below half a cent is zero", {"-0.004", "0.001"}, 0},
+        {"everyday amounts", {"100", "-25.5", "abc", "", "0.333", "0.333", "0.334", "-1,250.00"}, 7550},
+        {"the largest single amount", {"10000000000.00", "-0.001"}, 1'000'000'000'000},
+        {"nothing to add", {"", "x"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LegendGrid grid;
+        for (std::size_t r = 0; r < c.amounts.size(); ++r)
+            grid.setCell(r, LegendColumn::Amount, c.amounts[r]);
+        EXPECT_EQ(calculateBalance(grid, LocaleFormat::enUS()).sum.value, c.cents);
+    }
+
+    LegendGrid halfCents = gridWithAmounts({"0.005", "0.005", "0.005"});
+    EXPECT_EQ(formatMoney(calculateBalance(halfCents, LocaleFormat::enUS()).sum, LocaleFormat::enUS()), "$0.02");
+    LegendGrid commaCents = gridWithAmounts({"-0,005", "-0,005", "-0,005", "12"});
+    const LocaleFormat de = commaDecimalLocale();
+    EXPECT_EQ(formatMoney(calculateBalance(commaCents, de).sum, de), "11,99 \x80"); // 12 - 0.015
+    EXPECT_EQ(commaCents.cell(0, LegendColumn::Amount), "-0,005") << "the cells keep their decimals";
+}
+
 TEST(CalculateBalance, AlsoValidatesTheCompletedRows) {
     LegendGrid grid;
     grid.setCell(0, LegendColumn::Number, "D");
