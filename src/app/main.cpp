@@ -1,3 +1,4 @@
+#include "core/legend/DataFolder.h"
 #include "core/platform/MachineIdentity.h"
 #include "core/platform/PosixStoreSystem.h"
 #include "core/store/ExeTag.h"
@@ -31,6 +32,9 @@ int main(int argc, char* argv[]) {
     const std::filesystem::path folder = QCoreApplication::applicationDirPath().toStdString();
     std::error_code ec;
     std::filesystem::current_path(folder, ec);
+    // Saves that a kill interrupted are finished (or were never made), and their temporary
+    // files go, before anything reads the data files.
+    (void)fernvale::tidyDataFolder(folder);
 
     fernvale::MainWindowContext context;
     context.folder = folder;

@@ -23,6 +23,9 @@ std::string formatArchiveLine(const LegendRow& row) {
 }
 
 Result<std::vector<std::string>> loadArchive(const std::filesystem::path& folder) {
+    // An interrupted Archive Data may have committed a new archive that is not in place yet.
+    if (auto finished = finishInterruptedLegendSave(folder); !finished)
+        return finished.error();
     auto lines = readTextLines(folder / kArchiveFile, kArchiveReadLimits);
     if (!lines && lines.error().code == ErrorCode::FileNotFound)
         return std::vector<std::string>{};
@@ -30,6 +33,9 @@ Result<std::vector<std::string>> loadArchive(const std::filesystem::path& folder
 }
 
 Status saveArchive(const std::filesystem::path& folder, const std::vector<std::string>& lines) {
+    // Finished first, so that an interrupted Archive Data cannot later put an older archive back.
+    if (auto finished = finishInterruptedLegendSave(folder); !finished)
+        return finished;
     return writeTextLines(folder / kArchiveFile, lines);
 }
 
@@ -56,13 +62,12 @@ Result<std::size_t> archiveMarkedRows(const std::filesystem::path& folder, Legen
         }
     }
 
-    // The archive is written before any row leaves the grid, so a failed write loses nothing.
-    if (auto saved = saveArchive(folder, *archive); !saved)
+    deleteBlankLines(updated);
+    // The archive and the legend change as one, so that after a failure or a kill at any point
+    // each archived row stands in exactly one of them.
+    if (auto saved = saveGridTogetherWith(folder, updated, {{folder / kArchiveFile, joinLines(*archive)}}); !saved)
         return saved.error();
     grid = std::move(updated);
-    deleteBlankLines(grid);
-    if (auto saved = saveGrid(folder, grid); !saved)
-        return saved.error();
     return archived;
 }
 

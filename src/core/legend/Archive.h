@@ -28,17 +28,18 @@ std::string formatArchiveLine(const LegendRow& row);
 // The lines of alegend.dat. A missing file is an empty archive; a file past kArchiveReadLimits
 // is TooLarge.
 Result<std::vector<std::string>> loadArchive(const std::filesystem::path& folder);
-// Replaces alegend.dat atomically; on failure the file on disk is unchanged.
+// Replaces alegend.dat atomically; on failure the file on disk is unchanged. Both finish an
+// interrupted Archive Data first.
 Status saveArchive(const std::filesystem::path& folder, const std::vector<std::string>& lines);
 
 // True when a row of the legend has its mark cell exactly "X".
 bool hasRowsToArchive(const LegendGrid& grid);
 
 // Archive Data once confirmed. The marked rows are appended to alegend.dat in the archive's row
-// layout, and only after that file has been written do they leave the grid: a blank row only
-// loses its mark, a marked row is emptied, then blank rows are removed ("Delete blank lines")
-// and the legend is saved. When reading or writing alegend.dat fails the grid is unchanged.
-// Returns the number of rows archived.
+// layout and leave the grid: a blank row only loses its mark, a marked row is emptied, then blank
+// rows are removed ("Delete blank lines"). The archive and the legend are saved as one change:
+// when reading or writing fails, neither file nor the grid has changed. Returns the number of
+// rows archived.
 Result<std::size_t> archiveMarkedRows(const std::filesystem::path& folder, LegendGrid& grid);
 
 // The archive window's "Sort": lines ordered by date, then by the "No" field. The key is

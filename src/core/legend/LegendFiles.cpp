@@ -2,7 +2,11 @@
 
 #include "core/text/TextFile.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fernvale {
 namespace {
@@ -29,6 +33,8 @@ std::optional<long long> leadingInteger(std::string_view line) {
 
 constexpr std::size_t kMaxCellLength = 1024 * 1024;
 constexpr std::size_t kMaxGridFileBytes = 256u * 1024 * 1024;
+// alegend.dat, changed together with the legend by Archive Data.
+constexpr const char* kArchiveFileName = "alegend.dat";
 
 } // namespace
 
@@ -55,16 +61,29 @@ std::string formatGridCount(std::size_t rows) {
 
 Status parseGridCells(std::string_view bytes, std::size_t rowCount, LegendGrid& grid) {
     // Every line is checked before the grid is touched, so a refused file changes nothing.
+    std::size_t lineCount = 0;
+    {
+        LineReader counter(bytes);
+        std::string_view line;
+        while (counter.next(line)) {
+            if (line.size() > kMaxCellLength)
+                return makeError(ErrorCode::TooLarge, "sgrid.dat: cell too long",
+                                 static_cast<int>(counter.linesRead()));
+            ++lineCount;
+        }
+    }
+    // A count far past the cells is damage, not a legend to allocate.
+    if (rowCount > lineCount / kLegendColumns + kMaxRowsPastCells)
+        return makeError(ErrorCode::Malformed, "sgridc.dat counts " + std::to_string(rowCount) +
+                                                   " rows, but sgrid.dat holds cells for " +
+                                                   std::to_string(lineCount / kLegendColumns));
     const std::size_t cellCount = rowCount * kLegendColumns;
     std::vector<std::string_view> cells;
-    cells.reserve(cellCount);
+    cells.reserve(std::min(cellCount, lineCount));
     LineReader reader(bytes);
     std::string_view line;
-    while (cells.size() < cellCount && reader.next(line)) {
-        if (line.size() > kMaxCellLength)
-            return makeError(ErrorCode::TooLarge, "sgrid.dat: cell too long", static_cast<int>(reader.linesRead()));
+    while (cells.size() < cellCount && reader.next(line))
         cells.push_back(line);
-    }
     // Lines past the last cell are never read; missing lines are empty cells.
     cells.resize(cellCount);
     grid.resize(rowCount);
@@ -91,25 +110,146 @@ std::string formatGridCells(const LegendGrid& grid) {
     return out;
 }
 
-Status loadGrid(const std::filesystem::path& folder, LegendGrid& grid) {
-    auto countBytes = readFileBytes(folder / kGridCountFile, 4096);
-    if (!countBytes)
-        return countBytes.error();
-    auto rows = parseGridCount(*countBytes);
+Status finishInterruptedLegendSave(const std::filesystem::path& folder) {
+    return finishInterruptedWrite(folder / kLegendCommitRecord,
+                                  {folder / kGridFile, folder / kGridCountFile, folder / kArchiveFileName});
+}
+
+namespace {
+
+// The two files read, or why not; each file's bytes are read before either is judged.
+struct GridFiles {
+    Result<std::string> count;
+    Result<std::string> cells;
+};
+
+GridFiles readGridFiles(const std::filesystem::path& folder) {
+    return GridFiles{readFileBytes(folder / kGridCountFile, 4096),
+                     readFileBytes(folder / kGridFile, kMaxGridFileBytes)};
+}
+
+Status parseGridFiles(const GridFiles& files, LegendGrid& grid) {
+    if (!files.count)
+        return files.count.error();
+    auto rows = parseGridCount(*files.count);
     if (!rows)
         return rows.error();
-    // Each cell takes at least its line end, so no honest file is larger than this.
-    const std::size_t maxBytes = (*rows * kLegendColumns + 1) * (kMaxCellLength + 2);
-    auto cellBytes = readFileBytes(folder / kGridFile, std::min<std::size_t>(maxBytes, kMaxGridFileBytes));
-    if (!cellBytes)
-        return cellBytes.error();
-    return parseGridCells(*cellBytes, *rows, grid);
+    if (!files.cells)
+        return files.cells.error();
+    return parseGridCells(*files.cells, *rows, grid);
+}
+
+} // namespace
+
+Status loadGrid(const std::filesystem::path& folder, LegendGrid& grid) {
+    if (auto finished = finishInterruptedLegendSave(folder); !finished)
+        return finished;
+    return parseGridFiles(readGridFiles(folder), grid);
 }
 
 Status saveGrid(const std::filesystem::path& folder, const LegendGrid& grid) {
+    return saveGridTogetherWith(folder, grid, {});
+}
+
+Status saveGridTogetherWith(const std::filesystem::path& folder, const LegendGrid& grid,
+                            const std::vector<FileContent>& alongside) {
     // The cells are stored column by column, so cells and count must change together.
-    return writeFilesAtomically(
-        {{folder / kGridFile, formatGridCells(grid)}, {folder / kGridCountFile, formatGridCount(grid.rowCount())}});
+    if (auto finished = finishInterruptedLegendSave(folder); !finished)
+        return finished;
+    std::vector<FileContent> files = {{folder / kGridFile, formatGridCells(grid)},
+                                      {folder / kGridCountFile, formatGridCount(grid.rowCount())}};
+    files.insert(files.end(), alongside.begin(), alongside.end());
+    return writeFilesTogether(folder / kLegendCommitRecord, files);
+}
+
+namespace {
+
+std::string twoDigits(int value) {
+    return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
+std::string damagedSuffix(const LocalTime& now) {
+    return ".damaged-" + std::to_string(now.year) + twoDigits(now.month) + twoDigits(now.day) + "-" +
+           twoDigits(now.hour) + twoDigits(now.minute) + twoDigits(now.second);
+}
+
+bool nameIsFree(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+// Keeps a damaged file under another name beside it without changing it: a second name for the
+// same bytes where the file system allows that, else a copy.
+Status keepDamagedFile(const std::filesystem::path& file, const std::filesystem::path& keptAs) {
+    auto target = resolveSaveTarget(file);
+    if (!target)
+        return target.error();
+    if (::link(target->c_str(), keptAs.c_str()) == 0)
+        return Ok{};
+    auto bytes = readFileBytes(*target, kMaxGridFileBytes);
+    if (!bytes)
+        return bytes.error();
+    return writeFileAtomically(keptAs, *bytes);
+}
+
+bool isDamage(const Error& error) {
+    return error.code == ErrorCode::Malformed || error.code == ErrorCode::OutOfRange ||
+           error.code == ErrorCode::TooLarge;
+}
+
+} // namespace
+
+Result<LegendOpening> openLegend(const std::filesystem::path& folder, LegendGrid& grid, const LocalTime& now) {
+    if (auto finished = finishInterruptedLegendSave(folder); !finished)
+        return finished.error();
+    const GridFiles files = readGridFiles(folder);
+    const bool countMissing = !files.count && files.count.error().code == ErrorCode::FileNotFound;
+    const bool cellsMissing = !files.cells && files.cells.error().code == ErrorCode::FileNotFound;
+    if (countMissing && cellsMissing) {
+        grid = LegendGrid{};
+        return LegendOpening{true, {}, {}};
+    }
+    // Anything that could not be read at all stays as it is, and so does the legend on screen.
+    for (const auto* read : {&files.count, &files.cells})
+        if (!*read && read->error().code != ErrorCode::FileNotFound && !isDamage(read->error()))
+            return read->error();
+
+    LegendGrid loaded = grid;
+    Status parsed = parseGridFiles(files, loaded);
+    if (parsed) {
+        grid = std::move(loaded);
+        return LegendOpening{};
+    }
+    if (!isDamage(parsed.error()) && parsed.error().code != ErrorCode::FileNotFound)
+        return parsed.error();
+
+    // Damaged: both files are kept under one new time-stamped name before anything is written.
+    const std::string cellsName = kGridFile;
+    const std::string countName = kGridCountFile;
+    std::string suffix = damagedSuffix(now);
+    for (int attempt = 2; !(nameIsFree(folder / (cellsName + suffix)) && nameIsFree(folder / (countName + suffix)));
+         ++attempt) {
+        if (attempt > 100)
+            return makeError(ErrorCode::WriteFailed, "no free name to keep the damaged legend files under");
+        suffix = damagedSuffix(now) + "-" + std::to_string(attempt);
+    }
+    std::vector<std::string> keptAs;
+    for (const auto& [name, missing] : {std::pair{cellsName, cellsMissing}, std::pair{countName, countMissing}}) {
+        if (missing)
+            continue;
+        if (auto kept = keepDamagedFile(folder / name, folder / (name + suffix)); !kept)
+            return kept.error();
+        keptAs.push_back(name + suffix);
+    }
+    LegendGrid empty;
+    if (auto saved = saveGrid(folder, empty); !saved)
+        return saved.error();
+    grid = std::move(empty);
+    std::string damage = parsed.error().detail;
+    if (cellsMissing || countMissing)
+        damage = std::string(cellsMissing ? cellsName : countName) + " is missing beside " +
+                 (cellsMissing ? countName : cellsName);
+    return LegendOpening{true, std::move(keptAs), damage};
 }
 
 } // namespace fernvale

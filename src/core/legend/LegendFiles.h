@@ -2,18 +2,27 @@
 
 #include "core/legend/LegendGrid.h"
 #include "core/text/Result.h"
+#include "core/text/TextFile.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fernvale {
 
 inline constexpr const char* kGridFile = "sgrid.dat";
 inline constexpr const char* kGridCountFile = "sgridc.dat";
+// Stands beside the legend's files while a save of them (or of Archive Data, which changes the
+// archive with them) is being made; its presence at the next read means "finish the save".
+inline constexpr const char* kLegendCommitRecord = ".sgrid.dat.commit";
 
 // No real legend comes near this; a larger count in sgridc.dat is a corrupt or hostile file.
 inline constexpr std::size_t kMaxLegendRows = 2'000'000;
+// sgrid.dat may hold fewer lines than its count asks for (the missing cells read as empty), but a
+// count this many rows beyond its lines ÷ 5 is a damaged pair, not a legend.
+inline constexpr std::size_t kMaxRowsPastCells = 1000;
 
 // sgridc.dat: the column count and the row count. Refuses anything but five columns and a
 // count from 0 to kMaxLegendRows.
@@ -22,12 +31,49 @@ std::string formatGridCount(std::size_t rows);
 
 // sgrid.dat: the cells column by column, one per line. Missing lines read as empty cells.
 // Rows past rowCount in a grid that keeps more rows (the 21-row minimum) keep their contents.
+// Refused (and the grid unchanged) for a cell longer than a megabyte, or a row count more than
+// kMaxRowsPastCells beyond the rows the lines can fill.
 Status parseGridCells(std::string_view bytes, std::size_t rowCount, LegendGrid& grid);
 std::string formatGridCells(const LegendGrid& grid);
 
+// Completes a save of the legend, or of Archive Data, that a kill or a failure interrupted after
+// it was committed, so that the files are wholly the old ones or wholly the new ones. Every read
+// and save of sgrid.dat, sgridc.dat and alegend.dat calls it first.
+Status finishInterruptedLegendSave(const std::filesystem::path& folder);
+
 // Loads both files from the folder. On any failure the grid is left exactly as it was.
 Status loadGrid(const std::filesystem::path& folder, LegendGrid& grid);
-// Writes both files atomically; on failure the files on disk are unchanged.
+// Writes both files as one change; on failure the files on disk are unchanged.
 Status saveGrid(const std::filesystem::path& folder, const LegendGrid& grid);
+// Writes both files and more files of the folder as one change (Archive Data: the archive too).
+Status saveGridTogetherWith(const std::filesystem::path& folder, const LegendGrid& grid,
+                            const std::vector<FileContent>& alongside);
+
+// A moment on the local clock, for the names of kept files.
+struct LocalTime {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// How the legend came on screen when its files were not a legend.
+struct LegendOpening {
+    bool startedEmpty = false; // the files were missing or damaged: an empty legend of 21 rows
+    // For damaged files: the names they were kept under beside them, "sgrid.dat.damaged-YYYYMMDD-
+    // HHMMSS" and "sgridc.dat.damaged-YYYYMMDD-HHMMSS" (one name when only one file was there).
+    std::vector<std::string> keptAs;
+    std::string damage; // what was wrong with them
+};
+
+// The program's legend load. Readable files load as loadGrid loads them. Both files missing: an
+// empty legend that saves normally. Damaged files (a refused count or cell, a count far beyond the
+// cells, one file of the pair without the other): they are first kept under new names beside
+// them, then an empty legend is saved in their place, so that the damage is met (and reported)
+// once. Files that cannot be read at all (no permission, not a regular file, a save that cannot be
+// finished) are the error: the grid is unchanged, and the files must not be saved over.
+Result<LegendOpening> openLegend(const std::filesystem::path& folder, LegendGrid& grid, const LocalTime& now);
 
 } // namespace fernvale

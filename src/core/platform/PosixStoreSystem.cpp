@@ -22,67 +22,7 @@ Error systemError(ErrorCode code, const std::string& what, const std::filesystem
     return makeError(code, what + " " + path.string() + ": " + std::strerror(errno));
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-void syncFolder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-std::filesystem::path folderOf(const std::filesystem::path& path) {
-    return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-}
-
-// Writes the bytes to a fresh file beside the target and renames it over the target, so that
-// the target is at every moment either the old file or the complete new one.
-Status replaceWhole(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
-    const std::filesystem::path pending = pendingExecutablePath(path);
-    ::unlink(pending.c_str()); // a leftover of an interrupted run
-    // O_CLOEXEC matters: a program cannot be started while any process holds its file open for
-    // writing, so no started child may inherit this descriptor.
-    const int fd = ::open(pending.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd < 0)
-        return systemError(ErrorCode::WriteFailed, "create", pending);
-    bool written = writeAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    int savedErrno = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        savedErrno = errno;
-    }
-    if (!written) {
-        errno = savedErrno;
-        const Error error = systemError(ErrorCode::WriteFailed, "write", pending);
-        ::unlink(pending.c_str());
-        return error;
-    }
-    if (::rename(pending.c_str(), path.c_str()) != 0) {
-        const Error error = systemError(ErrorCode::WriteFailed, "rename over", path);
-        ::unlink(pending.c_str());
-        return error;
-    }
-    syncFolder(folderOf(path));
-    return Ok{};
-}
-
 } // namespace
-
-std::filesystem::path pendingExecutablePath(const std::filesystem::path& path) {
-    return folderOf(path) / ("." + path.filename().string() + ".new");
-}
 
 Result<std::filesystem::path> PosixStoreSystem::executablePath() {
     std::error_code ec;
@@ -115,7 +55,11 @@ bool PosixStoreSystem::isFolderWritable(const std::filesystem::path& folder) {
 
 Status PosixStoreSystem::writeExecutable(const std::filesystem::path& path, std::string_view image) {
     // The image may hold the verification passphrase: owner only.
-    return replaceWhole(path, image, S_IRWXU);
+    return writeFileAtomically(path, image, WriteOptions{.exactMode = S_IRWXU, .replaceLink = true});
+}
+
+void PosixStoreSystem::removeTemporaryFilesOf(const std::filesystem::path& path) {
+    fernvale::removeTemporaryFilesOf(path);
 }
 
 Status PosixStoreSystem::removeFile(const std::filesystem::path& path) {
@@ -131,7 +75,7 @@ Status PosixStoreSystem::copyFile(const std::filesystem::path& from, const std::
     auto bytes = readFileBytes(from, kMaxImageBytes);
     if (!bytes)
         return bytes.error();
-    return replaceWhole(to, *bytes, (st.st_mode & 0777) | S_IRUSR | S_IWUSR);
+    return writeFileAtomically(to, *bytes, WriteOptions{.exactMode = (st.st_mode & 0777) | S_IRUSR | S_IWUSR});
 }
 
 Status PosixStoreSystem::createPrivateFolder(const std::filesystem::path& folder) {

@@ -4,8 +4,8 @@
 
 namespace fernvale {
 
-// The store's operating-system side on Linux: /proc/self/exe for the program, rename over the
-// target for every replacement, posix_spawn with an argument list for starting programs.
+// The store's operating-system side on Linux: /proc/self/exe for the program, the atomic writer
+// of every save for every replacement, posix_spawn with an argument list for starting programs.
 class PosixStoreSystem : public StoreSystem {
 public:
     static constexpr std::size_t kMaxImageBytes = kMaxExecutableBytes;
@@ -17,6 +17,7 @@ public:
     bool isFolderWritable(const std::filesystem::path& folder) override;
     Status writeExecutable(const std::filesystem::path& path, std::string_view image) override;
     Status removeFile(const std::filesystem::path& path) override;
+    void removeTemporaryFilesOf(const std::filesystem::path& path) override;
     Status copyFile(const std::filesystem::path& from, const std::filesystem::path& to) override;
     Status createPrivateFolder(const std::filesystem::path& folder) override;
     Status setWorkingFolder(const std::filesystem::path& folder) override;
@@ -24,9 +25,5 @@ public:
     void pause(std::chrono::milliseconds duration) override;
     std::optional<std::filesystem::path> userDataHome() override;
 };
-
-// The name of the temporary file that writeExecutable fills before renaming it over `path`;
-// start-up removes one left behind by an interrupted run.
-std::filesystem::path pendingExecutablePath(const std::filesystem::path& path);
 
 } // namespace fernvale

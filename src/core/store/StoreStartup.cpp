@@ -39,9 +39,9 @@ void removeWithRetry(StoreSystem& system, const std::filesystem::path& path) {
 // each possibly holding a new record.
 void removeRestartLeftovers(StoreSystem& system, const std::filesystem::path& folder, const std::string& name) {
     const std::filesystem::path temp = folder / std::string(kTempCopyName);
-    for (const auto& leftover :
-         {temp, folder / ("." + name + ".new"), folder / ("." + temp.filename().string() + ".new")})
-        system.removeFile(leftover);
+    system.removeFile(temp);
+    system.removeTemporaryFilesOf(temp);
+    system.removeTemporaryFilesOf(folder / name);
 }
 
 StartupOutcome endRun(int exitCode = 0) {

@@ -34,6 +34,8 @@ public:
     virtual Status writeExecutable(const std::filesystem::path& path, std::string_view image) = 0;
     // Ok also when the file does not exist.
     virtual Status removeFile(const std::filesystem::path& path) = 0;
+    // Removes the temporary files that interrupted writes of the file left beside it.
+    virtual void removeTemporaryFilesOf(const std::filesystem::path& path) = 0;
     // Copies a file whole (temporary file and rename), keeping the source's permissions.
     virtual Status copyFile(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
     // Creates the folder and missing parents; a folder it creates is the owner's only.

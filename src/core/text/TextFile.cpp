@@ -1,10 +1,9 @@
 #include "core/text/TextFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,25 +53,78 @@ std::string joinLines(const std::vector<std::string>& lines) {
     return out;
 }
 
+namespace {
+
+// Closes a descriptor when it goes out of scope.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int get() const { return m_fd; }
+    // Closes now, reporting the result (a failed close can lose written bytes).
+    bool close() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+Error systemError(ErrorCode code, const std::filesystem::path& path, const char* what) {
+    return makeError(code, path.string() + ": " + what + ": " + std::strerror(errno));
+}
+
+} // namespace
+
 Result<std::string> readFileBytes(const std::filesystem::path& path, std::size_t maxBytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec))
+    // Looked at before it is opened: opening a FIFO waits for a writer, and opening a device can
+    // have effects of its own.
+    struct stat before {};
+    if (::stat(path.c_str(), &before) != 0) {
+        if (errno == ENOENT)
             return makeError(ErrorCode::FileNotFound, path.string());
-        return makeError(ErrorCode::ReadFailed, path.string());
+        return systemError(ErrorCode::ReadFailed, path, "read");
     }
+    if (!S_ISREG(before.st_mode))
+        return makeError(ErrorCode::ReadFailed, path.string() + ": not a regular file");
+    // O_NONBLOCK in case something else took the file's place in the meantime.
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno == ENOENT)
+            return makeError(ErrorCode::FileNotFound, path.string());
+        return systemError(ErrorCode::ReadFailed, path, "read");
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        return systemError(ErrorCode::ReadFailed, path, "read");
+    if (!S_ISREG(st.st_mode))
+        return makeError(ErrorCode::ReadFailed, path.string() + ": not a regular file");
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes)
+        return makeError(ErrorCode::TooLarge, path.string());
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
-    while (in) {
-        in.read(buffer, sizeof buffer);
-        const auto got = static_cast<std::size_t>(in.gcount());
-        if (bytes.size() + got > maxBytes)
+    // A file that grows while it is read is still cut off at the bound.
+    while (true) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return systemError(ErrorCode::ReadFailed, path, "read");
+        }
+        if (got == 0)
+            break;
+        if (bytes.size() + static_cast<std::size_t>(got) > maxBytes)
             return makeError(ErrorCode::TooLarge, path.string());
-        bytes.append(buffer, got);
+        bytes.append(buffer, static_cast<std::size_t>(got));
     }
-    if (in.bad())
-        return makeError(ErrorCode::ReadFailed, path.string());
     return bytes;
 }
 
@@ -85,8 +137,33 @@ Result<std::vector<std::string>> readTextLines(const std::filesystem::path& path
 
 namespace {
 
+constexpr std::string_view kTemporaryMarker = ".fernvale-tmp-";
+constexpr std::size_t kTemporarySuffixLength = 6; // mkstemp's XXXXXX
+constexpr std::string_view kCommitRecordHeader = "Fernvale commit record";
+constexpr std::size_t kMaxCommitRecordBytes = 64 * 1024;
+constexpr int kMaxLinkDepth = 40;
+
+WriteFaultHook& faultHook() {
+    static WriteFaultHook hook;
+    return hook;
+}
+
+// True when a test asked this step to fail; errno then reads as an I/O error.
+bool faultInjected(WriteStep step, const std::filesystem::path& target) {
+    const WriteFaultHook& hook = faultHook();
+    if (hook && hook(step, target)) {
+        errno = EIO;
+        return true;
+    }
+    return false;
+}
+
 Status fail(const std::filesystem::path& path, const char* what) {
-    return makeError(ErrorCode::WriteFailed, path.string() + ": " + what + ": " + std::strerror(errno));
+    return systemError(ErrorCode::WriteFailed, path, what);
+}
+
+std::filesystem::path folderOf(const std::filesystem::path& path) {
+    return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -102,124 +179,305 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-} // namespace
+// Makes the folder's entries (a rename, a new name) durable. A file system that cannot sync a
+// folder (EINVAL) has nothing to make durable that way.
+Status syncFolder(const std::filesystem::path& folder, const std::filesystem::path& target) {
+    const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return fail(folder, "open the folder to sync it");
+    if (::fsync(fd.get()) != 0 && errno != EINVAL)
+        return fail(folder, "sync the folder");
+    if (faultInjected(WriteStep::SyncFolder, target))
+        return fail(folder, "sync the folder");
+    return Ok{};
+}
 
-namespace {
+bool isRegularFile(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
-// A written and synced temporary file beside its target, removed unless committed.
-class PreparedFile {
+// A written and synced temporary file beside its target, removed unless it was renamed over
+// the target or released to a commit record.
+class TemporaryFile {
 public:
-    PreparedFile() = default;
-    PreparedFile(const PreparedFile&) = delete;
-    PreparedFile& operator=(const PreparedFile&) = delete;
-    PreparedFile(PreparedFile&& other) noexcept : m_target(std::move(other.m_target)), m_temp(std::move(other.m_temp)) {
-        other.m_temp.clear();
-    }
-    ~PreparedFile() {
-        if (!m_temp.empty())
-            ::unlink(m_temp.c_str());
+    TemporaryFile() = default;
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() {
+        if (!m_path.empty())
+            ::unlink(m_path.c_str());
     }
 
-    Status prepare(const std::filesystem::path& path, std::string_view bytes, unsigned newFileMode = 0666) {
-        m_target = path;
-        const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-        std::string tmpl = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-        const int fd = ::mkstemp(tmpl.data());
-        if (fd < 0)
-            return fail(path, "create temporary file");
-        m_temp = tmpl;
+    // `target` has its links resolved already.
+    Status write(const std::filesystem::path& target, std::string_view bytes, const WriteOptions& options) {
+        m_target = target;
+        std::string name =
+            (folderOf(target) / ("." + target.filename().string() + std::string(kTemporaryMarker) + "XXXXXX")).string();
+        // O_CLOEXEC: a program cannot be started while any process holds its file open for
+        // writing, so no started child may inherit this descriptor.
+        FileDescriptor fd(::mkostemp(name.data(), O_CLOEXEC));
+        if (fd.get() < 0)
+            return fail(target, "create a temporary file");
+        m_path = name;
 
-        // Keep the permissions of the file being replaced; a new file gets newFileMode less the umask.
         struct stat old {};
-        if (::stat(path.c_str(), &old) == 0) {
-            ::fchmod(fd, old.st_mode & 07777);
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            ::fchmod(fd, newFileMode & 0777 & ~mask);
+        mode_t mode = options.newFileMode;
+        if (::stat(target.c_str(), &old) == 0) {
+            // A replaced file keeps its owner where that can be kept (a save by root), and its mode.
+            if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+                (void)::fchown(fd.get(), old.st_uid, old.st_gid);
+            mode = old.st_mode & 07777;
         }
-        if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
-            const int saved = errno;
-            ::close(fd);
-            errno = saved;
-            return fail(path, "write");
-        }
-        if (::close(fd) != 0)
-            return fail(path, "close");
+        if (options.exactMode)
+            mode = *options.exactMode;
+        if (::fchmod(fd.get(), mode) != 0)
+            return fail(target, "set the permissions of the temporary file");
+        if (!writeAll(fd.get(), bytes) || faultInjected(WriteStep::Write, target))
+            return fail(target, "write");
+        if (::fsync(fd.get()) != 0 || faultInjected(WriteStep::Sync, target))
+            return fail(target, "sync");
+        if (!fd.close())
+            return fail(target, "close");
         return Ok{};
     }
 
-    Status commit() {
-        if (::rename(m_temp.c_str(), m_target.c_str()) != 0)
-            return fail(m_target, "rename");
-        m_temp.clear();
+    Status renameOverTarget() {
+        if (::rename(m_path.c_str(), m_target.c_str()) != 0)
+            return fail(m_target, "rename over");
+        m_path.clear();
+        if (faultInjected(WriteStep::Rename, m_target))
+            return fail(m_target, "rename over");
         return Ok{};
     }
 
-    std::filesystem::path folder() const { return m_target.has_parent_path() ? m_target.parent_path() : "."; }
+    // Leaves the file on disk; a commit record names it from now on.
+    void release() { m_path.clear(); }
+
+    const std::filesystem::path& path() const { return m_path; }
+    const std::filesystem::path& target() const { return m_target; }
 
 private:
     std::filesystem::path m_target;
-    std::string m_temp;
+    std::filesystem::path m_path;
 };
 
-void syncFolder(const std::filesystem::path& folder) {
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
+Status renameOver(const std::filesystem::path& from, const std::filesystem::path& target) {
+    if (::rename(from.c_str(), target.c_str()) != 0 || faultInjected(WriteStep::Rename, target))
+        return fail(target, "rename over");
+    return Ok{};
+}
+
+// Each folder once, in the order first met.
+std::vector<std::filesystem::path> foldersOf(const std::vector<std::filesystem::path>& files) {
+    std::vector<std::filesystem::path> folders;
+    for (const auto& file : files) {
+        const std::filesystem::path folder = folderOf(file);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
     }
+    return folders;
 }
 
 } // namespace
 
-Status writeFilesAtomically(const std::vector<FileContent>& files) {
-    std::vector<PreparedFile> prepared(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i)
-        if (auto status = prepared[i].prepare(files[i].path, files[i].bytes); !status)
-            return status;
-
-    // Hard links keep the current contents reachable, so that a rename failing after another
-    // one succeeded can put the earlier files back.
-    std::vector<std::string> backups(files.size());
-    auto dropBackups = [&backups] {
-        for (const auto& backup : backups)
-            if (!backup.empty())
-                ::unlink(backup.c_str());
-    };
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        std::string name = files[i].path.string() + ".fernvale-backup";
-        ::unlink(name.c_str()); // a leftover from an interrupted save
-        if (::link(files[i].path.c_str(), name.c_str()) == 0)
-            backups[i] = std::move(name);
-    }
-    for (std::size_t i = 0; i < prepared.size(); ++i) {
-        if (auto status = prepared[i].commit(); !status) {
-            for (std::size_t done = 0; done < i; ++done)
-                if (!backups[done].empty() && ::rename(backups[done].c_str(), files[done].path.c_str()) == 0)
-                    backups[done].clear();
-            dropBackups();
-            return status;
+Result<std::filesystem::path> resolveSaveTarget(const std::filesystem::path& path) {
+    std::filesystem::path current = path;
+    for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0) {
+            if (errno == ENOENT)
+                return current; // a new file, or the end of a link that leads nowhere yet
+            return systemError(ErrorCode::WriteFailed, current, "look up");
         }
+        if (S_ISLNK(st.st_mode)) {
+            std::error_code ec;
+            const std::filesystem::path link = std::filesystem::read_symlink(current, ec);
+            if (ec)
+                return makeError(ErrorCode::WriteFailed, current.string() + ": read the link: " + ec.message());
+            current = link.is_absolute() ? link : folderOf(current) / link;
+            continue;
+        }
+        if (!S_ISREG(st.st_mode))
+            return makeError(ErrorCode::WriteFailed, current.string() + ": not a regular file");
+        return current;
     }
-    dropBackups();
-    for (const auto& file : prepared)
-        syncFolder(file.folder());
-    return Ok{};
+    return makeError(ErrorCode::WriteFailed, path.string() + ": too many links");
 }
 
-Status writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, unsigned newFileMode) {
-    PreparedFile file;
-    if (auto status = file.prepare(path, bytes, newFileMode); !status)
+Status writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, const WriteOptions& options) {
+    struct stat st {};
+    auto target = options.replaceLink && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)
+                      ? Result<std::filesystem::path>(path)
+                      : resolveSaveTarget(path);
+    if (!target)
+        return target.error();
+    TemporaryFile file;
+    if (auto status = file.write(*target, bytes, options); !status)
         return status;
-    if (auto status = file.commit(); !status)
+    if (auto status = file.renameOverTarget(); !status)
         return status;
-    syncFolder(file.folder());
-    return Ok{};
+    return syncFolder(folderOf(*target), *target);
 }
 
 Status writeTextLines(const std::filesystem::path& path, const std::vector<std::string>& lines) {
     return writeFileAtomically(path, joinLines(lines));
+}
+
+Status writeFilesTogether(const std::filesystem::path& record, const std::vector<FileContent>& files) {
+    struct stat st {};
+    if (::lstat(record.c_str(), &st) == 0 || errno != ENOENT)
+        return makeError(ErrorCode::Refused, record.string() + ": an earlier save is not finished");
+    std::vector<TemporaryFile> temporaries(files.size());
+    std::vector<std::filesystem::path> targets;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        // The record names the files by their names in its own folder, however that folder is
+        // spelt by the program or the tool that reads them next.
+        if (folderOf(files[i].path) != folderOf(record))
+            return makeError(ErrorCode::Refused, files[i].path.string() + ": not beside " + record.string());
+        auto target = resolveSaveTarget(files[i].path);
+        if (!target)
+            return target.error();
+        // Two names leading to one file would make the change depend on the order of the renames.
+        if (std::find(targets.begin(), targets.end(), *target) != targets.end())
+            return makeError(ErrorCode::Refused, files[i].path.string() + ": the same file twice in one save");
+        targets.push_back(*target);
+        if (auto status = temporaries[i].write(*target, files[i].bytes, WriteOptions{}); !status)
+            return status;
+    }
+    // The temporary files must be on disk under their names before the record that names them.
+    for (const auto& folder : foldersOf(targets))
+        if (auto status = syncFolder(folder, folder); !status)
+            return status;
+
+    std::string content = std::string(kCommitRecordHeader) + "\r\n";
+    for (std::size_t i = 0; i < files.size(); ++i)
+        content += files[i].path.filename().string() + "\r\n" + temporaries[i].path().filename().string() + "\r\n";
+    if (Status recorded = writeFileAtomically(record, content); !recorded) {
+        // The record may stand even so (renamed, but its folder not synced). Without it the change
+        // never happened; a record that cannot be removed commits the change after all.
+        if (::unlink(record.c_str()) == 0 || errno == ENOENT) {
+            (void)syncFolder(folderOf(record), record);
+            return recorded;
+        }
+    }
+
+    // From here on the change is made: what a failure leaves undone, finishInterruptedWrite
+    // completes before the files are next read.
+    std::vector<std::filesystem::path> pending;
+    for (auto& temporary : temporaries) {
+        pending.push_back(temporary.path());
+        temporary.release();
+    }
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (!renameOver(pending[i], targets[i]))
+            return Ok{};
+    for (const auto& folder : foldersOf(targets))
+        if (!syncFolder(folder, folder))
+            return Ok{}; // the record stays until the renames are known to be on disk
+    if (::unlink(record.c_str()) == 0)
+        (void)syncFolder(folderOf(record), record);
+    return Ok{};
+}
+
+Status finishInterruptedWrite(const std::filesystem::path& record, const std::vector<std::filesystem::path>& allowed) {
+    auto bytes = readFileBytes(record, kMaxCommitRecordBytes);
+    if (!bytes) {
+        if (bytes.error().code == ErrorCode::FileNotFound)
+            return Ok{};
+        return bytes.error();
+    }
+    auto discard = [&record]() -> Status {
+        if (::unlink(record.c_str()) != 0 && errno != ENOENT)
+            return fail(record, "remove");
+        return Ok{};
+    };
+    auto lines = splitLines(*bytes);
+    if (!lines || lines->empty() || (*lines)[0] != kCommitRecordHeader || lines->size() % 2 != 1)
+        return discard();
+
+    struct Rename {
+        std::filesystem::path temporary;
+        std::filesystem::path target;
+    };
+    std::vector<Rename> renames;
+    for (std::size_t i = 1; i + 1 < lines->size(); i += 2) {
+        const std::string& name = (*lines)[i];
+        const std::string& temporaryName = (*lines)[i + 1];
+        if (std::none_of(allowed.begin(), allowed.end(),
+                         [&name](const std::filesystem::path& file) { return file.filename() == name; }))
+            return discard();
+        const std::filesystem::path named = folderOf(record) / name;
+        auto target = resolveSaveTarget(named);
+        if (!target)
+            return target.error();
+        if (!isTemporaryFileNameFor(temporaryName, target->filename().string()))
+            return discard();
+        renames.push_back({folderOf(*target) / temporaryName, *target});
+    }
+    std::vector<std::filesystem::path> targets;
+    for (const auto& rename : renames) {
+        targets.push_back(rename.target);
+        // A temporary file that is gone was renamed before the interruption.
+        if (isRegularFile(rename.temporary))
+            if (auto status = renameOver(rename.temporary, rename.target); !status)
+                return status;
+    }
+    for (const auto& folder : foldersOf(targets))
+        if (auto status = syncFolder(folder, folder); !status)
+            return status;
+    if (::unlink(record.c_str()) != 0 && errno != ENOENT)
+        return fail(record, "remove");
+    return syncFolder(folderOf(record), record);
+}
+
+bool isTemporaryFileNameFor(std::string_view fileName, std::string_view targetName) {
+    if (targetName.empty() || !isTemporaryFileName(fileName))
+        return false;
+    return fileName.substr(1, fileName.size() - 1 - kTemporaryMarker.size() - kTemporarySuffixLength) == targetName;
+}
+
+bool isTemporaryFileName(std::string_view fileName) {
+    const std::size_t fixed = 1 + kTemporaryMarker.size() + kTemporarySuffixLength;
+    if (fileName.size() <= fixed || fileName.front() != '.')
+        return false;
+    const std::string_view suffix = fileName.substr(fileName.size() - kTemporarySuffixLength);
+    const std::string_view marker =
+        fileName.substr(fileName.size() - kTemporarySuffixLength - kTemporaryMarker.size(), kTemporaryMarker.size());
+    return marker == kTemporaryMarker && std::all_of(suffix.begin(), suffix.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+           });
+}
+
+namespace {
+
+std::size_t removeMatching(const std::filesystem::path& folder, const std::function<bool(std::string_view)>& matches) {
+    std::size_t removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (matches(name) && isRegularFile(it->path()) && ::unlink(it->path().c_str()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+} // namespace
+
+std::size_t removeTemporaryFiles(const std::filesystem::path& folder) {
+    return removeMatching(folder, [](std::string_view name) { return isTemporaryFileName(name); });
+}
+
+void removeTemporaryFilesOf(const std::filesystem::path& target) {
+    auto resolved = resolveSaveTarget(target);
+    const std::filesystem::path file = resolved ? *resolved : target;
+    const std::string targetName = file.filename().string();
+    removeMatching(folderOf(file),
+                   [&targetName](std::string_view name) { return isTemporaryFileNameFor(name, targetName); });
+}
+
+void setWriteFaultHook(WriteFaultHook hook) {
+    faultHook() = std::move(hook);
 }
 
 } // namespace fernvale

@@ -4,6 +4,7 @@
 #include "support/LegendRows.h"
 #include "support/TempFolder.h"
 
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -108,6 +109,40 @@ TEST(ArchiveMarkedRows, AFailedArchiveWriteKeepsEveryRow) {
     EXPECT_TRUE(grid.rows() == before.rows());
     EXPECT_EQ(folder.read("alegend.dat"), "old line\r\n");
     EXPECT_FALSE(std::filesystem::exists(folder / "sgrid.dat"));
+}
+
+TEST(ArchiveMarkedRows, EachArchivedRowEndsInExactlyOneFileWhateverStepFails) {
+    // alegend.dat used to be committed before the legend: a failure in between left the rows in
+    // both, still marked, and the next Archive Data appended them again.
+    const std::string earlier = "   D  01/01/2004      10.00  Earlier\r\n";
+    const std::string archivedLine = " 101  03/15/2004     -45.00  Payee";
+    for (int n = 1; n <= 24; ++n) {
+        SCOPED_TRACE(n);
+        test::TempFolder folder;
+        folder.write("alegend.dat", earlier);
+        LegendGrid grid;
+        grid.row(0) = makeRow("101", "03/15/2004", "-45.00", "Payee", "X");
+        grid.row(1) = makeRow("D", "03/16/2004", "100.00", "Kept");
+        ASSERT_TRUE(saveGrid(folder.path(), grid));
+
+        int step = 0;
+        setWriteFaultHook([&](WriteStep, const std::filesystem::path&) { return ++step == n; });
+        const auto archived = archiveMarkedRows(folder.path(), grid);
+        setWriteFaultHook({});
+        // The user tries again after a failure, as the button allows.
+        if (!archived) {
+            ASSERT_TRUE(archiveMarkedRows(folder.path(), grid));
+        }
+
+        const auto lines = loadArchive(folder.path());
+        ASSERT_TRUE(lines);
+        EXPECT_EQ(std::count(lines->begin(), lines->end(), archivedLine), 1);
+        LegendGrid onDisk;
+        ASSERT_TRUE(loadGrid(folder.path(), onDisk));
+        EXPECT_FALSE(hasRowsToArchive(onDisk));
+        EXPECT_TRUE(onDisk.row(0) == makeRow("D", "03/16/2004", "100.00", "Kept"));
+        EXPECT_TRUE(grid.rows() == onDisk.rows());
+    }
 }
 
 TEST(ArchiveMarkedRows, AnArchiveTooLargeToReadChangesNothing) {

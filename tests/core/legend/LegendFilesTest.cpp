@@ -2,7 +2,10 @@
 
 #include "support/TempFolder.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
 
 using namespace fernvale;
 
@@ -131,4 +134,185 @@ TEST(LegendFiles, AFailedSaveLeavesBothFilesAsTheyWere) {
     std::filesystem::create_directory(folder / "sgridc.dat" / "block");
     EXPECT_FALSE(saveGrid(folder.path(), sampleGrid(30)));
     EXPECT_EQ(folder.read("sgrid.dat"), cells) << "the cells must not change without their count";
+}
+
+namespace {
+
+constexpr LocalTime kNow{2026, 3, 7, 14, 5, 9};
+
+std::vector<std::string> folderNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// 21 empty rows as sgrid.dat stores them: 105 empty lines.
+std::string emptyCells() {
+    std::string cells;
+    for (int i = 0; i < 105; ++i)
+        cells += "\r\n";
+    return cells;
+}
+
+} // namespace
+
+TEST(OpenLegend, MissingFilesGiveAnEmptyLegendThatSaves) {
+    test::TempFolder folder;
+    LegendGrid grid = sampleGrid(30);
+    const auto opened = openLegend(folder.path(), grid, kNow);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->startedEmpty);
+    EXPECT_TRUE(opened->keptAs.empty());
+    EXPECT_TRUE(grid.rows() == LegendGrid{}.rows());
+    EXPECT_TRUE(folderNames(folder.path()).empty()) << "nothing is written until the legend is saved";
+
+    grid.setCell(0, LegendColumn::Transaction, "typed");
+    ASSERT_TRUE(saveGrid(folder.path(), grid));
+    LegendGrid again;
+    ASSERT_TRUE(openLegend(folder.path(), again, kNow));
+    EXPECT_EQ(again.cell(0, LegendColumn::Transaction), "typed");
+}
+
+TEST(OpenLegend, DamagedFilesAreKeptBesideThemAndTheLegendStartsEmpty) {
+    const struct {
+        const char* name;
+        std::optional<std::string> count; // nothing: the file is missing
+        std::optional<std::string> cells;
+    } cases[] = {
+        {"a count far beyond the cells (12 bytes claiming 2,000,000 rows)", "5\r\n2000000\r\n", "a\r\nb\r\n"},
+        {"a count 1,001 rows beyond the cells", "5\r\n1001\r\n", ""},
+        {"a count that is no number", "5\r\nmany\r\n", "a\r\n"},
+        {"a count above the limit", "5\r\n2000001\r\n", "a\r\n"},
+        {"six columns", "6\r\n21\r\n", "a\r\n"},
+        {"a cell over a megabyte", "5\r\n1\r\n", std::string(1024 * 1024 + 1, 'c') + "\r\n"},
+        {"cells without their count", std::nullopt, "a\r\nb\r\n"},
+        {"a count without its cells", "5\r\n21\r\n", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        if (c.count)
+            folder.write("sgridc.dat", *c.count);
+        if (c.cells)
+            folder.write("sgrid.dat", *c.cells);
+        LegendGrid grid = sampleGrid(25);
+        const auto opened = openLegend(folder.path(), grid, kNow);
+        ASSERT_TRUE(opened) << opened.error().detail;
+        EXPECT_TRUE(opened->startedEmpty);
+        EXPECT_FALSE(opened->damage.empty());
+        EXPECT_TRUE(grid.rows() == LegendGrid{}.rows());
+
+        // The damaged files are kept byte for byte under the time of the start.
+        std::vector<std::string> kept;
+        if (c.cells) {
+            kept.push_back("sgrid.dat.damaged-20260307-140509");
+            EXPECT_EQ(folder.read(kept.back()), *c.cells);
+        }
+        if (c.count) {
+            kept.push_back("sgridc.dat.damaged-20260307-140509");
+            EXPECT_EQ(folder.read(kept.back()), *c.count);
+        }
+        EXPECT_EQ(opened->keptAs, kept);
+        // The empty legend is in place, so the damage is met once.
+        EXPECT_EQ(folder.read("sgridc.dat"), "5\r\n21\r\n");
+        EXPECT_EQ(folder.read("sgrid.dat"), emptyCells());
+        LegendGrid next = sampleGrid(25);
+        const auto reopened = openLegend(folder.path(), next, kNow);
+        ASSERT_TRUE(reopened);
+        EXPECT_FALSE(reopened->startedEmpty);
+        EXPECT_TRUE(reopened->keptAs.empty());
+        std::vector<std::string> expectedNames = {"sgrid.dat", "sgridc.dat"};
+        expectedNames.insert(expectedNames.end(), kept.begin(), kept.end());
+        std::sort(expectedNames.begin(), expectedNames.end());
+        EXPECT_EQ(folderNames(folder.path()), expectedNames);
+    }
+}
+
+TEST(OpenLegend, ACountWithinAThousandRowsOfItsCellsStillLoads) {
+    // Older files may hold fewer lines than their count asks for; the missing cells are empty.
+    test::TempFolder folder;
+    folder.write("sgridc.dat", "5\r\n1000\r\n");
+    folder.write("sgrid.dat", "");
+    LegendGrid grid;
+    const auto opened = openLegend(folder.path(), grid, kNow);
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(opened->startedEmpty);
+    EXPECT_EQ(grid.rowCount(), 1000u);
+}
+
+TEST(OpenLegend, AnEarlierKeptCopyIsNeverOverwritten) {
+    test::TempFolder folder;
+    folder.write("sgridc.dat", "5\r\nmany\r\n");
+    folder.write("sgrid.dat", "new damage\r\n");
+    folder.write("sgrid.dat.damaged-20260307-140509", "earlier damage\r\n");
+    LegendGrid grid;
+    const auto opened = openLegend(folder.path(), grid, kNow);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->keptAs, (std::vector<std::string>{"sgrid.dat.damaged-20260307-140509-2",
+                                                        "sgridc.dat.damaged-20260307-140509-2"}));
+    EXPECT_EQ(folder.read("sgrid.dat.damaged-20260307-140509"), "earlier damage\r\n");
+    EXPECT_EQ(folder.read("sgrid.dat.damaged-20260307-140509-2"), "new damage\r\n");
+}
+
+TEST(OpenLegend, FilesThatCannotBeReadAreLeftAloneAndNotLoaded) {
+    for (const bool cellsHostile : {true, false}) {
+        SCOPED_TRACE(cellsHostile ? "sgrid.dat is a folder" : "sgridc.dat is a FIFO");
+        test::TempFolder folder;
+        ASSERT_TRUE(saveGrid(folder.path(), sampleGrid(21)));
+        if (cellsHostile) {
+            std::filesystem::remove(folder / "sgrid.dat");
+            std::filesystem::create_directory(folder / "sgrid.dat");
+        } else {
+            std::filesystem::remove(folder / "sgridc.dat");
+            ::mkfifo((folder / "sgridc.dat").c_str(), 0600);
+        }
+        const auto before = folderNames(folder.path());
+        LegendGrid grid = sampleGrid(25);
+        const auto opened = openLegend(folder.path(), grid, kNow);
+        ASSERT_FALSE(opened);
+        EXPECT_EQ(opened.error().code, ErrorCode::ReadFailed);
+        EXPECT_TRUE(grid.rows() == sampleGrid(25).rows());
+        EXPECT_EQ(folderNames(folder.path()), before);
+    }
+}
+
+TEST(LegendFiles, ThePairChangesAsOneWhateverStepFails) {
+    // The kill between the two renames that garbled the register: every step of the save is made
+    // to fail in turn, and the next load sees wholly the old legend or wholly the new one.
+    const LegendGrid oldGrid = sampleGrid(21);
+    LegendGrid newGrid = sampleGrid(22);
+    newGrid.setCell(21, LegendColumn::Number, "999");
+    for (int n = 1; n <= 16; ++n) {
+        SCOPED_TRACE(n);
+        test::TempFolder folder;
+        ASSERT_TRUE(saveGrid(folder.path(), oldGrid));
+        int step = 0;
+        setWriteFaultHook([&](WriteStep, const std::filesystem::path&) { return ++step == n; });
+        const Status saved = saveGrid(folder.path(), newGrid);
+        setWriteFaultHook({});
+        LegendGrid loaded;
+        ASSERT_TRUE(loadGrid(folder.path(), loaded));
+        if (saved)
+            EXPECT_TRUE(loaded.rows() == newGrid.rows());
+        else
+            EXPECT_TRUE(loaded.rows() == oldGrid.rows() || loaded.rows() == newGrid.rows());
+        EXPECT_EQ(folderNames(folder.path()), (std::vector<std::string>{"sgrid.dat", "sgridc.dat"}));
+    }
+}
+
+TEST(LegendFiles, ASaveWritesThroughLinksAndCreatesPrivateFiles) {
+    test::TempFolder folder;
+    test::TempFolder synced;
+    synced.write("sgrid.dat", formatGridCells(sampleGrid(21)));
+    std::filesystem::create_symlink(synced / "sgrid.dat", folder / "sgrid.dat");
+    ASSERT_TRUE(saveGrid(folder.path(), sampleGrid(23)));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "sgrid.dat"));
+    EXPECT_EQ(synced.read("sgrid.dat"), formatGridCells(sampleGrid(23)));
+    EXPECT_EQ(std::filesystem::status(folder / "sgridc.dat").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    LegendGrid loaded;
+    ASSERT_TRUE(loadGrid(folder.path(), loaded));
+    EXPECT_EQ(loaded.rowCount(), 23u);
 }

@@ -15,12 +15,15 @@ TEST(PosixStoreSystem, WriteExecutableReplacesWholeAndOwnerOnly) {
     PosixStoreSystem system;
     folder.write("fernvale", "old program");
     fs::permissions(folder / "fernvale", fs::perms::all);
-    folder.write(".fernvale.new", "half of an interrupted write");
+    folder.write(".fernvale.fernvale-tmp-a1B2c3", "half of an interrupted write");
+    folder.write(".other.fernvale-tmp-a1B2c3", "another file's");
 
     ASSERT_TRUE(system.writeExecutable(folder / "fernvale", "new program"));
     EXPECT_EQ(folder.read("fernvale"), "new program");
     EXPECT_EQ(fs::status(folder / "fernvale").permissions() & fs::perms::all, fs::perms::owner_all);
-    EXPECT_FALSE(fs::exists(folder / ".fernvale.new"));
+    system.removeTemporaryFilesOf(folder / "fernvale");
+    EXPECT_FALSE(fs::exists(folder / ".fernvale.fernvale-tmp-a1B2c3"));
+    EXPECT_TRUE(fs::exists(folder / ".other.fernvale-tmp-a1B2c3"));
 
     // A folder that is not there: an error, and nothing written anywhere.
     EXPECT_FALSE(system.writeExecutable(folder / "missing" / "fernvale", "x"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/store/StoreSystem.h"
+#include "core/text/TextFile.h"
 
 #include <map>
 #include <set>
@@ -61,6 +62,12 @@ public:
         if (files.erase(path))
             removed.push_back(path);
         return Ok{};
+    }
+    void removeTemporaryFilesOf(const std::filesystem::path& path) override {
+        std::erase_if(files, [&path](const auto& file) {
+            return file.first.parent_path() == path.parent_path() &&
+                   isTemporaryFileNameFor(file.first.filename().string(), path.filename().string());
+        });
     }
     Status copyFile(const std::filesystem::path& from, const std::filesystem::path& to) override {
         if (!files.contains(from))

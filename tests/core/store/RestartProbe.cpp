@@ -14,10 +14,10 @@
 #include "core/store/Base32.h"
 #include "core/store/ExeTag.h"
 #include "core/store/StoreStartup.h"
+#include "core/text/TextFile.h"
 
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <unistd.h>
 
@@ -33,13 +33,12 @@ public:
         if (isTempCopy() && path.filename() != "temp0a0.exe") {
             killAt("temp-before-replace");
             if (m_killAt == "temp-mid-write") {
-                const auto pending = pendingExecutablePath(path);
-                const int fd = ::open(pending.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0700);
-                if (fd >= 0) {
-                    [[maybe_unused]] auto n = ::write(fd, image.data(), image.size() / 2);
-                    ::fsync(fd);
-                }
-                killAt("temp-mid-write");
+                // Killed once the new program's bytes are in the temporary file, before the rename.
+                setWriteFaultHook([this](WriteStep step, const std::filesystem::path&) {
+                    if (step == WriteStep::Write)
+                        killAt("temp-mid-write");
+                    return false;
+                });
             }
         }
         return PosixStoreSystem::writeExecutable(path, image);

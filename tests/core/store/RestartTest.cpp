@@ -1,7 +1,9 @@
 #include "core/store/Base32.h"
 #include "core/store/ExeTag.h"
+#include "core/text/TextFile.h"
 #include "support/TempFolder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -118,11 +120,11 @@ TEST_F(RestartTest, StoringAValueRestartsThroughTheTemporaryCopy) {
 TEST_F(RestartTest, AKillAtAnyPointLeavesARunnableProgram) {
     const struct {
         const char* point;
-        const char* leftover;   // what the interrupted restart left
+        const char* leftover;   // what the interrupted restart left (null: the writer's temporary file)
         const char* afterwards; // what the next start finds
     } cases[] = {
         {"temp-written", "temp0a0.exe", "none"},     {"temp-before-replace", "temp0a0.exe", "none"},
-        {"temp-mid-write", ".fernvale.new", "none"}, {"temp-after-replace", "temp0a0.exe", "found abcde"},
+        {"temp-mid-write", nullptr, "none"},         {"temp-after-replace", "temp0a0.exe", "found abcde"},
         {"restarted", "temp0a0.exe", "found abcde"},
     };
     for (const auto& c : cases) {
@@ -138,7 +140,14 @@ TEST_F(RestartTest, AKillAtAnyPointLeavesARunnableProgram) {
         std::ifstream(here / "killed.pid") >> killed;
         ASSERT_TRUE(waitFor([&] { return processGone(killed); }));
         fs::remove(here / "killed.pid");
-        EXPECT_TRUE(fs::exists(here / c.leftover));
+        if (c.leftover) {
+            EXPECT_TRUE(fs::exists(here / c.leftover));
+        } else {
+            // A temporary file of the writer, beside the program it was to replace.
+            const auto left = names(here.path());
+            EXPECT_TRUE(std::any_of(left.begin(), left.end(),
+                                    [](const std::string& name) { return isTemporaryFileNameFor(name, "fernvale"); }));
+        }
 
         ASSERT_EQ(run(copy, {}), 0);
         const std::string lines = here.read("probe.log");

@@ -1,7 +1,9 @@
 #include "core/text/TextFile.h"
 
+#include "support/HostileFiles.h"
 #include "support/TempFolder.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,27 +70,268 @@ TEST(AtomicWrite, FailureLeavesTheOldFileIntact) {
     EXPECT_EQ(folder.read("f.dat"), "precious");
 }
 
-TEST(AtomicWrite, SeveralFilesChangeTogether) {
-    test::TempFolder folder;
-    folder.write("a.dat", "old a");
-    folder.write("b.dat", "old b");
-    // The second target's folder does not exist: neither file may change.
-    auto status = writeFilesAtomically({{folder / "a.dat", "new a"}, {folder / "nope" / "b.dat", "new b"}});
-    EXPECT_FALSE(status);
-    EXPECT_EQ(folder.read("a.dat"), "old a");
-    ASSERT_TRUE(writeFilesAtomically({{folder / "a.dat", "new a"}, {folder / "b.dat", "new b"}}));
-    EXPECT_EQ(folder.read("a.dat"), "new a");
-    EXPECT_EQ(folder.read("b.dat"), "new b");
+namespace {
+
+namespace fs = std::filesystem;
+
+unsigned modeOf(const fs::path& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
 }
 
-TEST(AtomicWrite, KeepsThePermissionsOfTheReplacedFile) {
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Makes the nth step of the saves that follow fail (counting from 1), for as long as it lives.
+class FailingStep {
+public:
+    explicit FailingStep(int n) {
+        setWriteFaultHook([this, n](WriteStep step, const fs::path& target) {
+            steps.push_back({step, target.filename().string()});
+            return int(steps.size()) == n;
+        });
+    }
+    ~FailingStep() { setWriteFaultHook({}); }
+    FailingStep(const FailingStep&) = delete;
+    FailingStep& operator=(const FailingStep&) = delete;
+    std::vector<std::pair<WriteStep, std::string>> steps;
+};
+
+} // namespace
+
+TEST(AtomicWrite, NewFilesAreTheOwnersAndReplacedFilesKeepTheirMode) {
     test::TempFolder folder;
-    folder.write("f.dat", "x");
-    ::chmod((folder / "f.dat").c_str(), 0600);
-    ASSERT_TRUE(writeFileAtomically(folder / "f.dat", "y"));
-    struct stat st {};
-    ::stat((folder / "f.dat").c_str(), &st);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const mode_t oldMask = ::umask(0); // even a permissive umask gives the owner alone
+    ASSERT_TRUE(writeFileAtomically(folder / "new.dat", "x"));
+    ::umask(oldMask);
+    EXPECT_EQ(modeOf(folder / "new.dat"), 0600u);
+
+    folder.write("shared.dat", "x");
+    ::chmod((folder / "shared.dat").c_str(), 0644);
+    ASSERT_TRUE(writeFileAtomically(folder / "shared.dat", "y"));
+    EXPECT_EQ(modeOf(folder / "shared.dat"), 0644u);
+
+    // The program's own file: exactly the owner's, new or replaced.
+    ASSERT_TRUE(writeFileAtomically(folder / "shared.dat", "z", WriteOptions{.exactMode = 0700}));
+    EXPECT_EQ(modeOf(folder / "shared.dat"), 0700u);
+    ASSERT_TRUE(writeFileAtomically(folder / "program", "z", WriteOptions{.exactMode = 0700}));
+    EXPECT_EQ(modeOf(folder / "program"), 0700u);
+}
+
+TEST(AtomicWrite, WritesThroughLinksAndKeepsThem) {
+    test::TempFolder folder;
+    test::TempFolder elsewhere;
+    elsewhere.write("real.dat", "old");
+    ::chmod((elsewhere / "real.dat").c_str(), 0640);
+    fs::create_directory(folder / "sub");
+    fs::create_symlink(elsewhere / "real.dat", folder / "sub" / "step.dat"); // absolute
+    fs::create_symlink("sub/step.dat", folder / "data.dat");                 // relative, to a link
+
+    ASSERT_TRUE(writeFileAtomically(folder / "data.dat", "new"));
+    EXPECT_TRUE(fs::is_symlink(folder / "data.dat"));
+    EXPECT_TRUE(fs::is_symlink(folder / "sub" / "step.dat"));
+    EXPECT_EQ(elsewhere.read("real.dat"), "new");
+    EXPECT_EQ(modeOf(elsewhere / "real.dat"), 0640u);
+    EXPECT_EQ(namesIn(elsewhere.path()), std::vector<std::string>{"real.dat"});
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"data.dat", "sub"}));
+
+    // A link that leads nowhere yet: the file it names is created, the link stays.
+    fs::create_symlink(elsewhere / "later.dat", folder / "later.dat");
+    ASSERT_TRUE(writeFileAtomically(folder / "later.dat", "made"));
+    EXPECT_TRUE(fs::is_symlink(folder / "later.dat"));
+    EXPECT_EQ(elsewhere.read("later.dat"), "made");
+    EXPECT_EQ(modeOf(elsewhere / "later.dat"), 0600u);
+
+    // The program's file replaces a link of its name instead.
+    fs::create_symlink(elsewhere / "real.dat", folder / "program");
+    ASSERT_TRUE(writeFileAtomically(folder / "program", "image", WriteOptions{.exactMode = 0700, .replaceLink = true}));
+    EXPECT_FALSE(fs::is_symlink(folder / "program"));
+    EXPECT_EQ(elsewhere.read("real.dat"), "new");
+}
+
+TEST(AtomicWrite, RefusesToReplaceAnythingButARegularFile) {
+    test::TempFolder folder;
+    fs::create_symlink("/dev/null", folder / "device.dat");
+    fs::create_directory(folder / "folder.dat");
+    ::mkfifo((folder / "pipe.dat").c_str(), 0600);
+    fs::create_symlink("loop.dat", folder / "loop.dat");
+    for (const char* name : {"device.dat", "folder.dat", "pipe.dat", "loop.dat"}) {
+        SCOPED_TRACE(name);
+        const auto status = writeFileAtomically(folder / name, "bytes");
+        ASSERT_FALSE(status);
+        EXPECT_EQ(status.error().code, ErrorCode::WriteFailed);
+    }
+    EXPECT_TRUE(fs::is_symlink(folder / "device.dat"));
+    EXPECT_TRUE(fs::is_fifo(folder / "pipe.dat"));
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"device.dat", "folder.dat", "loop.dat", "pipe.dat"}));
+}
+
+TEST(AtomicWrite, AFailureAtAnyStepLeavesTheOldFileOrTheWholeNewOne) {
+    // Write and sync fail before the rename: the old file. Rename and folder sync fail after it:
+    // the new file, reported as a failure since it may not be on disk yet.
+    const struct {
+        WriteStep step;
+        const char* after;
+    } cases[] = {
+        {WriteStep::Write, "old"},
+        {WriteStep::Sync, "old"},
+        {WriteStep::Rename, "new content"},
+        {WriteStep::SyncFolder, "new content"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.step));
+        test::TempFolder folder;
+        folder.write("f.dat", "old");
+        FailingStep failing(static_cast<int>(c.step) + 1);
+        const auto status = writeFileAtomically(folder / "f.dat", "new content");
+        ASSERT_FALSE(status);
+        EXPECT_EQ(status.error().code, ErrorCode::WriteFailed);
+        EXPECT_EQ(folder.read("f.dat"), c.after);
+        EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"f.dat"});
+    }
+}
+
+TEST(WriteTogether, AllFilesChangeOrNoneAfterAFailureAtAnyStep) {
+    // Every step of the save is made to fail in turn; finishing the save afterwards (as the next
+    // read does) gives wholly the old files or wholly the new ones, and leaves nothing behind.
+    int steps = 0;
+    {
+        test::TempFolder folder;
+        FailingStep counting(0);
+        ASSERT_TRUE(writeFilesTogether(folder / ".commit", {{folder / "a.dat", "new a"}, {folder / "b.dat", "new b"}}));
+        steps = int(counting.steps.size());
+    }
+    ASSERT_GE(steps, 12); // a and b written and synced, the folder synced, the record, the renames
+    int sawNew = 0;
+    int sawOld = 0;
+    for (int n = 1; n <= steps; ++n) {
+        SCOPED_TRACE(n);
+        test::TempFolder folder;
+        folder.write("a.dat", "old a");
+        folder.write("b.dat", "old b");
+        Status status = Ok{};
+        {
+            FailingStep failing(n);
+            status = writeFilesTogether(folder / ".commit", {{folder / "a.dat", "new a"}, {folder / "b.dat", "new b"}});
+        }
+        ASSERT_TRUE(finishInterruptedWrite(folder / ".commit", {folder / "a.dat", folder / "b.dat"}));
+        const std::string a = folder.read("a.dat");
+        const std::string b = folder.read("b.dat");
+        if (a == "new a") {
+            EXPECT_EQ(b, "new b");
+            ++sawNew;
+        } else {
+            EXPECT_FALSE(status) << "a save that changed nothing must not report success";
+            EXPECT_EQ(a, "old a");
+            EXPECT_EQ(b, "old b");
+            ++sawOld;
+        }
+        EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"a.dat", "b.dat"}));
+    }
+    EXPECT_GT(sawNew, 0);
+    EXPECT_GT(sawOld, 0);
+}
+
+TEST(WriteTogether, RefusesBeforeWritingAnything) {
+    test::TempFolder folder;
+    folder.write("a.dat", "old a");
+    fs::create_directory(folder / "b.dat");
+    EXPECT_FALSE(writeFilesTogether(folder / ".commit", {{folder / "a.dat", "new a"}, {folder / "b.dat", "new b"}}));
+    fs::create_directory(folder / "sub");
+    EXPECT_FALSE(writeFilesTogether(folder / ".commit", {{folder / "a.dat", "x"}, {folder / "sub" / "c.dat", "y"}}));
+    fs::create_symlink("a.dat", folder / "same.dat");
+    EXPECT_FALSE(writeFilesTogether(folder / ".commit", {{folder / "a.dat", "x"}, {folder / "same.dat", "y"}}));
+    EXPECT_EQ(folder.read("a.dat"), "old a");
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"a.dat", "b.dat", "same.dat", "sub"}));
+}
+
+TEST(WriteTogether, AForeignOrDamagedRecordTouchesNothing) {
+    const std::string temporary = ".a.dat.fernvale-tmp-Ab12Cd";
+    const struct {
+        const char* name;
+        std::string record;
+    } cases[] = {
+        {"a file not allowed", "Fernvale commit record\r\nother.dat\r\n.other.dat.fernvale-tmp-Ab12Cd\r\n"},
+        {"a temporary file of another name", "Fernvale commit record\r\na.dat\r\nb.dat\r\n"},
+        {"a path instead of a name", "Fernvale commit record\r\na.dat\r\n../" + temporary + "\r\n"},
+        {"no header", "a.dat\r\n" + temporary + "\r\n"},
+        {"half a pair", "Fernvale commit record\r\na.dat\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        folder.write("a.dat", "a");
+        folder.write("other.dat", "other");
+        folder.write(temporary, "not to be renamed");
+        folder.write(".commit", c.record);
+        ASSERT_TRUE(finishInterruptedWrite(folder / ".commit", {folder / "a.dat"}));
+        EXPECT_EQ(folder.read("a.dat"), "a");
+        EXPECT_EQ(folder.read("other.dat"), "other");
+        EXPECT_FALSE(fs::exists(folder / ".commit"));
+    }
+    test::TempFolder empty;
+    EXPECT_TRUE(finishInterruptedWrite(empty / ".commit", {empty / "a.dat"}));
+}
+
+TEST(TemporaryFiles, OnlyTheWritersExactFormIsSwept) {
+    const struct {
+        const char* name;
+        bool swept;
+    } cases[] = {
+        {".sgrid.dat.fernvale-tmp-Ab3xYz", true},
+        {".fernvale.fernvale-tmp-000000", true},
+        {".sgrid.dat.fernvale-tmp-Ab3xY", false},   // five characters
+        {".sgrid.dat.fernvale-tmp-Ab3xYz1", false}, // seven
+        {".sgrid.dat.fernvale-tmp-Ab3x-z", false},
+        {"sgrid.dat.fernvale-tmp-Ab3xYz", false}, // no leading dot
+        {".fernvale-tmp-Ab3xYz", false},          // no target name
+        {".sgrid.dat.fernvale-backup", false},
+        {"sgrid.dat", false},
+        {"sgrid.dat.damaged-20260307-140509", false},
+    };
+    test::TempFolder folder;
+    for (const auto& c : cases) {
+        folder.write(c.name, "x");
+        EXPECT_EQ(isTemporaryFileName(c.name), c.swept) << c.name;
+    }
+    fs::create_directory(folder / ".dir.fernvale-tmp-Ab3xYz"); // not a file: kept
+    removeTemporaryFiles(folder.path());
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::exists(folder / c.name), !c.swept) << c.name;
+    EXPECT_TRUE(fs::exists(folder / ".dir.fernvale-tmp-Ab3xYz"));
+    EXPECT_TRUE(isTemporaryFileNameFor(".sgrid.dat.fernvale-tmp-Ab3xYz", "sgrid.dat"));
+    EXPECT_FALSE(isTemporaryFileNameFor(".sgrid.dat.fernvale-tmp-Ab3xYz", "sgridc.dat"));
+    EXPECT_FALSE(isTemporaryFileNameFor(".sgridc.dat.fernvale-tmp-Ab3xYz", "sgrid.dat"));
+}
+
+TEST(ReadFileBytes, HostileFileKindsAreRefusedWithoutBlocking) {
+    for (const auto kind : test::kHostileKinds) {
+        SCOPED_TRACE(test::hostileKindName(kind));
+        test::TempFolder folder;
+        test::TempFolder elsewhere;
+        test::makeHostileFile(kind, folder / "f.dat", "content", elsewhere.path());
+        ::chmod(folder.path().c_str(), 0755);
+        ::chmod(elsewhere.path().c_str(), 0755);
+        const int code = test::runInChild(
+            [&] {
+                auto bytes = readFileBytes(folder / "f.dat", 1024);
+                if (bytes)
+                    return *bytes == "content" ? 0 : 1;
+                return 10 + static_cast<int>(bytes.error().code);
+            },
+            kind == test::HostileKind::NoPermission);
+        const int readFailed = 10 + static_cast<int>(ErrorCode::ReadFailed);
+        const int expected = kind == test::HostileKind::LinkToFile     ? 0
+                             : kind == test::HostileKind::DanglingLink ? 10 + static_cast<int>(ErrorCode::FileNotFound)
+                                                                       : readFailed;
+        EXPECT_EQ(code, expected);
+    }
 }
 
 TEST(ReadFileBytes, ReportsMissingAndOversizedFiles) {

@@ -1,0 +1,21 @@
+#include "core/legend/DataFolder.h"
+
+#include "core/legend/LegendFiles.h"
+#include "core/text/TextFile.h"
+
+#include <string>
+
+namespace fernvale {
+
+Status tidyDataFolder(const std::filesystem::path& folder) {
+    // The commit record names temporary files that must survive until the save is finished.
+    Status finished = finishInterruptedLegendSave(folder);
+    if (finished) {
+        removeTemporaryFiles(folder);
+        for (const std::string_view name : kSavedDataFiles)
+            removeTemporaryFilesOf(folder / std::string(name));
+    }
+    return finished;
+}
+
+} // namespace fernvale
