@@ -20,16 +20,24 @@ std::optional<std::string> readExeTag(std::string_view image, std::string_view t
     if (tag.empty())
         return std::nullopt;
     const std::string start = exeTagStartMarker(tag);
-    const std::size_t startAt = image.find(start);
-    if (startAt == std::string_view::npos)
-        return std::nullopt;
-    const std::size_t valueAt = startAt + start.size();
-    // Searching after the start marker keeps a stray end marker earlier in the image from
-    // cutting the value short or producing a negative length.
-    const std::size_t endAt = image.find(exeTagEndMarker(tag), valueAt);
-    if (endAt == std::string_view::npos)
-        return std::nullopt;
-    return std::string(image.substr(valueAt, endAt - valueAt));
+    const std::string end = exeTagEndMarker(tag);
+    std::optional<std::string> last;
+    std::size_t startAt = image.find(start);
+    std::size_t endAt = std::string_view::npos;
+    while (startAt != std::string_view::npos) {
+        const std::size_t valueAt = startAt + start.size();
+        if (endAt == std::string_view::npos || endAt < valueAt)
+            endAt = image.find(end, valueAt);
+        if (endAt == std::string_view::npos)
+            break; // no end marker after this start: no whole record from here on
+        const std::size_t nextStart = image.find(start, valueAt);
+        // A start marker before the end marker means this record's end was lost (a damaged
+        // record); the next one may still be whole.
+        if (nextStart == std::string_view::npos || nextStart >= endAt)
+            last = std::string(image.substr(valueAt, endAt - valueAt));
+        startAt = nextStart;
+    }
+    return last;
 }
 
 Status appendExeTag(std::string& image, std::string_view tag, std::string_view value) {
@@ -41,6 +49,9 @@ Status appendExeTag(std::string& image, std::string_view tag, std::string_view v
     std::string record = std::string(value) + end;
     if (record.find(end) != value.size())
         return makeError(ErrorCode::Refused, "value holds its own end marker");
+    // A start marker inside would make the record read as damaged.
+    if (record.find(exeTagStartMarker(tag)) != std::string::npos)
+        return makeError(ErrorCode::Refused, "value holds its own start marker");
     image += exeTagStartMarker(tag);
     image += record;
     return Ok{};

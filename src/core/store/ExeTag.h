@@ -18,13 +18,14 @@ inline constexpr std::string_view kPassphraseTag = "SZ2D2F";
 std::string exeTagStartMarker(std::string_view tag);
 std::string exeTagEndMarker(std::string_view tag);
 
-// The value of the first record under the tag, or nothing when there is none. The value runs
-// from the first start marker to the first end marker after it: a start marker without an end
-// marker behind it, or an empty tag, gives nothing.
+// The value of the last whole record under the tag, or nothing when there is none (or the tag is
+// empty). A whole record is a start marker, then the first end marker after it with no start
+// marker in between; a start marker whose end marker was lost (a damaged record) is passed over,
+// so that a good record appended after it is found.
 std::optional<std::string> readExeTag(std::string_view image, std::string_view tag);
 
-// Appends a record to the image. An empty tag, or a value that holds its own end marker (it
-// could never be read back whole), is Refused and leaves the image unchanged.
+// Appends a record to the image. An empty tag, or a value that holds its own end or start marker
+// (it could never be read back whole), is Refused and leaves the image unchanged.
 Status appendExeTag(std::string& image, std::string_view tag, std::string_view value);
 
 } // namespace fernvale

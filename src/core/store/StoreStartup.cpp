@@ -128,6 +128,13 @@ StartupOutcome runStoreStartup(const std::vector<std::string>& args, StoreSystem
             return endRun(1);
         const std::filesystem::path program = folder / *programName;
         auto image = system.readExecutableImage();
+        // The copy replaces only the program it was copied from: a file that its own bytes (the
+        // program followed by the new record) extend. Any other file is neither replaced nor run.
+        if (image) {
+            auto current = system.readFile(program, kMaxExecutableBytes);
+            if (!current || current->empty() || !image->starts_with(*current))
+                return endRun(1);
+        }
         bool replaced = false;
         for (int attempt = 0; image && !replaced && attempt < kMaxRetries; ++attempt) {
             replaced = system.writeExecutable(program, *image).hasValue();

@@ -33,12 +33,13 @@ TEST(ExeTag, LowerCaseTagNamesTheSameRecord) {
     EXPECT_EQ(readExeTag(image, "Sz2d2F"), "Value kept as is");
 }
 
-TEST(ExeTag, FirstRecordWinsAndTagsAreSeparate) {
+TEST(ExeTag, LastRecordWinsAndTagsAreSeparate) {
+    // A passphrase stored again (after a damaged record made the panel ask) is the one read.
     std::string image = kProgram;
     ASSERT_TRUE(appendExeTag(image, "SZ2D2F", "FIRST"));
     ASSERT_TRUE(appendExeTag(image, "OTHER", "x"));
     ASSERT_TRUE(appendExeTag(image, "SZ2D2F", "SECOND"));
-    EXPECT_EQ(readExeTag(image, "SZ2D2F"), "FIRST");
+    EXPECT_EQ(readExeTag(image, "SZ2D2F"), "SECOND");
     EXPECT_EQ(readExeTag(image, "OTHER"), "x");
     EXPECT_EQ(readExeTag(image, "MISSING"), std::nullopt);
 }
@@ -64,7 +65,11 @@ TEST(ExeTag, MalformedImagesHaveDefinedResults) {
         {"start marker without its B6 byte", kProgram + "SO!#SZ2D2F" + "MFRGG" + kEnd, std::nullopt},
         {"start marker cut at the image's end", kProgram + kStart.substr(0, 6), std::nullopt},
         {"value with bytes outside base32", kProgram + kStart + "mf=G\x01\xFF" + kEnd, "mf=G\x01\xFF"},
-        {"start marker twice, one end marker", kStart + "A" + kStart + "B" + kEnd, "A" + kStart + "B"},
+        {"start marker twice, one end marker", kStart + "A" + kStart + "B" + kEnd, "B"},
+        {"damaged record, then a whole one", kProgram + kStart + "MFR" + kStart + "MFRGG" + kEnd, "MFRGG"},
+        {"whole record, then a damaged one", kProgram + kStart + "MFRGG" + kEnd + kStart + "MZ", "MFRGG"},
+        {"whole record, then a stray end marker", kProgram + kStart + "MFRGG" + kEnd + "MZ" + kEnd, "MFRGG"},
+        {"only damaged records", kProgram + kStart + "MFR" + kStart + "MZXW", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,6 +85,12 @@ TEST(ExeTag, EmptyTagIsRefusedAndFindsNothing) {
     EXPECT_EQ(appendExeTag(image, "", "value").error().code, ErrorCode::Refused);
     EXPECT_EQ(image, before);
     EXPECT_EQ(readExeTag(image, ""), std::nullopt);
+}
+
+TEST(ExeTag, RefusesAValueHoldingItsOwnStartMarker) {
+    std::string image = kProgram;
+    EXPECT_EQ(appendExeTag(image, "SZ2D2F", "a" + kStart + "b").error().code, ErrorCode::Refused);
+    EXPECT_EQ(image, kProgram);
 }
 
 TEST(ExeTag, RefusesAValueThatWouldEndItsOwnRecord) {
@@ -102,26 +113,36 @@ TEST(ExeTag, RefusesAValueThatWouldEndItsOwnRecord) {
     EXPECT_TRUE(image.empty());
 }
 
-// Images stitched together from pieces of markers and values, with a fixed seed: whatever the
-// reader returns must be what lies between a start marker and the first end marker after it.
-TEST(ExeTag, ArbitraryImagesGiveConsistentValues) {
+// Images stitched together from pieces of markers and values, with a fixed seed. The reader's
+// value is checked against a search from the other end: the last end marker that closes a
+// record (the nearest start marker before it, and no end marker in between) gives the value.
+TEST(ExeTag, ArbitraryImagesGiveTheLastWholeRecord) {
     const std::string pieces[] = {kStart, kEnd,  kStart.substr(0, 5), kEnd.substr(3), "MFRGG", "\xB6", "",
                                   "SO!#", "EO!#"};
+    auto lastWholeRecord = [](const std::string& image) -> std::optional<std::string> {
+        for (std::size_t end = image.rfind(kEnd); end != std::string::npos;
+             end = end == 0 ? std::string::npos : image.rfind(kEnd, end - 1)) {
+            if (end < kStart.size())
+                continue;
+            const std::size_t start = image.rfind(kStart, end - kStart.size());
+            if (start == std::string::npos)
+                continue;
+            const std::size_t valueAt = start + kStart.size();
+            if (image.find(kEnd, valueAt) == end)
+                return image.substr(valueAt, end - valueAt);
+        }
+        return std::nullopt;
+    };
     std::mt19937 random(20261212);
+    int found = 0;
     for (int round = 0; round < 5000; ++round) {
         std::string image;
         const int count = static_cast<int>(random() % 8);
         for (int i = 0; i < count; ++i)
             image += pieces[random() % std::size(pieces)];
         const auto value = readExeTag(image, "SZ2D2F");
-        const std::size_t start = image.find(kStart);
-        if (!value) {
-            EXPECT_TRUE(start == std::string::npos || image.find(kEnd, start + kStart.size()) == std::string::npos)
-                << image;
-            continue;
-        }
-        ASSERT_NE(start, std::string::npos);
-        EXPECT_EQ(image.compare(start + kStart.size(), value->size(), *value), 0);
-        EXPECT_EQ(image.find(kEnd, start + kStart.size()), start + kStart.size() + value->size());
+        EXPECT_EQ(value, lastWholeRecord(image)) << image;
+        found += value.has_value();
     }
+    EXPECT_GT(found, 250); // the images hold whole records often enough to test
 }

@@ -37,14 +37,16 @@ struct StartupTest : ::testing::Test {
 
 TEST_F(StartupTest, NormalStartSetsTheFolderAndRemovesRestartLeftovers) {
     system.files[kTemp] = withRecord("MFRGG");
-    system.files[kFolder / ".fernvale.new"] = "half written";
+    system.files[kFolder / ".fernvale.fernvale-tmp-h4LfWr"] = "half written";
+    system.files[kFolder / ".temp0a0.exe.fernvale-tmp-h4LfWr"] = "half written";
     system.files[kFolder / "prefs.dat"] = "prefs";
 
     const auto outcome = runStoreStartup({}, system);
     EXPECT_FALSE(outcome.endRun);
     EXPECT_EQ(system.workingFolder, kFolder);
     EXPECT_FALSE(system.files.contains(kTemp));
-    EXPECT_FALSE(system.files.contains(kFolder / ".fernvale.new"));
+    EXPECT_FALSE(system.files.contains(kFolder / ".fernvale.fernvale-tmp-h4LfWr"));
+    EXPECT_FALSE(system.files.contains(kFolder / ".temp0a0.exe.fernvale-tmp-h4LfWr"));
     EXPECT_EQ(system.files.at(kProgram), kImage);
     EXPECT_TRUE(system.files.contains(kFolder / "prefs.dat"));
     EXPECT_TRUE(system.started.empty());
@@ -115,6 +117,44 @@ TEST_F(StartupTest, TempCopyRefusesArgumentsThatNameAnythingButAFileBesideIt) {
         EXPECT_EQ(outcome.exitCode, 1);
         EXPECT_EQ(system.files, before);
         EXPECT_TRUE(system.started.empty());
+    }
+}
+
+TEST_F(StartupTest, TempCopyReplacesOnlyTheProgramItWasCopiedFrom) {
+    // temp0a0.exe '"fernvale-check"' used to put the program's bytes in place of the tool.
+    const std::string image = withRecord("MFRGG");
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool replaced;
+    } cases[] = {
+        {"fernvale-check",
+         "\x7F"
+         "ELF another program",
+         false},
+        {"notes.txt", "", false},
+        {"fernvale-longer", kImage + "and more than the copy holds", false},
+        {"fernvale", kImage, true},
+        {"fernvale-replaced-already", image, true}, // an earlier copy was killed after replacing it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        system.started.clear();
+        system.files[kFolder / c.name] = c.bytes;
+        runAsTempCopy(image);
+        const auto before = system.files;
+        const auto outcome = runStoreStartup({"\"" + std::string(c.name) + "\""}, system);
+        EXPECT_TRUE(outcome.endRun);
+        if (c.replaced) {
+            EXPECT_EQ(outcome.exitCode, 0);
+            EXPECT_EQ(system.files.at(kFolder / c.name), image);
+            ASSERT_EQ(system.started.size(), 1u);
+            EXPECT_EQ(system.started[0], (FakeStoreSystem::Started{kFolder / c.name, {"deltemp"}}));
+        } else {
+            EXPECT_EQ(outcome.exitCode, 1);
+            EXPECT_EQ(system.files, before);
+            EXPECT_TRUE(system.started.empty());
+        }
     }
 }
 
