@@ -16,9 +16,12 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
+#include <QTextCursor>
 #include <QtTest>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace fernvale;
 
@@ -76,12 +79,101 @@ private slots:
         QCOMPARE(w->preferenceLines().size(), std::size_t(27));
     }
 
-    void aMissingPayeeFileSkipsTheRestOfCreation() {
+    void eachFilesFailureStopsOnlyItsOwnLoading_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("com.dat missing") << "com.dat"
+                                         << "missing";
+        QTest::newRow("com.dat over its limits") << "com.dat"
+                                                 << "too long";
+        QTest::newRow("com.dat a FIFO") << "com.dat"
+                                        << "fifo";
+        QTest::newRow("prefs.dat over its limits") << "prefs.dat"
+                                                   << "too long";
+        QTest::newRow("prefs.dat a FIFO") << "prefs.dat"
+                                          << "fifo";
+    }
+    void eachFilesFailureStopsOnlyItsOwnLoading() {
+        QFETCH(QString, file);
+        QFETCH(QString, damage);
         Installation install;
-        std::filesystem::remove(install.folder / "com.dat");
+        const std::filesystem::path path = install.folder / file.toStdString();
+        std::filesystem::remove(path);
+        if (damage == QLatin1String("too long"))
+            install.folder.write(file.toStdString(), std::string(100 * 1024, 'x') + "\r\n");
+        else if (damage == QLatin1String("fifo"))
+            ::mkfifo(path.c_str(), 0600);
+        const bool payeesFailed = file == QLatin1String("com.dat");
         auto w = makeWindow(install);
-        QCOMPARE(w->preferenceLines().size(), std::size_t(0));
-        QVERIFY(w->checkNumberBox()->text().isEmpty());
+        QCOMPARE(w->payeeBox()->count(), payeesFailed ? 0 : 2);
+        QCOMPARE(w->preferenceLines().size(), payeesFailed ? std::size_t(27) : std::size_t(0));
+        QCOMPARE(w->checkNumberBox()->text(), QStringLiteral("Check No"));
+        QCOMPARE(w->amountBox()->text(), QStringLiteral("0.00"));
+        QCOMPARE(w->dateBox()->text(), QStringLiteral("03/07/2026"));
+        if (!payeesFailed && damage == QLatin1String("too long")) {
+            // The layout save would put design positions over the user's alignment.
+            QVERIFY(!w->checkForm()->savePreferences());
+            QCOMPARE(install.folder.read("prefs.dat"), std::string(100 * 1024, 'x') + "\r\n");
+        }
+    }
+
+    void damagedLegendFilesAreKeptAndReportedOnce() {
+        Installation install;
+        // 12 bytes claiming two million rows.
+        install.folder.write("sgridc.dat", "5\r\n2000000\r\n");
+        install.folder.write("sgrid.dat", "a\r\n");
+        test::RecordingPointer pointer;
+        test::RecordingMessages messages;
+        auto w = makeWindow(install);
+        w->activate();
+        QVERIFY(w->isLegendLoaded());
+        QCOMPARE(w->legendModel()->rowCount(), 21);
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown[0].first, Messages::Kind::Warning);
+        const QRegularExpression expected(
+            QStringLiteral("^The legend files were damaged and were kept as (sgrid\\.dat\\.damaged-\\d{8}-\\d{6}) and "
+                           "sgridc\\.dat\\.damaged-\\d{8}-\\d{6}; Fernvale starts with an empty legend\\.$"));
+        const auto match = expected.match(messages.shown[0].second);
+        QVERIFY2(match.hasMatch(), qPrintable(messages.shown[0].second));
+        QCOMPARE(install.folder.read(match.captured(1).toStdString()), std::string("a\r\n"));
+
+        w->activate();
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY(w->legendModel()->setData(w->legendModel()->index(0, 3), QStringLiteral("typed"), Qt::EditRole));
+        w->close();
+        LegendGrid onDisk;
+        QVERIFY(loadGrid(install.folder.path(), onDisk));
+        QCOMPARE(QString::fromStdString(onDisk.cell(0, LegendColumn::Transaction)), QStringLiteral("typed"));
+    }
+
+    void missingLegendFilesGiveALegendThatSaves() {
+        Installation install;
+        std::filesystem::remove(install.folder / "sgrid.dat");
+        std::filesystem::remove(install.folder / "sgridc.dat");
+        test::RecordingPointer pointer;
+        test::RecordingMessages messages;
+        auto w = makeWindow(install);
+        w->activate();
+        QVERIFY(w->isLegendLoaded());
+        QVERIFY(messages.shown.isEmpty());
+        QVERIFY(w->legendModel()->setData(w->legendModel()->index(0, 3), QStringLiteral("typed"), Qt::EditRole));
+        w->close();
+        LegendGrid onDisk;
+        QVERIFY(loadGrid(install.folder.path(), onDisk));
+        QCOMPARE(QString::fromStdString(onDisk.cell(0, LegendColumn::Transaction)), QStringLiteral("typed"));
+    }
+
+    void unreadableLegendFilesAreNeverSavedOver() {
+        Installation install;
+        std::filesystem::remove(install.folder / "sgrid.dat");
+        std::filesystem::create_directory(install.folder / "sgrid.dat");
+        test::RecordingPointer pointer;
+        auto w = makeWindow(install);
+        w->activate();
+        QVERIFY(!w->isLegendLoaded());
+        w->close();
+        QVERIFY(std::filesystem::is_directory(install.folder / "sgrid.dat"));
+        QCOMPARE(install.folder.read("sgridc.dat"), std::string("5\r\n21\r\n"));
     }
 
     void firstStartCoversTheWindowAndNeverTouchesTheLegendFiles() {
@@ -325,6 +417,28 @@ private slots:
         QCOMPARE(w->payeeBox()->itemText(1), QString());
         QCOMPARE(w->payeeBox()->currentText(), QStringLiteral("Company Names"));
         QCOMPARE(w->memoBox()->text(), QStringLiteral("Memo"));
+    }
+
+    void payeeListOkWritesBackExactlyWhatItShows() {
+        Installation install;
+        // A no-break space, LF line ends and no final line end, as another editor may leave them.
+        const std::string original = "Acme\xa0Power;Acct 12345\nBob's Garage";
+        install.folder.write("com.dat", original);
+        auto w = makeWindow(install);
+        PayeeListWindow* list = w->payeeListWindow();
+        list->reload();
+        QPushButton* ok = list->findChild<QPushButton*>(QStringLiteral("okButton"));
+        ok->click();
+        QCOMPARE(install.folder.read("com.dat"), original);
+        QCOMPARE(w->payeeBox()->itemText(0), QStringLiteral("Acme\u00a0Power;Acct 12345"));
+
+        list->reload();
+        QTextCursor cursor(list->textArea()->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral("\nCaf\u00e9"));
+        ok->click();
+        QCOMPARE(install.folder.read("com.dat"),
+                 std::string("Acme\xa0Power;Acct 12345\r\nBob's Garage\r\nCaf\xe9\r\n"));
     }
 
     void payeeListCancelChangesNothing() {

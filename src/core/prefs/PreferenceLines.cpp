@@ -14,13 +14,22 @@ constexpr ReadLimits kPrefsLimits{1024 * 1024, 64 * 1024, 10000};
 
 Status PreferenceLines::load(const std::filesystem::path& path) {
     auto lines = readTextLines(path, kPrefsLimits);
-    if (!lines)
+    if (!lines) {
+        if (lines.error().code == ErrorCode::FileNotFound)
+            m_unreadFile.reset();
+        else
+            m_unreadFile = lines.error();
         return lines.error();
+    }
+    m_unreadFile.reset();
     m_lines = std::move(*lines);
     return Ok{};
 }
 
 Status PreferenceLines::save(const std::filesystem::path& path) const {
+    if (m_unreadFile)
+        return makeError(ErrorCode::Refused, path.filename().string() + " could not be read (" + m_unreadFile->detail +
+                                                 "), so it is left as it is");
     return writeTextLines(path, m_lines);
 }
 

@@ -20,7 +20,10 @@ public:
 
     // Replaces the whole list with the file's lines. On failure the list is left unchanged.
     Status load(const std::filesystem::path& path);
-    // Writes the whole list, atomically. The list is unchanged either way.
+    // Writes the whole list, atomically. The list is unchanged either way. Refused after a load
+    // that failed for any reason but a missing file (too large, not a regular file, no
+    // permission): a file that was never read holds the user's alignment all the same, and is
+    // never saved over.
     Status save(const std::filesystem::path& path) const;
 
     const std::string& get(std::size_t index) const;
@@ -42,6 +45,7 @@ public:
 
 private:
     std::vector<std::string> m_lines;
+    std::optional<Error> m_unreadFile; // why the last load could not read an existing file
 };
 
 // Strict integer conversion, as the preference lines use it.

@@ -19,6 +19,7 @@
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QLabel>
@@ -56,6 +57,20 @@ QDate toQDate(const Date& date) {
 }
 Date fromQDate(const QDate& date) {
     return Date{date.year(), date.month(), date.day()};
+}
+
+LocalTime localTimeNow() {
+    const QDateTime now = QDateTime::currentDateTime();
+    return LocalTime{now.date().year(), now.date().month(),  now.date().day(),
+                     now.time().hour(), now.time().minute(), now.time().second()};
+}
+
+QString damagedLegendMessage(const std::vector<std::string>& keptAs) {
+    QStringList names;
+    for (const auto& name : keptAs)
+        names << QString::fromStdString(name);
+    return QStringLiteral("The legend files were damaged and were kept as %1; Fernvale starts with an empty legend.")
+        .arg(names.join(QStringLiteral(" and ")));
 }
 
 } // namespace
@@ -313,13 +328,11 @@ void MainWindow::buildPassphrasePanel() {
 }
 
 void MainWindow::runCreationSequence() {
-    // Each step needs the one before: a missing com.dat or prefs.dat ends the sequence there.
-    auto payees = loadPayeeList(m_context.folder);
-    if (!payees)
-        return;
-    reloadPayeeBox(*payees);
-    if (!m_prefs.load(m_context.folder / "prefs.dat"))
-        return;
+    // Each file's failure stops only its own loading. A prefs.dat that could not be read is never
+    // saved over: the preference lines refuse to save after such a load.
+    if (auto payees = loadPayeeList(m_context.folder))
+        reloadPayeeBox(*payees);
+    (void)m_prefs.load(m_context.folder / "prefs.dat");
     m_calendar->setSelectedDate(toQDate(m_context.today()));
     writeDateBox();
     m_amount->setText(QStringLiteral("0.00"));
@@ -429,14 +442,16 @@ void MainWindow::reloadLegend() {
     if (m_legendLoaded && m_legendDirty && !saveLegend())
         return;
     m_legend->beginChange();
-    const auto loaded = loadGrid(m_context.folder, m_legend->grid()); // unchanged on failure
+    const auto opened = openLegend(m_context.folder, m_legend->grid(), localTimeNow()); // unchanged on failure
     m_legend->endChange();
-    if (!loaded)
+    if (!opened)
         return;
     m_legendLoaded = true;
     m_legendDirty = false;
     clearLegendSelection();
     emit legendReloaded();
+    if (!opened->keptAs.empty())
+        Messages::warning(this, damagedLegendMessage(opened->keptAs));
 }
 
 void MainWindow::clearLegendSelection() {

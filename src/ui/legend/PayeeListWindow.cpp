@@ -3,9 +3,11 @@
 #include "core/legend/PayeeList.h"
 #include "ui/platform/DesktopPointer.h"
 #include "ui/platform/QtText.h"
+#include "ui/widgets/Messages.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 
 namespace fernvale {
 
@@ -28,21 +30,38 @@ PayeeListWindow::PayeeListWindow(std::filesystem::path folder, QWidget* parent)
     cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setGeometry(188, 264, 75, 25);
     connect(ok, &QPushButton::clicked, this, &PayeeListWindow::onOk);
+    connect(m_text, &QPlainTextEdit::textChanged, this, [this] { m_modified = true; });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void PayeeListWindow::reload() {
     auto loaded = loadPayeeList(m_folder);
-    if (!loaded)
+    if (!loaded) {
+        m_fileState = loaded.error().code == ErrorCode::FileNotFound ? FileState::Missing : FileState::Unreadable;
+        m_fileError = loaded.error().detail;
         return;
+    }
+    m_fileState = FileState::Loaded;
     QStringList lines;
     for (const auto& entry : *loaded)
         lines << toQt(entry);
     m_text->setPlainText(lines.join(QLatin1Char('\n')));
+    m_modified = false;
 }
 
 std::vector<std::string> PayeeListWindow::entries() const {
-    QStringList lines = m_text->toPlainText().split(QLatin1Char('\n'));
+    // The raw text keeps what plain text would change (a no-break space stays one); blocks are
+    // separated by U+2029.
+    const QString raw = m_text->document()->toRawText();
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= raw.size(); ++i) {
+        if (i == raw.size() || raw[i] == QChar::ParagraphSeparator || raw[i] == QChar::LineSeparator ||
+            raw[i] == QLatin1Char('\n')) {
+            lines << raw.mid(start, i - start);
+            start = i + 1;
+        }
+    }
     // A final line end closes the last entry rather than starting an empty one.
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
@@ -61,8 +80,14 @@ int PayeeListWindow::exec() {
 }
 
 void PayeeListWindow::onOk() {
+    if (m_fileState == FileState::Unreadable) {
+        Messages::warning(this, QStringLiteral("com.dat could not be read (%1), so it is left as it is.")
+                                    .arg(QString::fromStdString(m_fileError)));
+        return;
+    }
     const auto list = entries();
-    if (!savePayeeList(m_folder, list))
+    // Unedited text is what com.dat holds: the file stays byte for byte as it was.
+    if ((m_modified || m_fileState == FileState::Missing) && !savePayeeList(m_folder, list))
         return; // the old com.dat stays; nothing else changes
     emit saved(list);
     accept();

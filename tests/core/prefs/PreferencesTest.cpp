@@ -2,6 +2,7 @@
 #include "support/TempFolder.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace fernvale;
@@ -63,6 +64,31 @@ TEST(PreferenceLines, LoadReadsAnyLineEndAndKeepsTheOldLinesOnFailure) {
         ASSERT_TRUE(lines.load(folder / "prefs.dat"));
         EXPECT_EQ(lines.lines(), (std::vector<std::string>{"1", "2", ""}));
     }
+}
+
+TEST(PreferenceLines, AFileThatCouldNotBeReadIsNeverSavedOver) {
+    // Too large, or not a regular file: the layout save must not replace the user's alignment
+    // with design positions. A missing file may be created.
+    test::TempFolder folder;
+    const std::string oversized(2 * 1024 * 1024, '7');
+    folder.write("prefs.dat", oversized);
+    PreferenceLines lines;
+    EXPECT_EQ(lines.load(folder / "prefs.dat").error().code, ErrorCode::TooLarge);
+    lines.append("100");
+    const auto refused = lines.save(folder / "prefs.dat");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, ErrorCode::Refused);
+    EXPECT_EQ(folder.read("prefs.dat"), oversized);
+
+    std::filesystem::remove(folder / "prefs.dat");
+    std::filesystem::create_directory(folder / "prefs.dat");
+    EXPECT_EQ(lines.load(folder / "prefs.dat").error().code, ErrorCode::ReadFailed);
+    EXPECT_FALSE(lines.save(folder / "prefs.dat"));
+
+    std::filesystem::remove(folder / "prefs.dat");
+    EXPECT_EQ(lines.load(folder / "prefs.dat").error().code, ErrorCode::FileNotFound);
+    ASSERT_TRUE(lines.save(folder / "prefs.dat"));
+    EXPECT_EQ(folder.read("prefs.dat"), "100\r\n");
 }
 
 TEST(ParseStrictInteger, AcceptsOnlyASignedDecimal) {
