@@ -8,7 +8,7 @@ packages=(
     nettle-dev libfontconfig-dev libxcb-keysyms1-dev libx11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     cups cups-client cups-bsd printer-driver-cups-pdf
-    xvfb xauth xdotool poppler-utils imagemagick
+    xvfb xauth xdotool poppler-utils imagemagick strace
     fonts-liberation fonts-dejavu-core
 )
 
