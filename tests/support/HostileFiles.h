@@ -68,8 +68,8 @@ inline void makeHostileFile(HostileKind kind, const std::filesystem::path& path,
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
-        path.string().copy(address.sun_path, sizeof address.sun_path - 1);
-        ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        (void)path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+        (void)::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
         ::close(fd);
         break;
     }

@@ -26,8 +26,8 @@ using test::makeRow;
 using test::runTool;
 
 bool straceWorks() {
-    static const bool works = runTool("strace -f -qq -o /dev/null -e trace=write -- /bin/true").status == 0;
-    return works;
+    static const bool kWorks = runTool("strace -f -qq -o /dev/null -e trace=write -- /bin/true").status == 0;
+    return kWorks;
 }
 
 // How many times the command makes the system call.

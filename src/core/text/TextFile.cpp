@@ -179,13 +179,12 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// Makes the folder's entries (a rename, a new name) durable. A file system that cannot sync a
-// folder (EINVAL) has nothing to make durable that way.
+// Makes the folder's entries (a rename, a new name) durable. A folder this user may write but not
+// open (no read permission), or a file system that cannot sync a folder (EINVAL), leaves that to
+// the system.
 Status syncFolder(const std::filesystem::path& folder, const std::filesystem::path& target) {
     const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() < 0)
-        return fail(folder, "open the folder to sync it");
-    if (::fsync(fd.get()) != 0 && errno != EINVAL)
+    if (fd.get() >= 0 && ::fsync(fd.get()) != 0 && errno != EINVAL)
         return fail(folder, "sync the folder");
     if (faultInjected(WriteStep::SyncFolder, target))
         return fail(folder, "sync the folder");

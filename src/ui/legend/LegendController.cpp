@@ -366,8 +366,7 @@ void LegendController::archiveData() {
     const auto archived = archiveMarkedRows(m_window.context().folder, model->grid());
     model->endChange();
     if (!archived) {
-        // The archive was not written and the grid is as it was; or the archive was written and
-        // only saving the legend failed, which the next save point retries.
+        // The archive and the legend are saved as one change: neither file nor the grid changed.
         m_window.noteLegendEdited();
         return;
     }
