@@ -1,5 +1,6 @@
 #include "core/legend/LegendFiles.h"
 
+#include "core/legend/DataFolder.h"
 #include "core/text/TextFile.h"
 
 #include <algorithm>
@@ -33,8 +34,6 @@ std::optional<long long> leadingInteger(std::string_view line) {
 
 constexpr std::size_t kMaxCellLength = 1024 * 1024;
 constexpr std::size_t kMaxGridFileBytes = 256u * 1024 * 1024;
-// alegend.dat, changed together with the legend by Archive Data.
-constexpr const char* kArchiveFileName = "alegend.dat";
 
 } // namespace
 
@@ -111,8 +110,10 @@ std::string formatGridCells(const LegendGrid& grid) {
 }
 
 Status finishInterruptedLegendSave(const std::filesystem::path& folder) {
-    return finishInterruptedWrite(folder / kLegendCommitRecord,
-                                  {folder / kGridFile, folder / kGridCountFile, folder / kArchiveFileName});
+    std::vector<std::filesystem::path> dataFiles;
+    for (const std::string_view name : kSavedDataFiles)
+        dataFiles.push_back(folder / std::string(name));
+    return finishInterruptedWrite(folder / kCommitRecordName, dataFiles);
 }
 
 namespace {
@@ -159,7 +160,7 @@ Status saveGridTogetherWith(const std::filesystem::path& folder, const LegendGri
     std::vector<FileContent> files = {{folder / kGridFile, formatGridCells(grid)},
                                       {folder / kGridCountFile, formatGridCount(grid.rowCount())}};
     files.insert(files.end(), alongside.begin(), alongside.end());
-    return writeFilesTogether(folder / kLegendCommitRecord, files);
+    return writeFilesTogether(folder / kCommitRecordName, files);
 }
 
 namespace {

@@ -14,9 +14,6 @@ namespace fernvale {
 
 inline constexpr const char* kGridFile = "sgrid.dat";
 inline constexpr const char* kGridCountFile = "sgridc.dat";
-// Stands beside the legend's files while a save of them (or of Archive Data, which changes the
-// archive with them) is being made; its presence at the next read means "finish the save".
-inline constexpr const char* kLegendCommitRecord = ".sgrid.dat.commit";
 
 // No real legend comes near this; a larger count in sgridc.dat is a corrupt or hostile file.
 inline constexpr std::size_t kMaxLegendRows = 2'000'000;
@@ -36,9 +33,11 @@ std::string formatGridCount(std::size_t rows);
 Status parseGridCells(std::string_view bytes, std::size_t rowCount, LegendGrid& grid);
 std::string formatGridCells(const LegendGrid& grid);
 
-// Completes a save of the legend, or of Archive Data, that a kill or a failure interrupted after
-// it was committed, so that the files are wholly the old ones or wholly the new ones. Every read
-// and save of sgrid.dat, sgridc.dat and alegend.dat calls it first.
+// Completes a save of the legend, or of Archive Data (or of any change of several data files at
+// once), that a kill or a failure interrupted after it was committed (the folder's
+// kCommitRecordName stands beside the files meanwhile), so that the files are wholly the old ones
+// or wholly the new ones. Every read and save of sgrid.dat, sgridc.dat and alegend.dat calls it
+// first.
 Status finishInterruptedLegendSave(const std::filesystem::path& folder);
 
 // Loads both files from the folder. On any failure the grid is left exactly as it was.

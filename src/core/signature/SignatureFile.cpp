@@ -223,7 +223,7 @@ Status writeSignatureFile(const std::filesystem::path& path, std::string_view pi
                          "a signature picture may have at most " + std::to_string(kMaxSignaturePictureSize) + " bytes");
     if (!isBitmapPicture(picture))
         return makeError(ErrorCode::Malformed, "the signature picture is not a Windows bitmap (BMP) file");
-    return writeFileAtomically(path, encryptSignature(picture, key), 0600);
+    return writeFileAtomically(path, encryptSignature(picture, key)); // a new file is the owner's alone
 }
 
 } // namespace fernvale

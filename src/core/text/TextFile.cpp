@@ -379,6 +379,12 @@ Status writeFilesTogether(const std::filesystem::path& record, const std::vector
     return Ok{};
 }
 
+Status writeFilesAtomically(const std::vector<FileContent>& files) {
+    if (files.empty())
+        return Ok{};
+    return writeFilesTogether(folderOf(files.front().path) / kCommitRecordName, files);
+}
+
 Status finishInterruptedWrite(const std::filesystem::path& record, const std::vector<std::filesystem::path>& allowed) {
     auto bytes = readFileBytes(record, kMaxCommitRecordBytes);
     if (!bytes) {

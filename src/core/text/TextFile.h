@@ -88,6 +88,14 @@ struct FileContent {
 // an earlier record is still there (finish it first).
 Status writeFilesTogether(const std::filesystem::path& record, const std::vector<FileContent>& files);
 
+// The commit record of a folder's data files: every change of several of them at once goes
+// through it, so that one finish completes whichever was interrupted.
+inline constexpr const char* kCommitRecordName = ".fernvale.commit";
+
+// Replaces several files of one folder as one change, through that folder's kCommitRecordName
+// (see writeFilesTogether). Refused for files of different folders.
+Status writeFilesAtomically(const std::vector<FileContent>& files);
+
 // Completes the change that a commit record left by writeFilesTogether describes: the temporary
 // files still there are renamed over their files, then the record is removed. Only files whose
 // names are among those of `allowed` are ever touched; a record that names anything else is not

@@ -16,8 +16,8 @@ TEST(DataFolder, StartFinishesACommittedSaveThenSweepsTheWritersLeftovers) {
     folder.write("sgrid.dat", "old cells\r\n");
     // A legend save killed between its two renames: the cells are new, the count is not yet.
     folder.write(".sgridc.dat.fernvale-tmp-Q1w2E3", "5\r\n22\r\n");
-    folder.write(".sgrid.dat.commit", "Fernvale commit record\r\nsgrid.dat\r\n.sgrid.dat.fernvale-tmp-A1b2C3\r\n"
-                                      "sgridc.dat\r\n.sgridc.dat.fernvale-tmp-Q1w2E3\r\n");
+    folder.write(".fernvale.commit", "Fernvale commit record\r\nsgrid.dat\r\n.sgrid.dat.fernvale-tmp-A1b2C3\r\n"
+                                     "sgridc.dat\r\n.sgridc.dat.fernvale-tmp-Q1w2E3\r\n");
     // Leftovers of saves killed before they were committed, here and beside a linked file.
     folder.write(".prefs.dat.fernvale-tmp-Zz9Yy8", "half a prefs.dat");
     folder.write(".fernvale.fernvale-tmp-000000", "half a program");
@@ -30,7 +30,7 @@ TEST(DataFolder, StartFinishesACommittedSaveThenSweepsTheWritersLeftovers) {
 
     ASSERT_TRUE(tidyDataFolder(folder.path()));
     EXPECT_EQ(folder.read("sgridc.dat"), "5\r\n22\r\n");
-    EXPECT_FALSE(fs::exists(folder / ".sgrid.dat.commit"));
+    EXPECT_FALSE(fs::exists(folder / ".fernvale.commit"));
     for (const char* gone :
          {".sgridc.dat.fernvale-tmp-Q1w2E3", ".prefs.dat.fernvale-tmp-Zz9Yy8", ".fernvale.fernvale-tmp-000000"})
         EXPECT_FALSE(fs::exists(folder / gone)) << gone;

@@ -238,6 +238,22 @@ TEST(WriteTogether, AllFilesChangeOrNoneAfterAFailureAtAnyStep) {
     EXPECT_GT(sawOld, 0);
 }
 
+TEST(WriteTogether, SeveralFilesOfAFolderGoThroughItsCommitRecord) {
+    test::TempFolder folder;
+    folder.write("a.dat", "old a");
+    // A change that an earlier run committed but did not finish comes first.
+    folder.write(".a.dat.fernvale-tmp-Zz00Zz", "committed a");
+    folder.write(kCommitRecordName, "Fernvale commit record\r\na.dat\r\n.a.dat.fernvale-tmp-Zz00Zz\r\n");
+    EXPECT_EQ(writeFilesAtomically({{folder / "a.dat", "new a"}}).error().code, ErrorCode::Refused);
+    ASSERT_TRUE(finishInterruptedWrite(folder / kCommitRecordName, {folder / "a.dat"}));
+    EXPECT_EQ(folder.read("a.dat"), "committed a");
+
+    ASSERT_TRUE(writeFilesAtomically({{folder / "a.dat", "new a"}, {folder / "b.dat", "new b"}}));
+    EXPECT_EQ(folder.read("a.dat"), "new a");
+    EXPECT_EQ(folder.read("b.dat"), "new b");
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"a.dat", "b.dat"}));
+}
+
 TEST(WriteTogether, RefusesBeforeWritingAnything) {
     test::TempFolder folder;
     folder.write("a.dat", "old a");
