@@ -10,7 +10,10 @@
 #include "core/legend/PayeeList.h"
 #include "core/platform/PosixStoreSystem.h"
 #include "core/prefs/PreferenceLines.h"
+#include "core/signature/SignatureFile.h"
+#include "core/signature/SignatureKey.h"
 #include "core/store/StoreStartup.h"
+#include "core/upkeep/ProfileFile.h"
 #include "support/TempFolder.h"
 
 #include <functional>
@@ -58,6 +61,10 @@ private:
 const std::string kProgram = "\x7F"
                              "ELF the program";
 
+SignatureKey signatureKey() {
+    return deriveSignatureKey("password", kDefaultSignatureKeySuffix);
+}
+
 struct ReadFile {
     const char* name;
     std::string content; // what the file holds in a good installation
@@ -104,6 +111,22 @@ std::vector<ReadFile> readFiles() {
              if (loaded.error().code == ErrorCode::FileNotFound)
                  return saves ? int(Missing) : -3;
              return saves ? -4 : int(Unreadable);
+         }},
+        {"Fernvale.ini", "[Main]\r\nTop=5\r\n",
+         [](const fs::path& folder) {
+             auto profile = ProfileFile::load(folder / "Fernvale.ini");
+             if (!profile)
+                 return int(Unreadable);
+             if (!profile->hasSection("Main"))
+                 return int(Missing);
+             return profile->text("Main", "Top") == "5" ? int(Read) : -2;
+         }},
+        {"SigEnc.bmp", encryptSignature("BM picture", signatureKey()),
+         [](const fs::path& folder) {
+             auto picture = decryptSignatureFile(folder / "SigEnc.bmp", signatureKey());
+             if (!picture)
+                 return picture.error().code == ErrorCode::FileNotFound ? int(Missing) : int(Unreadable);
+             return picture->size() == 10 ? int(Read) : -2;
          }},
         {"fernvale", kProgram,
          [](const fs::path& folder) {
