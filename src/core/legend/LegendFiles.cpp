@@ -111,6 +111,7 @@ std::string formatGridCells(const LegendGrid& grid) {
 
 Status finishInterruptedLegendSave(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> dataFiles;
+    dataFiles.reserve(kSavedDataFiles.size());
     for (const std::string_view name : kSavedDataFiles)
         dataFiles.push_back(folder / std::string(name));
     return finishInterruptedWrite(folder / kCommitRecordName, dataFiles);
