@@ -441,6 +441,21 @@ private slots:
                  std::string("Acme\xa0Power;Acct 12345\r\nBob's Garage\r\nCaf\xe9\r\n"));
     }
 
+    void payeeListNeverWritesOverAFileItCouldNotRead() {
+        Installation install;
+        const std::string oversized = std::string(100 * 1024, 'x') + "\r\n"; // a line past the limit
+        install.folder.write("com.dat", oversized);
+        test::RecordingMessages messages;
+        auto w = makeWindow(install);
+        PayeeListWindow* list = w->payeeListWindow();
+        list->reload();
+        list->textArea()->setPlainText(QStringLiteral("Typed over"));
+        list->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+        QCOMPARE(install.folder.read("com.dat"), oversized);
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY(messages.shown[0].second.startsWith(QStringLiteral("com.dat could not be read")));
+    }
+
     void payeeListCancelChangesNothing() {
         Installation install;
         auto w = makeWindow(install);
