@@ -1,21 +1,40 @@
-// Fernvale's saves killed at every write, sync, rename and removal of their run (strace's fault
-// injection), and its tool run against files of every hostile kind.
+// Every save Fernvale makes, killed at every write, sync, rename and removal of its run (strace's
+// fault injection) and made on a full disk; and its tool run against files of every hostile kind.
 
 #include "core/legend/Archive.h"
 #include "core/legend/DataFolder.h"
 #include "core/legend/LegendFiles.h"
+#include "core/store/Base32.h"
+#include "core/store/ExeTag.h"
+#include "core/store/StoreStartup.h"
+#include "core/text/TextFile.h"
 #include "support/HostileFiles.h"
 #include "support/LegendRows.h"
 #include "support/TempFolder.h"
 #include "support/ToolRunner.h"
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
+#include <ostream>
+#include <poll.h>
+#include <sched.h>
 #include <set>
+#include <spawn.h>
 #include <string>
+#include <sys/inotify.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
 
 using namespace fernvale;
 namespace fs = std::filesystem;
@@ -26,26 +45,37 @@ using test::makeRow;
 using test::runTool;
 
 bool straceWorks() {
-    static const bool kWorks = runTool("strace -f -qq -o /dev/null -e trace=write -- /bin/true").status == 0;
+    static const bool kWorks = runTool("strace -qq -o /dev/null -e trace=write -- /bin/true").status == 0;
     return kWorks;
 }
 
-// How many times the command makes the system call.
+// How many times the command's own process makes the system call. Its other threads and the
+// programs it starts are not traced: each of those saves is a row of its own.
 int countCalls(const std::string& call, const std::string& command) {
     test::TempFolder traceFolder;
     const fs::path trace = traceFolder / "trace";
-    runTool("strace -f -qq -o " + trace.string() + " -e trace=" + call + " -- " + command);
+    runTool("strace -qq -o " + trace.string() + " -e trace=" + call + " -- " + command);
     std::ifstream in(trace);
     int count = 0;
     for (std::string line; std::getline(in, line);)
-        count += line.find(" " + call + "(") != std::string::npos;
+        count += line.starts_with(call + "(");
     return count;
 }
 
-// Runs the command, killed with SIGKILL at the nth call of the system call.
-test::ToolRun runKilledAt(const std::string& call, int n, const std::string& command) {
-    return runTool("strace -f -qq -o /dev/null -e trace=" + call + " -e inject=" + call +
-                   ":signal=SIGKILL:when=" + std::to_string(n) + " -- " + command);
+// How a run is interrupted at a system call: killed there, or the call refused with an error as
+// the system refuses it (a full disk for a write, an I/O error for the others).
+enum class Interruption { Kill, Refusal };
+
+std::string injection(Interruption how, const std::string& call) {
+    if (how == Interruption::Kill)
+        return "signal=SIGKILL";
+    return call == "write" ? "error=ENOSPC" : "error=EIO";
+}
+
+// Runs the command, interrupted at the nth call of the system call.
+test::ToolRun runInterruptedAt(Interruption how, const std::string& call, int n, const std::string& command) {
+    return runTool("strace -qq -o /dev/null -e trace=" + call + " -e inject=" + call + ":" + injection(how, call) +
+                   ":when=" + std::to_string(n) + " -- " + command);
 }
 
 std::set<std::string> names(const fs::path& folder) {
@@ -55,135 +85,528 @@ std::set<std::string> names(const fs::path& folder) {
     return result;
 }
 
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A file's content as the checks compare and print it: a program is compared by its size and hash.
+std::string describe(const std::string& bytes) {
+    if (bytes.size() <= 1024)
+        return bytes;
+    return std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
+}
+
 using Contents = std::map<std::string, std::string>;
 
 Contents contents(const test::TempFolder& folder, const std::vector<std::string>& files) {
     Contents result;
     for (const auto& file : files)
-        result[file] = fs::exists(folder / file) ? folder.read(file) : "(missing)";
+        result[file] = fs::exists(folder / file) ? describe(folder.read(file)) : "(missing)";
     return result;
 }
 
-// One save of Fernvale: the installation before it, the command that makes it, the files it
-// changes (which must change together), and what a second run after a kill must leave.
+using FolderCommand = std::function<std::string(const test::TempFolder&)>;
+
+// One save of Fernvale: the installation before it, the command that makes it, and the files it
+// changes (which must change together).
 struct Save {
+    const char* id; // the test's name for it
     const char* name;
     std::function<void(const test::TempFolder&)> prepare;
-    std::function<std::string(const test::TempFolder&)> command;
-    std::function<std::string(const test::TempFolder&)> again;
+    FolderCommand command;
     std::vector<std::string> files;
-    // Checks the folder after the second run; `committed` tells whether the killed run's change
-    // had been made.
-    std::function<void(const test::TempFolder&, bool committed, const Contents& newState)> checkAgain;
+    // The next start: it puts the folder in order and reads every file. The driver's start
+    // unless set.
+    FolderCommand start{};
+    // The save made again after a kill (the command itself unless set), and the check of the
+    // folder after it (the uninterrupted run's files unless set); `committed` tells whether the
+    // killed run's change had been made.
+    FolderCommand again{};
+    std::function<void(const test::TempFolder&, bool committed, const Contents& newState)> checkAgain{};
+    // Whether the run that fails on a full disk can say why: the temporary copy that replaces the
+    // program has no window, and the restarted program simply asks for the passphrase again.
+    bool reportsFailure = true;
+    // Whether the save writes through a link in its file's place. The program's own file is
+    // replaced instead, link and all.
+    bool writesThroughLinks = true;
 };
+
+// Names the save in the test's messages.
+std::ostream& operator<<(std::ostream& out, const Save& save) {
+    return out << save.name;
+}
+
+std::string startCommand(const Save& save, const test::TempFolder& folder) {
+    if (save.start)
+        return save.start(folder);
+    return std::string(FERNVALE_SAVE_DRIVER) + " start " + folder.path().string();
+}
 
 void prepareInstallation(const test::TempFolder& folder) {
     ASSERT_EQ(runTool(std::string(FERNVALE_DEFAULTS_TOOL) + " " + folder.path().string()).status, 0);
 }
 
+// The PDF is no data file: it goes nowhere, so that a full data folder fails the legend's save only.
 std::string printCommand(const test::TempFolder& folder, const char* number) {
-    static test::TempFolder pdfs; // the PDF is no data file: it goes elsewhere
-    return std::string(FERNVALE_CHECK_TOOL) + " print --folder " + folder.path().string() + " --pdf " +
-           (pdfs / (std::string(number) + ".pdf")).string() + " --amount 25.00 --payee Acme --number " + number +
-           " --date 2026-03-07";
+    return std::string(FERNVALE_CHECK_TOOL) + " print --folder " + folder.path().string() +
+           " --pdf /dev/null --amount 25.00 --payee Acme --number " + number + " --date 2026-03-07";
+}
+
+FolderCommand driverSave(const std::string& what, const std::string& argument = "") {
+    return [what, argument](const test::TempFolder& folder) {
+        return std::string(FERNVALE_SAVE_DRIVER) + " " + what + " " + folder.path().string() +
+               (argument.empty() ? "" : " " + argument);
+    };
+}
+
+std::function<void(const test::TempFolder&)> installationWith(const std::string& file, const std::string& bytes) {
+    return [file, bytes](const test::TempFolder& folder) {
+        prepareInstallation(folder);
+        folder.write(file, bytes);
+    };
+}
+
+// The executable store's saves run on a copy of the restart tests' program, which starts and
+// commits exactly as Fernvale does.
+const std::string& probeImage() {
+    static const std::string kImage = readBytes(FERNVALE_STORE_PROBE);
+    return kImage;
+}
+
+std::string withPassphrase(std::string image) {
+    EXPECT_TRUE(appendExeTag(image, kPassphraseTag, base32Encode("abcde")));
+    return image;
+}
+
+void installProgram(const fs::path& path, const std::string& image) {
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(image.data(), static_cast<std::streamsize>(image.size()));
+    }
+    fs::permissions(path, fs::perms::owner_all);
+}
+
+void prepareProgram(const test::TempFolder& folder) {
+    installProgram(folder / "fernvale", probeImage());
+    folder.write("probe.log", "");
+}
+
+std::string runProgram(const test::TempFolder& folder) {
+    return (folder / "fernvale").string();
+}
+
+std::string storePassphrase(const test::TempFolder& folder) {
+    return "env FERNVALE_PROBE_STORE=abcde " + runProgram(folder);
 }
 
 std::vector<Save> saves() {
-    const std::string driver = FERNVALE_SAVE_DRIVER;
     return {
-        {"fernvale-check print, which records the check in the legend",
-         prepareInstallation,
-         [](const test::TempFolder& folder) { return printCommand(folder, "1001"); },
-         [](const test::TempFolder& folder) { return printCommand(folder, "1002"); },
-         {"sgrid.dat", "sgridc.dat"},
-         [](const test::TempFolder& folder, bool committed, const Contents&) {
-             LegendGrid grid;
-             ASSERT_TRUE(loadGrid(folder.path(), grid));
-             auto count = [&grid](const char* number) {
-                 return std::count_if(grid.rows().begin(), grid.rows().end(),
-                                      [number](const LegendRow& row) { return row[LegendColumn::Number] == number; });
-             };
-             EXPECT_EQ(count("1001"), committed ? 1 : 0);
-             EXPECT_EQ(count("1002"), 1);
-         }},
-        {"Archive Data",
-         [](const test::TempFolder& folder) {
-             prepareInstallation(folder);
-             folder.write("alegend.dat", "   D  01/01/2004      10.00  Earlier\r\n");
-             LegendGrid grid;
-             grid.resize(24);
-             grid.row(0) = makeRow("101", "03/15/2004", "-45.00", "Payee", "X");
-             grid.row(1) = makeRow("D", "03/16/2004", "100.00", "Kept");
-             grid.row(22) = makeRow("W", "03/20/2004", "-5.00", "Late", "X");
-             ASSERT_TRUE(saveGrid(folder.path(), grid));
-         },
-         [driver](const test::TempFolder& folder) { return driver + " archive " + folder.path().string(); },
-         [driver](const test::TempFolder& folder) { return driver + " archive " + folder.path().string(); },
-         {"alegend.dat", "sgrid.dat", "sgridc.dat"},
-         [](const test::TempFolder& folder, bool, const Contents& newState) {
-             // Archiving again after the kill ends exactly where an uninterrupted run ends.
-             EXPECT_EQ(contents(folder, {"alegend.dat", "sgrid.dat", "sgridc.dat"}), newState);
-         }},
-        {"the layout editor's Save of prefs.dat",
-         prepareInstallation,
-         [driver](const test::TempFolder& folder) { return driver + " layout " + folder.path().string() + " 77"; },
-         [driver](const test::TempFolder& folder) { return driver + " layout " + folder.path().string() + " 77"; },
-         {"prefs.dat"},
-         [](const test::TempFolder& folder, bool, const Contents& newState) {
-             EXPECT_EQ(contents(folder, {"prefs.dat"}), newState);
-         }},
+        {.id = "Print",
+         .name = "fernvale-check print, which records the check in the legend",
+         .prepare = prepareInstallation,
+         .command = [](const test::TempFolder& folder) { return printCommand(folder, "1001"); },
+         .files = {"sgrid.dat", "sgridc.dat"},
+         .again = [](const test::TempFolder& folder) { return printCommand(folder, "1002"); },
+         .checkAgain =
+             [](const test::TempFolder& folder, bool committed, const Contents&) {
+                 LegendGrid grid;
+                 ASSERT_TRUE(loadGrid(folder.path(), grid));
+                 auto count = [&grid](const char* number) {
+                     return std::count_if(grid.rows().begin(), grid.rows().end(), [number](const LegendRow& row) {
+                         return row[LegendColumn::Number] == number;
+                     });
+                 };
+                 EXPECT_EQ(count("1001"), committed ? 1 : 0);
+                 EXPECT_EQ(count("1002"), 1);
+             }},
+        {.id = "ArchiveData",
+         .name = "Archive Data",
+         .prepare =
+             [](const test::TempFolder& folder) {
+                 prepareInstallation(folder);
+                 folder.write("alegend.dat", "   D  01/01/2004      10.00  Earlier\r\n");
+                 LegendGrid grid;
+                 grid.resize(24);
+                 grid.row(0) = makeRow("101", "03/15/2004", "-45.00", "Payee", "X");
+                 grid.row(1) = makeRow("D", "03/16/2004", "100.00", "Kept");
+                 grid.row(22) = makeRow("W", "03/20/2004", "-5.00", "Late", "X");
+                 ASSERT_TRUE(saveGrid(folder.path(), grid));
+             },
+         .command = driverSave("archive"),
+         .files = {"alegend.dat", "sgrid.dat", "sgridc.dat"}},
+        {.id = "LayoutEditor",
+         .name = "the layout editor's Save of prefs.dat",
+         .prepare = prepareInstallation,
+         .command = driverSave("layout", "77"),
+         .files = {"prefs.dat"}},
+        {.id = "PayeeList",
+         .name = "the payee list's OK",
+         .prepare = installationWith("com.dat", "Corner Store;Groceries\r\nCity Water\r\n"),
+         .command = driverSave("payees"),
+         .files = {"com.dat"}},
+        {.id = "AddressList",
+         .name = "the address list's OK",
+         .prepare = installationWith("addr.dat", "$\r\nAl Smith\r\n9 Oak Road\r\nRivertown\r\n"),
+         .command = driverSave("addresses"),
+         .files = {"addr.dat"}},
+        {.id = "ReturnAddress",
+         .name = "the envelope window's Close with a changed return address",
+         .prepare = installationWith("rtn.dat", "Old Name\r\nOld Street\r\n"),
+         .command = driverSave("return-address"),
+         .files = {"rtn.dat"}},
+        {.id = "ArchiveWindow",
+         .name = "the archive window's Save",
+         .prepare = installationWith("alegend.dat", " 102  03/20/2004     -5.00  Later\r\n"
+                                                    " 101  03/15/2004    -45.00  Earlier\r\n"),
+         .command = driverSave("archive-window"),
+         .files = {"alegend.dat"}},
+        {.id = "WindowPlacement",
+         .name = "the window placement written to Fernvale.ini",
+         .prepare = installationWith("Fernvale.ini", "[Form1]\r\nLeft=10\r\nTop=20\r\n[Kept]\r\nKey=Value\r\n"),
+         .command = driverSave("settings", "120"),
+         .files = {"Fernvale.ini"}},
+        {.id = "SignatureFile",
+         .name = "a signature file saved over another",
+         .prepare =
+             [](const test::TempFolder& folder) {
+                 prepareInstallation(folder);
+                 ASSERT_EQ(runTool(driverSave("signature", "1")(folder)).status, 0);
+             },
+         .command = driverSave("signature", "2"),
+         .files = {"SigEnc.bmp"}},
+        {.id = "StoreTemporaryCopy",
+         .name = "the passphrase stored: the program writes its temporary copy and starts it",
+         .prepare = prepareProgram,
+         .command = storePassphrase,
+         .files = {"fernvale"},
+         .start = runProgram,
+         .writesThroughLinks = false},
+        {.id = "StoreReplacesProgram",
+         .name = "the passphrase stored: the temporary copy replaces the program and starts it again",
+         .prepare =
+             [](const test::TempFolder& folder) {
+                 prepareProgram(folder);
+                 installProgram(folder / std::string(kTempCopyName), withPassphrase(probeImage()));
+             },
+         .command =
+             [](const test::TempFolder& folder) {
+                 return (folder / std::string(kTempCopyName)).string() + " '\"fernvale\"'";
+             },
+         .files = {"fernvale"},
+         .start = runProgram,
+         .again = storePassphrase,
+         .reportsFailure = false,
+         .writesThroughLinks = false},
     };
+}
+
+// The files and names before and after an uninterrupted run of the save.
+struct Outcome {
+    Contents oldState;
+    Contents newState;
+    std::set<std::string> oldNames;
+    std::set<std::string> newNames;
+};
+
+void runUninterrupted(const Save& save, Outcome& outcome) {
+    test::TempFolder reference;
+    save.prepare(reference);
+    outcome.oldState = contents(reference, save.files);
+    outcome.oldNames = names(reference.path());
+    const auto clean = runTool(save.command(reference));
+    ASSERT_EQ(clean.status, 0) << clean.out;
+    outcome.newState = contents(reference, save.files);
+    ASSERT_NE(outcome.oldState, outcome.newState);
+    for (const auto& [file, bytes] : outcome.newState)
+        EXPECT_TRUE(bytes != "(missing)" && !bytes.empty()) << file;
+    outcome.newNames = names(reference.path());
+}
+
+// Runs the save interrupted at each call of each of its writes, syncs, renames and removals in
+// turn. After each, the next start puts the folder in order and reads every file; each file is
+// then wholly the old or wholly the new one, nothing of the save is left behind, and the save
+// made again ends where an uninterrupted one ends. A refused call fails the save, or the save is
+// made: a run that reports success has made it, and one that fails says why.
+void interruptAtEveryStep(const Save& save, Interruption how) {
+    if (!straceWorks())
+        GTEST_SKIP() << "strace cannot trace here";
+    const auto began = std::chrono::steady_clock::now();
+    Outcome outcome;
+    ASSERT_NO_FATAL_FAILURE(runUninterrupted(save, outcome));
+
+    std::string steps;
+    for (const std::string call : {"write", "fsync", "rename", "unlink"}) {
+        int calls = 0;
+        {
+            test::TempFolder counting;
+            save.prepare(counting);
+            calls = countCalls(call, save.command(counting));
+        }
+        steps += " " + call + " " + std::to_string(calls);
+        if (call != "unlink") {
+            EXPECT_GT(calls, 0) << "every save writes, syncs and renames";
+        }
+        for (int n = 1; n <= calls; ++n) {
+            SCOPED_TRACE(call + " " + std::to_string(n));
+            test::TempFolder folder;
+            save.prepare(folder);
+            const auto run = runInterruptedAt(how, call, n, save.command(folder));
+            if (how == Interruption::Kill) {
+                EXPECT_TRUE(run.status == -1 || run.status == 128 + SIGKILL) << "the run was not killed: " << run.out;
+            } else if (run.status != 0 && save.reportsFailure) {
+                EXPECT_FALSE(run.out.empty()) << "the save failed without saying why";
+            }
+
+            const auto started = runTool(startCommand(save, folder));
+            ASSERT_EQ(started.status, 0) << started.out;
+            const Contents state = contents(folder, save.files);
+            const bool committed = state == outcome.newState;
+            EXPECT_TRUE(committed || state == outcome.oldState) << "a mixture of old and new files";
+            if (how == Interruption::Refusal && run.status == 0) {
+                EXPECT_TRUE(committed) << "the save reported success, but the files are the old ones";
+            }
+            const std::set<std::string> left = names(folder.path());
+            EXPECT_TRUE(left == outcome.oldNames || left == outcome.newNames);
+
+            const auto again = runTool(save.again ? save.again(folder) : save.command(folder));
+            ASSERT_EQ(again.status, 0) << again.out;
+            if (save.checkAgain)
+                save.checkAgain(folder, committed, outcome.newState);
+            else
+                EXPECT_EQ(contents(folder, save.files), outcome.newState);
+        }
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+    std::printf("%s:%s (%lld ms)\n", save.name, steps.c_str(), static_cast<long long>(took.count()));
+}
+
+class EverySave : public ::testing::TestWithParam<Save> {};
+
+} // namespace
+
+TEST_P(EverySave, KilledAtAnyStepLeavesEachFileWhollyOldOrWhollyNew) {
+    interruptAtEveryStep(GetParam(), Interruption::Kill);
+}
+
+TEST_P(EverySave, RefusedAtAnyStepFailsWithTheOldFilesOrSucceedsWithTheNew) {
+    interruptAtEveryStep(GetParam(), Interruption::Refusal);
+}
+
+TEST_P(EverySave, KilledThroughALinkLeavesNothingBesideTheLinkedFile) {
+    const Save& save = GetParam();
+    if (!save.writesThroughLinks)
+        GTEST_SKIP() << "the program's own file is replaced, link and all";
+    if (!straceWorks())
+        GTEST_SKIP() << "strace cannot trace here";
+    // The files live in another folder, with links to them in the installation.
+    test::TempFolder folder;
+    test::TempFolder elsewhere;
+    save.prepare(folder);
+    for (const auto& file : save.files) {
+        fs::rename(folder / file, elsewhere / file);
+        fs::create_symlink(elsewhere / file, folder / file);
+    }
+    const Contents oldState = contents(folder, save.files);
+    const std::set<std::string> linkedNames = names(elsewhere.path());
+
+    // Killed before the first sync: a temporary file stands beside the file the link leads to.
+    runInterruptedAt(Interruption::Kill, "fsync", 1, save.command(folder));
+    const std::set<std::string> left = names(elsewhere.path());
+    ASSERT_TRUE(
+        std::any_of(left.begin(), left.end(), [](const std::string& name) { return isTemporaryFileName(name); }));
+
+    const auto started = runTool(startCommand(save, folder));
+    ASSERT_EQ(started.status, 0) << started.out;
+    EXPECT_EQ(names(elsewhere.path()), linkedNames);
+    EXPECT_EQ(contents(folder, save.files), oldState);
+    for (const auto& file : save.files)
+        EXPECT_TRUE(fs::is_symlink(folder / file)) << file;
+}
+
+namespace {
+
+// Runs a program with extra environment entries, without waiting for it.
+pid_t startProgram(const fs::path& program, const std::vector<std::string>& env) {
+    std::string path = program.string();
+    std::vector<char*> argv = {path.data(), nullptr};
+    std::vector<std::string> envStrings = env;
+    for (char** e = environ; *e; ++e)
+        envStrings.emplace_back(*e);
+    std::vector<char*> envp;
+    envp.reserve(envStrings.size() + 1);
+    for (auto& e : envStrings)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
+        return -1;
+    return pid;
+}
+
+// Waits until a reader closes the file of that name in the watched folder.
+bool waitForRead(int watch, const std::string& name, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    alignas(inotify_event) char buffer[4096];
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd ready{watch, POLLIN, 0};
+        if (::poll(&ready, 1, 100) <= 0)
+            continue;
+        const ssize_t got = ::read(watch, buffer, sizeof buffer);
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len > 0 && name == event->name)
+                return true;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    return false;
+}
+
+// The program's exit status, or -1 when it did not end within the limit (it is then killed).
+int waitForExit(pid_t pid, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > end) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace
 
-TEST(SaveKilled, EveryFileIsWhollyOldOrWhollyNewAtEveryKillPoint) {
+TEST(SaveKilled, FernvaleStartsAndFinishesALegendSaveKilledAfterItsCommit) {
     if (!straceWorks())
         GTEST_SKIP() << "strace cannot trace here";
-    for (const Save& save : saves()) {
-        SCOPED_TRACE(save.name);
-        test::TempFolder reference;
-        save.prepare(reference);
-        const Contents oldState = contents(reference, save.files);
-        const std::set<std::string> oldNames = names(reference.path());
-        const auto clean = runTool(save.command(reference));
-        ASSERT_EQ(clean.status, 0) << clean.out;
-        const Contents newState = contents(reference, save.files);
-        ASSERT_NE(oldState, newState);
-        const std::set<std::string> newNames = names(reference.path());
-
-        int killPoints = 0;
-        for (const std::string call : {"write", "fsync", "rename", "unlink"}) {
-            int calls = 0;
-            {
-                test::TempFolder counting;
-                save.prepare(counting);
-                calls = countCalls(call, save.command(counting));
-            }
-            for (int n = 1; n <= calls; ++n, ++killPoints) {
-                SCOPED_TRACE(call + " " + std::to_string(n));
-                test::TempFolder folder;
-                save.prepare(folder);
-                const auto killed = runKilledAt(call, n, save.command(folder));
-                EXPECT_NE(killed.status, 0) << "the run was not killed";
-
-                // The next start: an interrupted save is finished or was never made, and nothing
-                // of it is left behind.
-                ASSERT_TRUE(tidyDataFolder(folder.path()));
-                const Contents state = contents(folder, save.files);
-                const bool committed = state == newState;
-                EXPECT_TRUE(committed || state == oldState) << "a mixture of old and new files";
-                const std::set<std::string> left = names(folder.path());
-                EXPECT_TRUE(left == oldNames || left == newNames);
-
-                const auto again = runTool(save.again(folder));
-                ASSERT_EQ(again.status, 0) << again.out;
-                save.checkAgain(folder, committed, newState);
-            }
-        }
-        EXPECT_GE(killPoints, 4) << "every save writes, syncs and renames";
+    // The print killed at each rename in turn until one leaves the commit record standing with
+    // the legend's old files: the save is made, but only the next start can put it in place.
+    std::unique_ptr<test::TempFolder> folder;
+    for (int n = 1; n <= 5 && !(folder && fs::exists(*folder / kCommitRecordName)); ++n) {
+        folder = std::make_unique<test::TempFolder>();
+        prepareInstallation(*folder);
+        runInterruptedAt(Interruption::Kill, "rename", n, printCommand(*folder, "1001"));
     }
+    ASSERT_TRUE(fs::exists(*folder / kCommitRecordName));
+
+    // Fernvale itself, with a stored passphrase so that it opens the legend at once.
+    installProgram(*folder / "fernvale", withPassphrase(readBytes(FERNVALE_PROGRAM)));
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, folder->path().c_str(), IN_CLOSE_NOWRITE), 0);
+    const pid_t pid = startProgram(*folder / "fernvale", {"QT_QPA_PLATFORM=offscreen"});
+    ASSERT_GT(pid, 0);
+    const bool legendRead = waitForRead(watch, "sgrid.dat", std::chrono::seconds(60));
+    ::close(watch);
+    // Ended as the desktop ends it at logout: the legend is saved and the program quits.
+    ::kill(pid, SIGTERM);
+    EXPECT_TRUE(legendRead) << "Fernvale did not open the legend";
+    EXPECT_EQ(waitForExit(pid, std::chrono::seconds(60)), 0);
+
+    LegendGrid grid;
+    ASSERT_TRUE(loadGrid(folder->path(), grid));
+    EXPECT_EQ(grid.row(0)[LegendColumn::Number], "1001");
+    for (const auto& name : names(folder->path()))
+        EXPECT_TRUE(name != kCommitRecordName && !isTemporaryFileName(name)) << name << " was left in the folder";
 }
+
+namespace {
+
+// A file that takes every block the disk has left.
+void fillDisk(const fs::path& file) {
+    std::ofstream out(file, std::ios::binary);
+    const std::string block(65536, 'f');
+    while (out.write(block.data(), static_cast<std::streamsize>(block.size())))
+        ;
+}
+
+// Makes the save on a disk without room for it (the folder's disk is full, or the command's
+// wrapper limits the size of the files it writes): the save fails with the system's own reason,
+// its files are as they were, it leaves nothing behind even before the next start, and the
+// program starts afterwards.
+void checkSaveOnFullDisk(const Save& save, const test::TempFolder& folder, const std::string& wrapper,
+                         const std::function<void()>& fill, const std::string& reason) {
+    save.prepare(folder);
+    const Contents oldState = contents(folder, save.files);
+    fill();
+    const std::set<std::string> oldNames = names(folder.path());
+
+    const auto failed = runTool(wrapper + save.command(folder));
+    EXPECT_NE(failed.status, 0) << failed.out;
+    if (save.reportsFailure) {
+        EXPECT_NE(failed.out.find(reason), std::string::npos) << failed.out;
+    }
+    // Nothing new in the folder (the restarted program removes the temporary copy it was given).
+    auto leftNothing = [&] {
+        const std::set<std::string> left = names(folder.path());
+        return std::includes(oldNames.begin(), oldNames.end(), left.begin(), left.end());
+    };
+    EXPECT_EQ(contents(folder, save.files), oldState);
+    EXPECT_TRUE(leftNothing());
+
+    const auto started = runTool(startCommand(save, folder));
+    EXPECT_EQ(started.status, 0) << started.out;
+    EXPECT_EQ(contents(folder, save.files), oldState);
+    EXPECT_TRUE(leftNothing());
+}
+
+// Mounts in a mount namespace of this test's own, once: a disk mounted there is seen by this
+// process and the programs it starts, and by no one else.
+bool hasPrivateMounts() {
+    static const bool kPrivate = ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0 &&
+                                 ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return kPrivate;
+}
+
+// A small memory disk mounted over a fresh folder for as long as it lives.
+class SmallDisk {
+public:
+    SmallDisk() {
+        m_mounted =
+            ::mount("fernvale-test", m_folder.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16m,mode=0700") == 0;
+    }
+    ~SmallDisk() {
+        if (m_mounted)
+            ::umount2(m_folder.path().c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool isMounted() const { return m_mounted; }
+    const test::TempFolder& folder() const { return m_folder; }
+
+private:
+    test::TempFolder m_folder;
+    bool m_mounted = false;
+};
+
+} // namespace
+
+TEST_P(EverySave, FailsOnAFullDiskAndKeepsTheOldFiles) {
+    if (!hasPrivateMounts())
+        GTEST_SKIP() << "no mount namespace of the test's own here (it needs root)";
+    SmallDisk disk;
+    if (!disk.isMounted())
+        GTEST_SKIP() << "a memory disk cannot be mounted here";
+    const test::TempFolder& folder = disk.folder();
+    checkSaveOnFullDisk(
+        GetParam(), folder, "", [&folder] { fillDisk(folder / "filler"); }, "No space left on device");
+}
+
+TEST_P(EverySave, FailsPastTheFileSizeLimitAndKeepsTheOldFiles) {
+    // The shell's `ulimit -f 0` lets no file grow; with SIGXFSZ ignored, a write past the limit
+    // fails with EFBIG instead of ending the program.
+    test::TempFolder folder;
+    checkSaveOnFullDisk(
+        GetParam(), folder, "trap '' XFSZ; ulimit -f 0; ", [] {}, "File too large");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fernvale, EverySave, ::testing::ValuesIn(saves()),
+                         [](const ::testing::TestParamInfo<Save>& save) { return std::string(save.param.id); });
 
 TEST(ToolAgainstHostileFiles, NothingBlocksAndNothingIsWrittenOver) {
     // A FIFO, a folder, a socket or /dev/zero in place of a file the tool reads: it ends at once;

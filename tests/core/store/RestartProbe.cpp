@@ -1,7 +1,8 @@
 // Stands in for Fernvale in the restart tests: the same store start-up and commit as the
 // program, without the windows. It appends what each run saw to probe.log in its folder.
 //
-// FERNVALE_PROBE_STORE=text   a run that finds no value stores this one and commits
+// FERNVALE_PROBE_STORE=text   a run that finds no value stores this one and commits; a failure
+//                              is printed and ends the run with status 3
 // FERNVALE_PROBE_KILL_AT=point  the run that reaches the point kills itself (SIGKILL):
 //   temp-written        the first run, after writing the temporary copy, before starting it
 //   temp-before-replace the temporary copy, before it writes the program
@@ -17,6 +18,7 @@
 #include "core/text/TextFile.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <unistd.h>
@@ -91,8 +93,13 @@ int main(int argc, char** argv) {
     }
     if (!value) {
         if (const char* text = std::getenv("FERNVALE_PROBE_STORE")) {
-            if (!store.appendExeTag(kPassphraseTag, base32Encode(text)) || !store.commitExeImage())
+            Status stored = store.appendExeTag(kPassphraseTag, base32Encode(text));
+            if (stored)
+                stored = store.commitExeImage();
+            if (!stored) {
+                std::fprintf(stderr, "store: %s\n", stored.error().detail.c_str());
                 return 3;
+            }
         }
     }
     return 0;
