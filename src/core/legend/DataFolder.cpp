@@ -12,8 +12,12 @@ Status tidyDataFolder(const std::filesystem::path& folder) {
     Status finished = finishInterruptedLegendSave(folder);
     if (finished) {
         removeTemporaryFiles(folder);
-        for (const std::string_view name : kSavedDataFiles)
-            removeTemporaryFilesOf(folder / std::string(name));
+        auto removeBesideLinkedFiles = [&folder](const auto& names) {
+            for (const std::string_view name : names)
+                removeTemporaryFilesOf(folder / std::string(name));
+        };
+        removeBesideLinkedFiles(kSavedDataFiles);
+        removeBesideLinkedFiles(kOtherSavedFiles);
     }
     return finished;
 }
