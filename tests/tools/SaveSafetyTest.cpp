@@ -318,8 +318,10 @@ void runUninterrupted(const Save& save, Outcome& outcome) {
     ASSERT_EQ(clean.status, 0) << clean.out;
     outcome.newState = contents(reference, save.files);
     ASSERT_NE(outcome.oldState, outcome.newState);
-    for (const auto& [file, bytes] : outcome.newState)
-        EXPECT_TRUE(bytes != "(missing)" && !bytes.empty()) << file;
+    // Neither side may be empty or missing, or a file lost by the save could pass for one of them.
+    for (const Contents* state : {&outcome.oldState, &outcome.newState})
+        for (const auto& [file, bytes] : *state)
+            EXPECT_TRUE(bytes != "(missing)" && !bytes.empty()) << file;
     outcome.newNames = names(reference.path());
 }
 
