@@ -346,8 +346,8 @@ void interruptAtEveryStep(const Save& save, Interruption how) {
             calls = countCalls(call, save.command(counting));
         }
         steps += " " + call + " " + std::to_string(calls);
-        if (call != "unlink") {
-            EXPECT_GT(calls, 0) << "every save writes, syncs and renames";
+        if (call == "fsync" || call == "rename") {
+            EXPECT_GT(calls, 0) << "every save syncs and renames";
         }
         for (int n = 1; n <= calls; ++n) {
             SCOPED_TRACE(call + " " + std::to_string(n));
@@ -393,6 +393,40 @@ TEST_P(EverySave, KilledAtAnyStepLeavesEachFileWhollyOldOrWhollyNew) {
 
 TEST_P(EverySave, RefusedAtAnyStepFailsWithTheOldFilesOrSucceedsWithTheNew) {
     interruptAtEveryStep(GetParam(), Interruption::Refusal);
+}
+
+namespace {
+
+// The start that finishes a legend save killed after its commit: the commit record stands beside
+// the old files and the new ones' temporary files. Killing or failing that start anywhere leaves
+// the save for the next start to finish.
+Save finishingStart() {
+    return {.id = "FinishingStart",
+            .name = "the start that finishes a committed legend save",
+            .prepare =
+                [](const test::TempFolder& folder) {
+                    prepareInstallation(folder);
+                    LegendGrid grid;
+                    grid.resize(21);
+                    grid.row(0) = makeRow("1001", "03/07/2026", "-25.00", "Acme");
+                    folder.write(".sgrid.dat.fernvale-tmp-Aa1Bb2", formatGridCells(grid));
+                    folder.write(".sgridc.dat.fernvale-tmp-Cc3Dd4", formatGridCount(grid.rowCount()));
+                    folder.write(kCommitRecordName, "Fernvale commit record\r\n"
+                                                    "sgrid.dat\r\n.sgrid.dat.fernvale-tmp-Aa1Bb2\r\n"
+                                                    "sgridc.dat\r\n.sgridc.dat.fernvale-tmp-Cc3Dd4\r\n");
+                },
+            .command = driverSave("start"),
+            .files = {"sgrid.dat", "sgridc.dat"}};
+}
+
+} // namespace
+
+TEST(StartKilled, WhileFinishingACommittedSaveLeavesItToTheNextStart) {
+    interruptAtEveryStep(finishingStart(), Interruption::Kill);
+}
+
+TEST(StartRefused, WhileFinishingACommittedSaveLeavesItToTheNextStart) {
+    interruptAtEveryStep(finishingStart(), Interruption::Refusal);
 }
 
 TEST_P(EverySave, KilledThroughALinkLeavesNothingBesideTheLinkedFile) {
