@@ -124,8 +124,9 @@ struct Save {
     // killed run's change had been made.
     FolderCommand again{};
     std::function<void(const test::TempFolder&, bool committed, const Contents& newState)> checkAgain{};
-    // Whether the run that fails on a full disk can say why: the temporary copy that replaces the
-    // program has no window, and the restarted program simply asks for the passphrase again.
+    // Whether a run that fails (a full disk, a refused call) says why: the temporary copy that
+    // replaces the program has no window, and the restarted program simply asks for the
+    // passphrase again.
     bool reportsFailure = true;
     // Whether the save writes through a link in its file's place. The program's own file is
     // replaced instead, link and all.
