@@ -38,7 +38,9 @@ std::string formatAmount(Cents amount) {
     std::string cents = std::to_string(magnitude % 100);
     if (cents.size() < 2)
         cents.insert(0, 1, '0');
-    return (amount.value < 0 ? "-" : "") + std::to_string(magnitude / 100) + "." + cents;
+    std::string text = amount.value < 0 ? "-" : "";
+    text += std::to_string(magnitude / 100) + "." + cents;
+    return text;
 }
 
 } // namespace fernvale

@@ -9,8 +9,9 @@ std::string formatLegendAmount(Cents amount, const LocaleFormat& locale) {
     const std::uint64_t magnitude =
         negative ? 0 - static_cast<std::uint64_t>(amount.value) : static_cast<std::uint64_t>(amount.value);
     const int cents = static_cast<int>(magnitude % 100);
-    return (negative ? "-" : "") + std::to_string(magnitude / 100) + locale.decimalSeparator + (cents < 10 ? "0" : "") +
-           std::to_string(cents);
+    std::string text = negative ? "-" : "";
+    text += std::to_string(magnitude / 100) + locale.decimalSeparator + (cents < 10 ? "0" : "") + std::to_string(cents);
+    return text;
 }
 
 Result<CheckLegendLine> makeCheckLegendLine(const ComposedCheck& composed, const Date& checkDate,
@@ -22,7 +23,7 @@ Result<CheckLegendLine> makeCheckLegendLine(const ComposedCheck& composed, const
     line.number = composed.checkNumberBox == Placeholder::CheckNumber ? std::string() : composed.checkNumberBox;
     line.date = formatFixedDate(locale, checkDate);
     if (line.date.size() < 10)
-        line.date.insert(0, " ");
+        line.date.insert(line.date.begin(), ' ');
     line.amount = formatLegendAmount(Cents{-composed.amount.value}, locale);
     line.description = composed.payee;
     if (switches.includeMemo)

@@ -90,7 +90,12 @@ DeviceRect RecordingSurface::measureText(const DeviceRect& rect, std::string_vie
 }
 
 void RecordingSurface::drawBitmap(const DeviceRect& rect, const Bitmap& bitmap) {
-    m_ops.push_back(Op{OpKind::Picture, m_pages, rect, {}, {}, 0, {}, PenStyle::Solid, bitmap});
+    Op op;
+    op.kind = OpKind::Picture;
+    op.page = m_pages;
+    op.rect = rect;
+    op.bitmap = bitmap;
+    m_ops.push_back(std::move(op));
 }
 
 void RecordingSurface::drawFrame(const DeviceRect& rect, Rgb color, PenStyle style) {

@@ -212,7 +212,9 @@ public:
     Status write(const std::filesystem::path& target, std::string_view bytes, const WriteOptions& options) {
         m_target = target;
         std::string name =
-            (folderOf(target) / ("." + target.filename().string() + std::string(kTemporaryMarker) + "XXXXXX")).string();
+            (folderOf(target) /
+             std::string(".").append(target.filename().string()).append(kTemporaryMarker).append("XXXXXX"))
+                .string();
         // O_CLOEXEC: a program cannot be started while any process holds its file open for
         // writing, so no started child may inherit this descriptor.
         FileDescriptor fd(::mkostemp(name.data(), O_CLOEXEC));
