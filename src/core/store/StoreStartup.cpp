@@ -48,7 +48,7 @@ StartupOutcome endRun(int exitCode = 0) {
     return StartupOutcome{true, exitCode};
 }
 
-// A folder this user cannot write: run the per-user copy, making it first.
+// An installation: run the per-user copy, making it first.
 std::optional<StartupOutcome> moveToPerUserCopy(StoreSystem& system, const std::filesystem::path& executable) {
     const auto target = perUserCopyPath(executable, system);
     if (!target || *target == executable)
@@ -94,12 +94,20 @@ std::optional<std::filesystem::path> perUserCopyPath(const std::filesystem::path
     return *home / name / name;
 }
 
+bool runsFromPerUserCopy(const std::filesystem::path& folder, StoreSystem& system) {
+    return !system.isFolderWritable(folder) || system.exists(folder / std::string(kInstallationMarkName));
+}
+
 std::filesystem::path storeExecutable(const std::filesystem::path& executable, StoreSystem& system) {
-    if (system.isFolderWritable(executable.parent_path()))
+    if (!runsFromPerUserCopy(executable.parent_path(), system))
         return executable;
     if (auto copy = perUserCopyPath(executable, system); copy && system.exists(*copy))
         return *copy;
     return executable;
+}
+
+std::filesystem::path dataFolder(const std::filesystem::path& executable, StoreSystem& system) {
+    return storeExecutable(executable, system).parent_path();
 }
 
 StartupOutcome runStoreStartup(const std::vector<std::string>& args, StoreSystem& system) {
@@ -110,10 +118,10 @@ StartupOutcome runStoreStartup(const std::vector<std::string>& args, StoreSystem
     const std::string name = executable->filename().string();
     system.setWorkingFolder(folder);
 
-    if (!system.isFolderWritable(folder)) {
+    if (runsFromPerUserCopy(folder, system)) {
         if (auto outcome = moveToPerUserCopy(system, *executable))
             return *outcome;
-        return {}; // no per-user copy possible: run in place, with a store that cannot change
+        return {}; // no per-user copy possible: run in place
     }
 
     const bool deleteTemp = !args.empty() && args.front() == kDeleteTempArgument;
@@ -192,7 +200,7 @@ Status ExecutableStore::commitExeImage() {
     Status status = executable ? saveExeImageAs(kTempCopyName) : Status(executable.error());
     if (status) {
         const std::filesystem::path temp = executable->parent_path() / std::string(kTempCopyName);
-        status = m_system.startProgram(temp, {"\"" + executable->filename().string() + "\""});
+        status = m_system.startProgram(temp, {std::string("\"") + executable->filename().string() + "\""});
         if (!status)
             m_system.removeFile(temp); // it holds the new records
     }

@@ -21,6 +21,12 @@ inline constexpr std::string_view kDeleteTempArgument = "deltemp";
 inline constexpr std::array<std::string_view, 7> kDefaultDataFiles = {"prefs.dat", "sgrid.dat", "sgridc.dat", "com.dat",
                                                                       "addr.dat",  "rtn.dat",   "alegend.dat"};
 
+// The file that the install rules put beside an installed program. Such a folder is treated like
+// one this user cannot write: the program never changes it, and runs from its per-user copy, also
+// when the installation lies in a folder the user owns (a per-user prefix such as ~/.local) or
+// the user is root. Reinstalling therefore never touches anyone's data or passphrase.
+inline constexpr std::string_view kInstallationMarkName = "installation.txt";
+
 // Waits between attempts to remove or replace a file still held by a run that is ending, and
 // how many attempts are made before giving up.
 inline constexpr std::chrono::milliseconds kRetryPause{10};
@@ -34,7 +40,8 @@ struct StartupOutcome {
 
 // The start-up of every run, before any window is created:
 // 1. the working folder becomes the program's folder;
-// 2. an installation in a folder this user cannot write runs from its per-user copy
+// 2. an installation (a folder this user cannot write, or one marked by kInstallationMarkName)
+//    runs from its per-user copy
 //    (userDataHome/<name>/<name>), made first with the default data files beside it, and
 //    renewed with the installed program (keeping its passphrase) after an update;
 // 3. "deltemp" as first argument removes the temporary copy;
@@ -43,12 +50,19 @@ struct StartupOutcome {
 // A normal start also removes what an interrupted restart left behind.
 StartupOutcome runStoreStartup(const std::vector<std::string>& args, StoreSystem& system);
 
-// Where a read-only installation's executable runs from for this user.
+// Whether the program in `folder` is an installation that runs from a per-user copy.
+bool runsFromPerUserCopy(const std::filesystem::path& folder, StoreSystem& system);
+
+// Where an installation's executable runs from for this user.
 std::optional<std::filesystem::path> perUserCopyPath(const std::filesystem::path& executable, StoreSystem& system);
 
 // The executable that holds the store of the installation whose program is `executable`: the
-// per-user copy when the installation's folder is read-only for this user and that copy exists.
+// per-user copy when the installation runs from one and that copy exists.
 std::filesystem::path storeExecutable(const std::filesystem::path& executable, StoreSystem& system);
+
+// The folder whose data files (prefs.dat, the legend, ...) the installation whose program is
+// `executable` reads and writes: that of storeExecutable.
+std::filesystem::path dataFolder(const std::filesystem::path& executable, StoreSystem& system);
 
 // The program's own executable as a store of tagged values. The image is read from the running
 // program on first need and grows only by appended records until commitExeImage makes it the

@@ -2,6 +2,8 @@
 
 #include "core/check/Verification.h"
 #include "core/platform/MachineIdentity.h"
+#include "core/platform/PosixStoreSystem.h"
+#include "core/store/StoreStartup.h"
 #include "core/text/Cp1252.h"
 #include "tools/fernvale-check/Commands.h"
 #include "ui/platform/FontCatalog.h"
@@ -57,8 +59,12 @@ std::filesystem::path programFolder() {
 }
 
 std::filesystem::path folderOption(const Arguments& arguments) {
-    const auto folder = arguments.value("--folder");
-    return folder ? std::filesystem::path(*folder) : programFolder();
+    if (const auto folder = arguments.value("--folder"))
+        return *folder;
+    // Installed beside the program, the tool works on the data that the program uses, which an
+    // installation keeps in the per-user copy's folder.
+    PosixStoreSystem system;
+    return dataFolder(programFolder() / "fernvale", system);
 }
 
 Result<Date> parseIsoDate(const std::string& text) {

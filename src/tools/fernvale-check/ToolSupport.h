@@ -27,8 +27,9 @@ struct Arguments {
 Result<Arguments> parseArguments(const std::vector<std::string>& args, const std::set<std::string>& valueNames,
                                  const std::set<std::string>& flagNames);
 
-// The folder of this program, which is the installation folder by default.
+// The folder of this program.
 std::filesystem::path programFolder();
+// --folder, or by default the data folder of the installation this tool belongs to.
 std::filesystem::path folderOption(const Arguments& arguments);
 
 // "YYYY-MM-DD", a real calendar date.

@@ -227,6 +227,54 @@ TEST_F(StartupTest, PerUserCopyFollowsAnUpdatedInstallationAndKeepsItsPassphrase
     EXPECT_EQ(system.started.size(), 1u);
 }
 
+TEST_F(StartupTest, MarkedInstallationRunsFromThePerUserCopyThoughItsFolderIsWritable) {
+    // An installation in a folder its user owns (a per-user prefix), or run by root: the mark
+    // alone keeps the program from ever changing the installed files.
+    const std::filesystem::path copyFolder = "/home/ann/.local/share/fernvale";
+    system.files[kFolder / "installation.txt"] = "installed";
+    system.files[kFolder / "alegend.dat"] = "shipped alegend.dat";
+    const auto installed = system.files;
+
+    EXPECT_TRUE(runsFromPerUserCopy(kFolder, system));
+    auto outcome = runStoreStartup({}, system);
+    EXPECT_TRUE(outcome.endRun);
+    ASSERT_EQ(system.started.size(), 1u);
+    EXPECT_EQ(system.started[0], (FakeStoreSystem::Started{copyFolder / "fernvale", {}}));
+    EXPECT_EQ(system.files.at(copyFolder / "alegend.dat"), "shipped alegend.dat");
+    EXPECT_FALSE(system.files.contains(copyFolder / "installation.txt")); // the copy runs in place
+    EXPECT_EQ(storeExecutable(kProgram, system), copyFolder / "fernvale");
+    EXPECT_EQ(dataFolder(kProgram, system), copyFolder);
+
+    // The copy got a passphrase; the installation is reinstalled with a rebuilt program.
+    system.files[copyFolder / "fernvale"] = withRecord("MFRGG");
+    system.files[copyFolder / "alegend.dat"] = "the user's archive";
+    const std::string rebuilt = "\x7F"
+                                "ELF rebuilt program";
+    system.files[kProgram] = rebuilt;
+    ASSERT_TRUE(runStoreStartup({}, system).endRun);
+    std::string expected = rebuilt;
+    ASSERT_TRUE(appendExeTag(expected, kPassphraseTag, "MFRGG"));
+    EXPECT_EQ(system.files.at(copyFolder / "fernvale"), expected);
+    EXPECT_EQ(system.files.at(copyFolder / "alegend.dat"), "the user's archive");
+
+    // Nothing in the installation's folder was written or removed by any of these runs.
+    for (const auto& [path, bytes] : system.files) {
+        if (path.parent_path() == kFolder) {
+            EXPECT_EQ(bytes, path == kProgram ? rebuilt : installed.at(path)) << path;
+        }
+    }
+    EXPECT_TRUE(system.removed.empty());
+}
+
+TEST_F(StartupTest, UnmarkedWritableFolderRunsInPlace) {
+    // The build tree's ready-to-run folder, or a copy of it made by hand.
+    EXPECT_FALSE(runsFromPerUserCopy(kFolder, system));
+    EXPECT_FALSE(runStoreStartup({}, system).endRun);
+    EXPECT_TRUE(system.started.empty());
+    EXPECT_EQ(storeExecutable(kProgram, system), kProgram);
+    EXPECT_EQ(dataFolder(kProgram, system), kFolder);
+}
+
 TEST_F(StartupTest, ReadOnlyInstallationWithoutAPlaceForACopyRunsInPlace) {
     system.readOnlyFolders.insert(kFolder);
     system.dataHome.reset();
