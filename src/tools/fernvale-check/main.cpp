@@ -1,4 +1,5 @@
 // fernvale-check: Fernvale's check composition for scripts and for checking a printout.
+#include "core/platform/BuildInfo.h"
 #include "tools/fernvale-check/Commands.h"
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 namespace {
 
 const char* const kUsage = R"(usage: fernvale-check COMMAND [OPTIONS]
+       fernvale-check --version
 
 Commands:
   compose --amount A --payee P --memo M --number N [--date YYYY-MM-DD] [--folder F]
@@ -30,7 +32,7 @@ Commands:
       --amount    the amount as typed into the amount box (digits, ".", two decimals)
       --memo      omitted means no memo
       --date      the check's date; default today
-      --folder    the installation folder; default the folder of this program
+      --folder    the installation folder; default this tool's own (see below)
       A refused entry prints the message Print shows ("Invalid Check Amount",
       "Invalid Company Name", "Invalid Check No", or that the written amount does
       not fit its line even in 6-point type) and exits with status 1.
@@ -66,11 +68,16 @@ Commands:
       --product-key, --user  this computer's key and this account's name unless
                   given; '' means none, to verify a check printed elsewhere
       --expect    exit with status 0 when the text matches, 1 when it does not
-      --folder    the installation folder; default the folder of this program
+      --folder    the installation folder; default this tool's own (see below)
       Errors (no stored passphrase, bad options) exit with status 2.
 
-  help
+  help, --help, -h
       Prints this text.
+
+The installation folder holds the data files that the program uses (prefs.dat,
+the legend, ...). This tool's own is the folder of the program beside it; for an
+installed Fernvale, the per-user copy in ~/.local/share/fernvale/ that the
+program runs from once it has started there.
 )";
 
 } // namespace
@@ -80,6 +87,10 @@ int main(int argc, char* argv[]) {
         std::strcmp(argv[1], "-h") == 0) {
         std::fputs(kUsage, argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("fernvale-check %.*s\n", static_cast<int>(fernvale::kVersion.size()), fernvale::kVersion.data());
+        return 0;
     }
     const std::string command = argv[1];
     std::vector<std::string> args(argv + 2, argv + argc);

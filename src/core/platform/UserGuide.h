@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace fernvale {
+
+// The folders that hold shared data by the XDG base directory rules: the user's own
+// ($XDG_DATA_HOME, else ~/.local/share) and the system's ($XDG_DATA_DIRS, else /usr/local/share
+// and /usr/share). Relative entries are invalid by those rules and are left out.
+struct DataFolders {
+    std::optional<std::filesystem::path> user; // nothing when no home folder is known
+    std::vector<std::filesystem::path> system;
+};
+
+// The folders from the environment's values; a null pointer stands for an unset variable.
+DataFolders dataFoldersFrom(const char* dataHome, const char* home, const char* dataDirs);
+// The same from this process's environment.
+DataFolders currentDataFolders();
+
+// The places of the user guide's start page, the first that exists wins:
+// 1. beside the program (the build tree's ready-to-run folder);
+// 2. below each data folder, the user's first: an installation's documentation, found also by
+//    the per-user copy that a shared installation runs from;
+// 3. the documentation folder of the installation prefix that this build was configured for.
+std::vector<std::filesystem::path> userGuideCandidates(const std::filesystem::path& programFolder,
+                                                       const DataFolders& folders);
+
+// The guide's start page for the program in `programFolder`, or nothing when none is installed.
+std::optional<std::filesystem::path> findUserGuide(const std::filesystem::path& programFolder);
+
+} // namespace fernvale
