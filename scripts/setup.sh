@@ -1,16 +1,35 @@
 #!/usr/bin/env bash
-# Installs what Fernvale needs to build, run and test, from Debian's packages. Quick when all is there.
+# Installs what Fernvale needs from Debian's packages. Quick when all is there.
+#   setup.sh        what building and running the program needs (scripts/run.sh)
+#   setup.sh test   that and what the tests need: test frameworks, a private CUPS server with a
+#                   PDF printer, a headless X server, the style checkers, the package tools
 set -euo pipefail
 
-packages=(
+# Building and running: the compiler and build tools, Qt and the libraries the program links,
+# the icon renderer, the fonts the check form's defaults name, and the opener for the guide.
+run_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     nettle-dev libfontconfig-dev libxcb-keysyms1-dev libx11-dev
+    librsvg2-bin xdg-utils
+    fonts-liberation fonts-dejavu-core
+)
+test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     cups cups-client cups-bsd printer-driver-cups-pdf
     xvfb xauth xdotool poppler-utils imagemagick strace
-    fonts-liberation fonts-dejavu-core
+    clang-format clang-tidy
+    desktop-file-utils appstream dpkg-dev file man-db
 )
+
+case "${1:-run}" in
+    run) packages=("${run_packages[@]}") ;;
+    test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+    *)
+        echo "usage: setup.sh [run|test]" >&2
+        exit 2
+        ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

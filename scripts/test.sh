@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: core, tools and windows (headless), printing through a
-# private CUPS server with a PDF printer.
+# private CUPS server with a PDF printer, the installation and the Debian package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh test
 bash scripts/build.sh dev
 # The style holds by itself: formatting and clang-tidy findings fail the test command.
 cmake --build --preset dev --target format-check
