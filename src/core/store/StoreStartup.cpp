@@ -200,7 +200,7 @@ Status ExecutableStore::commitExeImage() {
     Status status = executable ? saveExeImageAs(kTempCopyName) : Status(executable.error());
     if (status) {
         const std::filesystem::path temp = executable->parent_path() / std::string(kTempCopyName);
-        status = m_system.startProgram(temp, {std::string("\"") + executable->filename().string() + "\""});
+        status = m_system.startProgram(temp, {std::string("\"").append(executable->filename().string()).append("\"")});
         if (!status)
             m_system.removeFile(temp); // it holds the new records
     }
