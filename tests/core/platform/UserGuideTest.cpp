@@ -10,6 +10,7 @@ namespace {
 
 std::vector<std::string> texts(const std::vector<std::filesystem::path>& paths) {
     std::vector<std::string> out;
+    out.reserve(paths.size());
     for (const auto& path : paths)
         out.push_back(path.string());
     return out;
