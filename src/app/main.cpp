@@ -46,7 +46,7 @@ int main(int argc, char* argv[]) {
     }
 
     // Before anything else: the restart through the temporary copy, the removal of that copy,
-    // and the move of a read-only installation to its per-user copy may each end this run.
+    // and the move of an installation to its per-user copy may each end this run.
     fernvale::PosixStoreSystem storeSystem;
     const fernvale::StartupOutcome startup =
         fernvale::runStoreStartup(std::vector<std::string>(argv + 1, argv + argc), storeSystem);
