@@ -167,7 +167,9 @@ Status saveGridTogetherWith(const std::filesystem::path& folder, const LegendGri
 namespace {
 
 std::string twoDigits(int value) {
-    return (value < 10 ? "0" : "") + std::to_string(value);
+    std::string text = value < 10 ? "0" : "";
+    text += std::to_string(value);
+    return text;
 }
 
 std::string damagedSuffix(const LocalTime& now) {
