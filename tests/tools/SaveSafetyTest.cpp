@@ -17,6 +17,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -43,6 +44,21 @@ namespace {
 
 using test::makeRow;
 using test::runTool;
+
+// Each save is counted once and then interrupted call by call, so its runs must make the same
+// calls. Fontconfig writes its cache on the first run that finds it missing or stale; with a cache
+// shared with tests running beside this one, that could be any run. A private cache is written by
+// the first run here, which is never an interrupted one.
+class PrivateFontCache : public ::testing::Environment {
+public:
+    void SetUp() override { ::setenv("XDG_CACHE_HOME", m_cache.path().c_str(), 1); }
+
+private:
+    test::TempFolder m_cache;
+};
+
+[[maybe_unused]] const ::testing::Environment* const kPrivateFontCache =
+    ::testing::AddGlobalTestEnvironment(new PrivateFontCache);
 
 bool straceWorks() {
     static const bool kWorks = runTool("strace -qq -o /dev/null -e trace=write -- /bin/true").status == 0;
