@@ -6,7 +6,10 @@
 #include "support/PdfReadback.h"
 #include "support/TempFolder.h"
 #include "support/UiTestSupport.h"
+#include "ui/checkform/CheckBandView.h"
+#include "ui/checkform/LayoutEditor.h"
 #include "ui/checkform/LayoutHelpPanel.h"
+#include "ui/checkform/PreferencesPanel.h"
 #include "ui/platform/QtText.h"
 #include "ui/platform/QtTextMeasurer.h"
 
@@ -79,8 +82,8 @@ struct Fixture {
         host.restorePlaceholders = [this] { ++placeholders; };
         window->setHost(std::move(host));
     }
-    QPoint boxPos(int k) const { return window->box(static_cast<CheckFieldId>(k))->pos(); }
-    QLineEdit* box(int k) const { return window->box(static_cast<CheckFieldId>(k)); }
+    QPoint boxPos(int k) const { return window->bandView()->box(static_cast<CheckFieldId>(k))->pos(); }
+    QLineEdit* box(int k) const { return window->bandView()->box(static_cast<CheckFieldId>(k)); }
 };
 
 // Drags a box by (dx, dy) with the left button, as a user does.
@@ -100,7 +103,7 @@ void click(QAbstractButton* button) {
 
 // Points the print dialog at a PDF file, as a user picking "Print to File" would.
 void answerDialogWithPdf(const std::filesystem::path& file, int dpi, int* shown = nullptr) {
-    CheckFormWindow::setPrintDialogRunner([file, dpi, shown](QPrinter& printer, QWidget*) {
+    CheckPrintMode::setPrintDialogRunner([file, dpi, shown](QPrinter& printer, QWidget*) {
         if (shown)
             ++*shown;
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -118,7 +121,7 @@ class CheckFormWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() {
-        CheckFormWindow::setPrintDialogRunner([](QPrinter&, QWidget*) { return false; });
+        CheckPrintMode::setPrintDialogRunner([](QPrinter&, QWidget*) { return false; });
     }
 
     void applyingTheLinesSetsBoxesItemsAndSwitches() {
@@ -133,21 +136,21 @@ private slots:
         f.make();
         CheckFormWindow& w = *f.window;
         QCOMPARE(f.boxPos(0), QPoint(200, 100));
-        QCOMPARE(w.item(CheckFieldId::CheckNumber)->pos(), QPoint(200, 100));
-        QVERIFY(w.box(CheckFieldId::CheckNumber)->isHidden());
-        QVERIFY(w.item(CheckFieldId::CheckNumber)->isHidden());
-        QCOMPARE(w.slider()->value(), 599);
-        QCOMPARE(w.sliderNumber()->text(), QStringLiteral("700"));
+        QCOMPARE(w.bandView()->item(CheckFieldId::CheckNumber)->pos(), QPoint(200, 100));
+        QVERIFY(w.bandView()->box(CheckFieldId::CheckNumber)->isHidden());
+        QVERIFY(w.bandView()->item(CheckFieldId::CheckNumber)->isHidden());
+        QCOMPARE(w.preferencesPanel()->slider()->value(), 599);
+        QCOMPARE(w.preferencesPanel()->sliderNumber()->text(), QStringLiteral("700"));
         QCOMPARE(f.box(4)->width(), 700);
-        QCOMPARE(w.report().label(CheckFieldId::WrittenAmount).width, 700);
+        QCOMPARE(w.bandView()->report().label(CheckFieldId::WrittenAmount).width, 700);
         // "Use Signature" ticks and locks the verification switch; the line of its own unticks it.
-        QVERIFY(w.useSignatureBox()->isChecked());
-        QVERIFY(!w.useVerificationBox()->isChecked());
-        QVERIFY(!w.useVerificationBox()->isEnabled());
+        QVERIFY(w.preferencesPanel()->useSignatureBox()->isChecked());
+        QVERIFY(!w.preferencesPanel()->useVerificationBox()->isChecked());
+        QVERIFY(!w.preferencesPanel()->useVerificationBox()->isEnabled());
         QVERIFY(!f.box(6)->isHidden());
         QVERIFY(f.box(7)->isHidden());
-        QCOMPARE(w.item(CheckFieldId::Signature)->pos(), QPoint(557 + 13, 183));
-        QVERIFY(!w.loadSignatureButton()->parentWidget()->isHidden());
+        QCOMPARE(w.bandView()->item(CheckFieldId::Signature)->pos(), QPoint(557 + 13, 183));
+        QVERIFY(!w.printMode()->loadSignatureButton()->parentWidget()->isHidden());
         QCOMPARE(f.box(7)->text(), QStringLiteral("MD5: %%%%"));
 
         // A malformed integer line stops the applying there: what follows keeps its value.
@@ -178,114 +181,115 @@ private slots:
         Fixture f;
         f.window->openLayoutEditor();
         QVERIFY(f.window->isLayoutMode());
-        QVERIFY(f.window->printButton()->parentWidget()->isHidden());
-        QVERIFY(!f.window->saveButton()->parentWidget()->isHidden());
+        QVERIFY(f.window->printMode()->printButton()->parentWidget()->isHidden());
+        QVERIFY(!f.window->layoutEditor()->saveButton()->parentWidget()->isHidden());
         std::array<QPoint, kCheckFieldCount> before;
         for (int k = 0; k < kCheckFieldCount; ++k)
             before[std::size_t(k)] = f.boxPos(k);
-        click(f.window->moveAllButton());
-        QVERIFY(f.window->isMoveAll());
+        click(f.window->layoutEditor()->moveAllButton());
+        QVERIFY(f.window->layoutEditor()->isMoveAll());
         drag(f.box(0), QPoint(30, 0));
         for (int k = 0; k < kCheckFieldCount; ++k)
             QCOMPARE(f.boxPos(k), before[std::size_t(k)] + QPoint(30, 0));
-        QCOMPARE(f.window->report().label(CheckFieldId::Memo).left, before[5].x() + 30);
-        QCOMPARE(f.window->report().signature().left, before[6].x() + 30 + 13);
-        QCOMPARE(f.window->item(CheckFieldId::Payee)->pos(), before[2] + QPoint(30, 0));
+        QCOMPARE(f.window->bandView()->report().label(CheckFieldId::Memo).left, before[5].x() + 30);
+        QCOMPARE(f.window->bandView()->report().signature().left, before[6].x() + 30 + 13);
+        QCOMPARE(f.window->bandView()->item(CheckFieldId::Payee)->pos(), before[2] + QPoint(30, 0));
         // The dragged box keeps the focus.
         QCOMPARE(f.window->focusWidget(), f.box(0));
 
         // Without move-all only the dragged box moves; nothing limits where it goes.
-        click(f.window->moveAllButton());
+        click(f.window->layoutEditor()->moveAllButton());
         drag(f.box(2), QPoint(-80, 300));
         QCOMPARE(f.boxPos(2), before[2] + QPoint(30 - 80, 300));
         QCOMPARE(f.boxPos(3), before[3] + QPoint(30, 0));
-        QCOMPARE(f.window->item(CheckFieldId::Payee)->pos(), f.boxPos(2));
+        QCOMPARE(f.window->bandView()->item(CheckFieldId::Payee)->pos(), f.boxPos(2));
     }
 
     void nudgingMovesTheFocusedBoxOrAllOfThem() {
         Fixture f;
         f.window->openLayoutEditor();
         const QPoint box2 = f.boxPos(2);
-        click(f.window->nudgeButton(1, 0));
+        click(f.window->layoutEditor()->nudgeButton(1, 0));
         QCOMPARE(f.boxPos(2), box2); // no box has the focus: nothing moves
 
         QTest::mouseClick(f.box(2), Qt::LeftButton, {}, QPoint(3, 3));
-        click(f.window->nudgeButton(1, 0));
-        click(f.window->nudgeButton(1, 0));
-        click(f.window->nudgeButton(0, -1));
+        click(f.window->layoutEditor()->nudgeButton(1, 0));
+        click(f.window->layoutEditor()->nudgeButton(1, 0));
+        click(f.window->layoutEditor()->nudgeButton(0, -1));
         QCOMPARE(f.boxPos(2), box2 + QPoint(2, -1));
-        QCOMPARE(f.window->report().label(CheckFieldId::Payee).left, box2.x() + 2);
+        QCOMPARE(f.window->bandView()->report().label(CheckFieldId::Payee).left, box2.x() + 2);
         QCOMPARE(f.window->focusWidget(), f.box(2));
 
         // With move-all the hidden signature marker moves too.
         const QPoint marker = f.boxPos(6);
         const QPoint memo = f.boxPos(5);
-        click(f.window->moveAllButton());
-        click(f.window->nudgeButton(0, 1));
-        click(f.window->nudgeButton(-1, 0));
+        click(f.window->layoutEditor()->moveAllButton());
+        click(f.window->layoutEditor()->nudgeButton(0, 1));
+        click(f.window->layoutEditor()->nudgeButton(-1, 0));
         QCOMPARE(f.boxPos(6), marker + QPoint(-1, 1));
         QCOMPARE(f.boxPos(5), memo + QPoint(-1, 1));
-        f.window->useSignatureBox()->click();
+        f.window->preferencesPanel()->useSignatureBox()->click();
         QVERIFY(!f.box(6)->isHidden());
-        QCOMPARE(f.window->item(CheckFieldId::Signature)->pos(), marker + QPoint(-1 + 13, 1));
+        QCOMPARE(f.window->bandView()->item(CheckFieldId::Signature)->pos(), marker + QPoint(-1 + 13, 1));
     }
 
     void moveAllButtonTurnsRedAndChangesTheHints() {
         Fixture f;
         f.window->openLayoutEditor();
-        QToolButton* moveAll = f.window->moveAllButton();
-        QCOMPARE(f.window->nudgeButton(0, -1)->toolTip(), QStringLiteral("Move focused edit box up"));
+        QToolButton* moveAll = f.window->layoutEditor()->moveAllButton();
+        QCOMPARE(f.window->layoutEditor()->nudgeButton(0, -1)->toolTip(), QStringLiteral("Move focused edit box up"));
         QCOMPARE(moveAll->toolTip(), QStringLiteral("Red = move all"));
         click(moveAll);
         QCOMPARE(moveAll->palette().color(QPalette::Button), kRed);
-        QCOMPARE(f.window->nudgeButton(0, -1)->toolTip(), QStringLiteral("Move all edit boxs up"));
-        QCOMPARE(f.window->nudgeButton(-1, 0)->toolTip(), QStringLiteral("Move all edit boxs left"));
-        QCOMPARE(f.window->nudgeButton(1, 0)->toolTip(), QStringLiteral("Move all edit boxs right"));
-        QCOMPARE(f.window->nudgeButton(0, 1)->toolTip(), QStringLiteral("Move all edit boxs down"));
+        QCOMPARE(f.window->layoutEditor()->nudgeButton(0, -1)->toolTip(), QStringLiteral("Move all edit boxs up"));
+        QCOMPARE(f.window->layoutEditor()->nudgeButton(-1, 0)->toolTip(), QStringLiteral("Move all edit boxs left"));
+        QCOMPARE(f.window->layoutEditor()->nudgeButton(1, 0)->toolTip(), QStringLiteral("Move all edit boxs right"));
+        QCOMPARE(f.window->layoutEditor()->nudgeButton(0, 1)->toolTip(), QStringLiteral("Move all edit boxs down"));
         click(moveAll);
         QVERIFY(moveAll->palette().color(QPalette::Button) != kRed);
-        QCOMPARE(f.window->nudgeButton(0, 1)->toolTip(), QStringLiteral("Move focused edit box down"));
+        QCOMPARE(f.window->layoutEditor()->nudgeButton(0, 1)->toolTip(), QStringLiteral("Move focused edit box down"));
     }
 
     void optionSwitchesShowAndHideTheirFields() {
         Fixture f;
         CheckFormWindow& w = *f.window;
         w.openLayoutEditor();
-        click(w.prefsButton());
-        QVERIFY(!w.prefsPanel()->isHidden());
-        QCOMPARE(w.prefsButton()->palette().color(QPalette::ButtonText), QColor(0, 0, 128));
+        click(w.layoutEditor()->prefsButton());
+        QVERIFY(!w.preferencesPanel()->isHidden());
+        QCOMPARE(w.layoutEditor()->prefsButton()->palette().color(QPalette::ButtonText), QColor(0, 0, 128));
 
-        w.useSignatureBox()->click();
-        QVERIFY(w.useVerificationBox()->isChecked());
-        QVERIFY(!w.useVerificationBox()->isEnabled());
-        QVERIFY(!w.item(CheckFieldId::Signature)->isHidden());
-        QVERIFY(!w.sigAOption()->isHidden());
-        w.useSignatureBox()->click();
-        QVERIFY(w.useVerificationBox()->isChecked()); // still ticked, usable again
-        QVERIFY(w.useVerificationBox()->isEnabled());
-        QVERIFY(w.item(CheckFieldId::Signature)->isHidden());
-        QVERIFY(w.loadSignatureButton()->parentWidget()->isHidden());
+        w.preferencesPanel()->useSignatureBox()->click();
+        QVERIFY(w.preferencesPanel()->useVerificationBox()->isChecked());
+        QVERIFY(!w.preferencesPanel()->useVerificationBox()->isEnabled());
+        QVERIFY(!w.bandView()->item(CheckFieldId::Signature)->isHidden());
+        QVERIFY(!w.printMode()->sigAOption()->isHidden());
+        w.preferencesPanel()->useSignatureBox()->click();
+        QVERIFY(w.preferencesPanel()->useVerificationBox()->isChecked()); // still ticked, usable again
+        QVERIFY(w.preferencesPanel()->useVerificationBox()->isEnabled());
+        QVERIFY(w.bandView()->item(CheckFieldId::Signature)->isHidden());
+        QVERIFY(w.printMode()->loadSignatureButton()->parentWidget()->isHidden());
 
-        w.useVerificationBox()->click();
+        w.preferencesPanel()->useVerificationBox()->click();
         QVERIFY(f.box(7)->isHidden());
-        QVERIFY(!w.report().label(CheckFieldId::Verification).visible);
-        w.printCheckNoBox()->click();
+        QVERIFY(!w.bandView()->report().label(CheckFieldId::Verification).visible);
+        w.preferencesPanel()->printCheckNoBox()->click();
         QVERIFY(f.box(0)->isHidden());
-        QVERIFY(!w.report().label(CheckFieldId::CheckNumber).visible);
+        QVERIFY(!w.bandView()->report().label(CheckFieldId::CheckNumber).visible);
 
-        w.slider()->setValue(50);
+        w.preferencesPanel()->slider()->setValue(50);
         QCOMPARE(f.box(4)->width(), 50);
-        QCOMPARE(w.report().label(CheckFieldId::WrittenAmount).width, 50);
-        QCOMPARE(w.sliderNumber()->text(), QStringLiteral("50"));
+        QCOMPARE(w.bandView()->report().label(CheckFieldId::WrittenAmount).width, 50);
+        QCOMPARE(w.preferencesPanel()->sliderNumber()->text(), QStringLiteral("50"));
 
         // The size box takes digits up to 12 only.
-        w.sizeBox()->clear();
-        QTest::keyClicks(w.sizeBox(), "13");
-        QCOMPARE(w.sizeBox()->text(), QStringLiteral("1"));
-        QCOMPARE(w.fontSample()->font().pixelSize(), layoutFont(FontSpec{"DejaVu Sans", 1}).pixelSize());
-        click(w.prefsButton());
-        QVERIFY(w.prefsPanel()->isHidden());
-        QCOMPARE(w.prefsButton()->palette().color(QPalette::ButtonText), QColor(Qt::white));
+        w.preferencesPanel()->sizeBox()->clear();
+        QTest::keyClicks(w.preferencesPanel()->sizeBox(), "13");
+        QCOMPARE(w.preferencesPanel()->sizeBox()->text(), QStringLiteral("1"));
+        QCOMPARE(w.preferencesPanel()->fontSample()->font().pixelSize(),
+                 layoutFont(FontSpec{"DejaVu Sans", 1}).pixelSize());
+        click(w.layoutEditor()->prefsButton());
+        QVERIFY(w.preferencesPanel()->isHidden());
+        QCOMPARE(w.layoutEditor()->prefsButton()->palette().color(QPalette::ButtonText), QColor(Qt::white));
     }
 
     void saveWritesThePreferencesAndClosesTheEditor() {
@@ -294,17 +298,17 @@ private slots:
         w.openLayoutEditor();
         QCOMPARE(w.windowModality(), Qt::ApplicationModal);
         QCOMPARE(f.box(2)->text(), QStringLiteral("Pay to the order of"));
-        QCOMPARE(w.item(CheckFieldId::Payee)->text(), QStringLiteral("Pay to the order of"));
-        click(w.moveAllButton());
+        QCOMPARE(w.bandView()->item(CheckFieldId::Payee)->text(), QStringLiteral("Pay to the order of"));
+        click(w.layoutEditor()->moveAllButton());
         drag(f.box(1), QPoint(5, 7));
-        w.landscapeBox()->click();
-        w.patternBox()->setText(QStringLiteral("V: %%%%"));
-        click(w.saveButton());
+        w.preferencesPanel()->landscapeBox()->click();
+        w.preferencesPanel()->patternBox()->setText(QStringLiteral("V: %%%%"));
+        click(w.layoutEditor()->saveButton());
 
         QVERIFY(!w.isVisible());
         QVERIFY(!w.isLayoutMode());
-        QVERIFY(!w.isMoveAll());
-        QCOMPARE(w.nudgeButton(0, -1)->toolTip(), QStringLiteral("Move focused edit box up"));
+        QVERIFY(!w.layoutEditor()->isMoveAll());
+        QCOMPARE(w.layoutEditor()->nudgeButton(0, -1)->toolTip(), QStringLiteral("Move focused edit box up"));
         PreferenceLines saved;
         QVERIFY(saved.load(f.folder / "prefs.dat"));
         QCOMPARE(saved.size(), PrefLine::Count);
@@ -315,23 +319,23 @@ private slots:
         QCOMPARE(saved.get(PrefLine::Pattern), std::string("V: %%%%"));
         QCOMPARE(saved.lines(), f.lines.lines());
         // The items take the check font again when the editor closes.
-        QCOMPARE(w.report().label(CheckFieldId::Date).font.family, std::string("DejaVu Sans"));
+        QCOMPARE(w.bandView()->report().label(CheckFieldId::Date).font.family, std::string("DejaVu Sans"));
 
         w.openLayoutEditor();
-        QVERIFY(!w.isMoveAll());
-        QVERIFY(w.moveAllButton()->palette().color(QPalette::Button) != kRed);
-        click(w.layoutCancelButton());
+        QVERIFY(!w.layoutEditor()->isMoveAll());
+        QVERIFY(w.layoutEditor()->moveAllButton()->palette().color(QPalette::Button) != kRed);
+        click(w.layoutEditor()->cancelButton());
 
         // A save that fails keeps the editor open and says so.
         test::RecordingMessages messages;
         test::RecordingPointer pointer;
         w.setPreferencesFile(f.folder / "missing-folder" / "prefs.dat");
         w.openLayoutEditor();
-        click(w.saveButton());
+        click(w.layoutEditor()->saveButton());
         QVERIFY(w.isVisible());
         QVERIFY(w.isLayoutMode());
         QCOMPARE(messages.shown.size(), 1);
-        click(w.layoutCancelButton());
+        click(w.layoutEditor()->cancelButton());
     }
 
     void cancelRestoresEverythingButAPickedFont() {
@@ -340,21 +344,21 @@ private slots:
         const QPoint memo = f.boxPos(5);
         w.openLayoutEditor();
         drag(f.box(5), QPoint(12, 3));
-        w.printCheckNoBox()->click();
-        w.slider()->setValue(300);
-        w.fontPicker()->addItem(QStringLiteral("Liberation Serif"));
-        const int index = w.fontPicker()->count() - 1;
-        w.fontPicker()->setCurrentIndex(index);
-        emit w.fontPicker()->activated(index);
+        w.preferencesPanel()->printCheckNoBox()->click();
+        w.preferencesPanel()->slider()->setValue(300);
+        w.preferencesPanel()->fontPicker()->addItem(QStringLiteral("Liberation Serif"));
+        const int index = w.preferencesPanel()->fontPicker()->count() - 1;
+        w.preferencesPanel()->fontPicker()->setCurrentIndex(index);
+        emit w.preferencesPanel()->fontPicker()->activated(index);
         QCOMPARE(f.lines.get(PrefLine::FontName), std::string("Liberation Serif"));
-        click(w.layoutCancelButton());
+        click(w.layoutEditor()->cancelButton());
 
         QVERIFY(!w.isVisible());
         QCOMPARE(f.boxPos(5), memo);
-        QCOMPARE(w.item(CheckFieldId::Memo)->pos(), memo);
-        QVERIFY(w.printCheckNoBox()->isChecked());
+        QCOMPARE(w.bandView()->item(CheckFieldId::Memo)->pos(), memo);
+        QVERIFY(w.preferencesPanel()->printCheckNoBox()->isChecked());
         QCOMPARE(f.box(4)->width(), 599);
-        QCOMPARE(w.fontPicker()->currentText(), QStringLiteral("Liberation Serif"));
+        QCOMPARE(w.preferencesPanel()->fontPicker()->currentText(), QStringLiteral("Liberation Serif"));
         QCOMPARE(f.lines.get(PrefLine::FontName), std::string("Liberation Serif"));
         QVERIFY(!std::filesystem::exists(f.folder / "prefs.dat"));
     }
@@ -366,16 +370,16 @@ private slots:
         QCOMPARE(LayoutHelpPanel::helpLines().size(), 19);
         // Centred in the window.
         QCOMPARE(w.helpPanel()->pos(), QPoint(w.width() / 2 - 468 / 2, w.height() / 2 - 259 / 2));
-        click(w.helpButton());
+        click(w.layoutEditor()->helpButton());
         QVERIFY(!w.helpPanel()->isHidden());
-        QVERIFY(w.helpButton()->isChecked());
-        click(w.helpButton());
+        QVERIFY(w.layoutEditor()->helpButton()->isChecked());
+        click(w.layoutEditor()->helpButton());
         QVERIFY(w.helpPanel()->isHidden());
-        click(w.helpButton());
+        click(w.layoutEditor()->helpButton());
         QTest::mouseClick(w.helpPanel()->findChild<QLabel*>(QStringLiteral("helpText")), Qt::LeftButton);
         QVERIFY(w.helpPanel()->isHidden());
-        QVERIFY(!w.helpButton()->isChecked());
-        click(w.layoutCancelButton());
+        QVERIFY(!w.layoutEditor()->helpButton()->isChecked());
+        click(w.layoutEditor()->cancelButton());
     }
 
     void printRecordsTheCheckAndResetsTheEntries() {
@@ -389,17 +393,17 @@ private slots:
         QVERIFY(!w.isLayoutMode());
         QVERIFY(f.box(2)->isHidden());
         QCOMPARE(f.box(2)->text(), QStringLiteral("Acme Supplies"));
-        QCOMPARE(w.item(CheckFieldId::NumericAmount)->text(), QStringLiteral("1234.50"));
+        QCOMPARE(w.bandView()->item(CheckFieldId::NumericAmount)->text(), QStringLiteral("1234.50"));
         // The band shows each text as wide as the written amount's fitting measures it.
         const QtTextMeasurer measurer(layoutFont(w.checkFont()));
         for (CheckFieldId field : {CheckFieldId::Payee, CheckFieldId::WrittenAmount, CheckFieldId::Memo}) {
-            QLabel* item = w.item(field);
+            QLabel* item = w.bandView()->item(field);
             QVERIFY(std::abs(item->width() - measurer.textWidth(fromQt(item->text()))) <= 1);
             QCOMPARE(item->font(), layoutFont(w.checkFont()));
         }
         int dialogs = 0;
         answerDialogWithPdf(f.folder / "check.pdf", 600, &dialogs);
-        click(w.printButton());
+        click(w.printMode()->printButton());
 
         QCOMPARE(dialogs, 1);
         QVERIFY(f.committed);
@@ -418,8 +422,8 @@ private slots:
         CheckFormWindow& w = *f.window;
         const QColor before = w.palette().color(QPalette::Window);
         w.showComposed(composed(), Date{2026, 3, 7});
-        CheckFormWindow::setPrintDialogRunner([](QPrinter&, QWidget*) { return false; });
-        click(w.printButton());
+        CheckPrintMode::setPrintDialogRunner([](QPrinter&, QWidget*) { return false; });
+        click(w.printMode()->printButton());
         QVERIFY(!w.isVisible());
         QVERIFY(!f.committed);
         QCOMPARE(f.cleared, 0);
@@ -436,21 +440,21 @@ private slots:
         // The job cannot start: its file lies in a folder that is not there. (A print queue
         // that went away is tested through the CUPS server in ui_print_tests.)
         const auto nowhere = f.folder / "no-such-folder" / "check.pdf";
-        CheckFormWindow::setPrintDialogRunner([nowhere](QPrinter& printer, QWidget*) {
+        CheckPrintMode::setPrintDialogRunner([nowhere](QPrinter& printer, QWidget*) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(QString::fromStdString(nowhere.string()));
             return true;
         });
-        click(w.printButton());
+        click(w.printMode()->printButton());
         QVERIFY(w.isVisible());
-        QVERIFY(!w.printButton()->parentWidget()->isHidden());
-        QVERIFY(!w.cancelButton()->parentWidget()->isHidden());
+        QVERIFY(!w.printMode()->printButton()->parentWidget()->isHidden());
+        QVERIFY(!w.printMode()->cancelButton()->parentWidget()->isHidden());
         QVERIFY(!f.committed);
         QCOMPARE(f.cleared, 0);
         QCOMPARE(messages.shown.size(), 1);
         QVERIFY(messages.shown[0].second.contains(QStringLiteral("not printed")));
         // The user can always cancel.
-        click(w.cancelButton());
+        click(w.printMode()->cancelButton());
         QVERIFY(!w.isVisible());
 
         // Without a loaded legend the check is not printed at all.
@@ -458,16 +462,16 @@ private slots:
         w.showComposed(composed(), Date{2026, 3, 7});
         int dialogs = 0;
         answerDialogWithPdf(f.folder / "unrecorded.pdf", 300, &dialogs);
-        click(w.printButton());
+        click(w.printMode()->printButton());
         QVERIFY(!std::filesystem::exists(f.folder / "unrecorded.pdf"));
         QVERIFY(!f.committed);
-        QVERIFY(!w.printButton()->parentWidget()->isHidden());
+        QVERIFY(!w.printMode()->printButton()->parentWidget()->isHidden());
         QCOMPARE(messages.shown.size(), 2);
 
         // After the failure, printing again works.
         f.legendLoaded = true;
         answerDialogWithPdf(f.folder / "retry.pdf", 300);
-        click(w.printButton());
+        click(w.printMode()->printButton());
         QVERIFY(f.committed);
         QVERIFY(test::pdfPageSize(f.folder / "retry.pdf"));
     }
@@ -478,14 +482,14 @@ private slots:
         w.openLayoutEditor();
         drag(f.box(2), QPoint(40, -20));
         drag(f.box(5), QPoint(-10, 25));
-        click(w.saveButton());
+        click(w.layoutEditor()->saveButton());
         PreferenceLines saved;
         QVERIFY(saved.load(f.folder / "prefs.dat"));
 
         constexpr int kDpi = 1200;
         answerDialogWithPdf(f.folder / "layout.pdf", kDpi);
         w.showComposed(composed(), Date{2026, 3, 7});
-        click(w.printButton());
+        click(w.printMode()->printButton());
         const auto words = test::pdfWords(f.folder / "layout.pdf");
         const std::pair<int, std::string> fields[] = {{2, "Acme"}, {5, "Rent"}, {3, "1234.50"}};
         for (const auto& field : fields) {
@@ -510,7 +514,7 @@ private slots:
         QCOMPARE(w.windowModality(), Qt::NonModal);
         QVERIFY(!f.box(1)->isHidden());
         QCOMPARE(f.box(1)->text(), QStringLiteral("Date"));
-        click(w.layoutCancelButton());
+        click(w.layoutEditor()->cancelButton());
         QVERIFY(!w.isVisible());
     }
 };

@@ -4,6 +4,7 @@
 #include "core/prefs/CheckFormSettings.h"
 #include "support/TempFolder.h"
 #include "support/UiTestSupport.h"
+#include "ui/checkform/CheckBandView.h"
 #include "ui/checkform/CheckFormWindow.h"
 #include "ui/legend/LegendTableModel.h"
 #include "ui/legend/PayeeListWindow.h"
@@ -313,15 +314,16 @@ private slots:
         QVERIFY(messages.shown.isEmpty());
         CheckFormWindow* form = w->checkForm();
         QVERIFY(form->isVisible());
-        QCOMPARE(form->item(CheckFieldId::CheckNumber)->text(), QStringLiteral("1001"));
-        QCOMPARE(form->item(CheckFieldId::Date)->text(), QStringLiteral("3/7/2026"));
-        QCOMPARE(form->item(CheckFieldId::Payee)->text(), QStringLiteral("Acme"));
-        QCOMPARE(form->item(CheckFieldId::NumericAmount)->text(), QStringLiteral("12.00"));
-        QCOMPARE(form->item(CheckFieldId::Memo)->text(), QStringLiteral("Rent"));
-        const QString written = form->item(CheckFieldId::WrittenAmount)->text();
+        QCOMPARE(form->bandView()->item(CheckFieldId::CheckNumber)->text(), QStringLiteral("1001"));
+        QCOMPARE(form->bandView()->item(CheckFieldId::Date)->text(), QStringLiteral("3/7/2026"));
+        QCOMPARE(form->bandView()->item(CheckFieldId::Payee)->text(), QStringLiteral("Acme"));
+        QCOMPARE(form->bandView()->item(CheckFieldId::NumericAmount)->text(), QStringLiteral("12.00"));
+        QCOMPARE(form->bandView()->item(CheckFieldId::Memo)->text(), QStringLiteral("Rent"));
+        const QString written = form->bandView()->item(CheckFieldId::WrittenAmount)->text();
         QVERIFY(written.startsWith(QStringLiteral("Twelve and no/100 ***")));
-        QVERIFY2(form->item(CheckFieldId::WrittenAmount)->width() <= 599, "fitted to the written amount length");
-        QCOMPARE(form->item(CheckFieldId::Payee)->pos(), QPoint(68, 191));
+        QVERIFY2(form->bandView()->item(CheckFieldId::WrittenAmount)->width() <= 599,
+                 "fitted to the written amount length");
+        QCOMPARE(form->bandView()->item(CheckFieldId::Payee)->pos(), QPoint(68, 191));
     }
 
     void aLongWrittenAmountPrintsWholeInASmallerSize() {

@@ -5,6 +5,7 @@
 #include "support/UiTestSupport.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/PassphrasePanel.h"
+#include "ui/checkform/CheckBandView.h"
 #include "ui/checkform/CheckFormWindow.h"
 
 #include <QAction>
@@ -206,7 +207,7 @@ private slots:
             QTest::qWait(5);
             w->checkNumberBox()->setText(QStringLiteral("1001"));
             w->printCheck();
-            QLabel* label = w->checkForm()->item(CheckFieldId::Verification);
+            QLabel* label = w->checkForm()->bandView()->item(CheckFieldId::Verification);
             return label->isVisibleTo(w->checkForm()) ? label->text() : QStringLiteral("(hidden)");
         };
 
@@ -234,7 +235,7 @@ private slots:
         QTest::qWait(5);
         w->checkNumberBox()->setText(QStringLiteral("1001"));
         w->printCheck();
-        QVERIFY(!w->checkForm()->item(CheckFieldId::Verification)->isVisibleTo(w->checkForm()));
+        QVERIFY(!w->checkForm()->bandView()->item(CheckFieldId::Verification)->isVisibleTo(w->checkForm()));
     }
 };
 

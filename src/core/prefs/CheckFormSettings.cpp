@@ -4,26 +4,26 @@
 
 namespace fernvale {
 
+bool isCheckFontSizeText(std::string_view text) {
+    if (text.empty())
+        return true;
+    if (text.size() > 2 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    return parseStrictInteger(text).value_or(kMaxCheckFontPoints + 1) <= kMaxCheckFontPoints;
+}
+
+int checkFontSize(std::string_view sizeText) {
+    return parseStrictInteger(sizeText).value_or(0);
+}
+
 int CheckFormSettings::fontSize() const {
-    return parseStrictInteger(fontSizeText).value_or(0);
+    return checkFontSize(fontSizeText);
 }
 
 FontSpec checkTextFont(const PreferenceLines& lines, const CheckFormSettings& settings) {
     const int size = settings.fontSize();
     return FontSpec{lines.get(PrefLine::FontName), size > 0 ? size : kDefaultCheckFontPoints};
 }
-
-namespace {
-
-bool isValidSizeText(const std::string& text) {
-    if (text.empty() || text.size() > 2)
-        return false;
-    if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return false;
-    return std::stoi(text) <= 12;
-}
-
-} // namespace
 
 ApplyOutcome applyPreferenceLines(PreferenceLines& lines, CheckFormSettings& settings, const FontLookup& findFont) {
     for (int k = 0; k < kCheckFieldCount; ++k) {
@@ -57,7 +57,7 @@ ApplyOutcome applyPreferenceLines(PreferenceLines& lines, CheckFormSettings& set
     const std::string& size = lines.get(PrefLine::FontSize);
     if (size.empty())
         settings.fontSizeText.clear();
-    else if (isValidSizeText(size))
+    else if (isCheckFontSizeText(size))
         settings.fontSizeText = size;
 
     settings.checkLandscape = lines.isWordOn(PrefLine::CheckOrientation, PrefWord::Landscape);

@@ -7,12 +7,20 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace fernvale {
 
 // The eight check fields in the order prefs.dat uses.
 enum class CheckFieldId { CheckNumber = 0, Date, Payee, NumericAmount, WrittenAmount, Memo, Signature, Verification };
 inline constexpr int kCheckFieldCount = 8;
+inline constexpr std::array<CheckFieldId, kCheckFieldCount> kCheckFields = {
+    CheckFieldId::CheckNumber,   CheckFieldId::Date, CheckFieldId::Payee,     CheckFieldId::NumericAmount,
+    CheckFieldId::WrittenAmount, CheckFieldId::Memo, CheckFieldId::Signature, CheckFieldId::Verification};
+// The fields printed in the check font (the verification has a font of its own).
+inline constexpr std::array<CheckFieldId, 6> kCheckTextFields = {
+    CheckFieldId::CheckNumber,   CheckFieldId::Date,          CheckFieldId::Payee,
+    CheckFieldId::NumericAmount, CheckFieldId::WrittenAmount, CheckFieldId::Memo};
 
 // Line numbers of prefs.dat in its current 27-line layout.
 namespace PrefLine {
@@ -58,6 +66,20 @@ struct FieldBox {
 
 inline constexpr int kSliderMinimum = kMinWrittenAmountLength;
 inline constexpr int kSliderMaximum = 599;
+
+// The size box takes whole points from 0 to this; 0 or an empty box prints at
+// kDefaultCheckFontPoints.
+inline constexpr int kMaxCheckFontPoints = 12;
+
+// While the layout editor is open the field boxes show the design font of the check texts; the
+// verification box and its band item keep the verification font in every mode.
+inline const FontSpec kFieldBoxFont{"Verdana", 10};
+inline const FontSpec kVerificationFont{"Small Fonts", 6};
+
+// The size box's rule: empty, or one or two digits for 0 to kMaxCheckFontPoints.
+bool isCheckFontSizeText(std::string_view text);
+// The size box's value: its number, or 0 for an empty box.
+int checkFontSize(std::string_view sizeText);
 
 // Everything prefs.dat says about printing checks, as the check form window's controls hold it.
 // A default-constructed value carries the window's design values.

@@ -85,7 +85,7 @@ void CheckReport::bindToBoxes(const std::array<FieldBox, kCheckFieldCount>& boxe
 }
 
 PrintFont CheckReport::verificationFont() {
-    return PrintFont{"Small Fonts", 6, false, kRgbBlack};
+    return PrintFont::of(kVerificationFont);
 }
 
 void fillCheckForPrint(CheckReport& check, const CheckFormSettings& settings, const FontSpec& checkFont,

@@ -99,6 +99,22 @@ TEST(ParseStrictInteger, AcceptsOnlyASignedDecimal) {
         EXPECT_FALSE(parseStrictInteger(bad)) << bad;
 }
 
+TEST(CheckFontSize, TheSizeBoxTakesZeroToTwelvePoints) {
+    for (const char* good : {"", "0", "7", "09", "10", "12"})
+        EXPECT_TRUE(isCheckFontSizeText(good)) << good;
+    for (const char* bad : {"13", "99", "012", "-1", "+5", " 8", "8 ", "x"})
+        EXPECT_FALSE(isCheckFontSizeText(bad)) << bad;
+    EXPECT_EQ(checkFontSize(""), 0);
+    EXPECT_EQ(checkFontSize("09"), 9);
+    // A size box left at 0 or empty prints the check texts at 8 points.
+    const PreferenceLines lines;
+    CheckFormSettings settings;
+    settings.fontSizeText = "0";
+    EXPECT_EQ(checkTextFont(lines, settings).points, 8);
+    settings.fontSizeText = "11";
+    EXPECT_EQ(checkTextFont(lines, settings).points, 11);
+}
+
 TEST(ApplyPreferenceLines, SetsEveryControlInOrder) {
     PreferenceLines lines = sampleLines();
     CheckFormSettings settings;

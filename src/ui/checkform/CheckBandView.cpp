@@ -1,0 +1,230 @@
+#include "ui/checkform/CheckBandView.h"
+
+#include "ui/checkform/CheckFormLook.h"
+#include "ui/platform/QtText.h"
+#include "ui/platform/QtTextMeasurer.h"
+#include "ui/print/QtPrintSurface.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace fernvale {
+
+namespace {
+
+using namespace CheckFormLook;
+
+// What each box shows in the layout editor; the signature marker shows nothing.
+const char* fieldName(CheckFieldId field) {
+    switch (field) {
+    case CheckFieldId::CheckNumber:
+        return "Check #";
+    case CheckFieldId::Date:
+        return "Date";
+    case CheckFieldId::Payee:
+        return "Pay to the order of";
+    case CheckFieldId::NumericAmount:
+        return "Numeric amount";
+    case CheckFieldId::WrittenAmount:
+        return "Written amount";
+    case CheckFieldId::Memo:
+        return "Memo";
+    case CheckFieldId::Signature:
+        return "";
+    case CheckFieldId::Verification:
+        return "MD5 Verification";
+    }
+    return "";
+}
+
+// The box font of the layout editor.
+const FontSpec& boxFont(CheckFieldId field) {
+    return field == CheckFieldId::Verification ? kVerificationFont : kFieldBoxFont;
+}
+
+} // namespace
+
+CheckBandView::CheckBandView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("checkBandView"));
+    m_band = new QWidget(this);
+    m_band->setObjectName(QStringLiteral("checkBand"));
+    m_band->setGeometry(0, 0, CheckReport::kBandWidth, CheckReport::kBandHeight);
+    setBackground(m_band, Qt::white);
+
+    const CheckFormSettings design;
+    for (CheckFieldId field : kCheckFields) {
+        const int k = static_cast<int>(field);
+        auto* label = new QLabel(m_band);
+        label->setObjectName(field == CheckFieldId::Signature ? QStringLiteral("signatureItem")
+                                                              : QStringLiteral("fieldItem%1").arg(k));
+        label->setTextFormat(Qt::PlainText);
+        setTextColor(label, Qt::black);
+        m_items[index(field)] = label;
+
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QStringLiteral("fieldBox%1").arg(k));
+        box->setFrame(false);
+        // The tab key skips the boxes; a click still gives them the focus.
+        box->setFocusPolicy(Qt::ClickFocus);
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::Base, kYellow);
+        palette.setColor(QPalette::Text, field == CheckFieldId::Signature ? kNavy : QColor(Qt::black));
+        box->setPalette(palette);
+        box->setFont(layoutFont(boxFont(field)));
+        box->setTextMargins(0, 0, 0, 0);
+        const FieldBox& place = design.boxes[index(field)];
+        box->setGeometry(place.left, place.top, place.width, place.height);
+        box->setText(QString::fromLatin1(fieldName(field)));
+        box->setCursorPosition(0);
+        if (field == CheckFieldId::Signature)
+            box->hide();
+        m_boxes[index(field)] = box;
+    }
+    m_report.signature().picture = signaturePlaceholder();
+}
+
+std::optional<CheckFieldId> CheckBandView::fieldOfBox(const QObject* object) const {
+    for (CheckFieldId field : kCheckFields)
+        if (object == m_boxes[index(field)])
+            return field;
+    return std::nullopt;
+}
+
+void CheckBandView::placeBoxes(const std::array<FieldBox, kCheckFieldCount>& boxes) {
+    for (CheckFieldId field : kCheckFields) {
+        const FieldBox& place = boxes[index(field)];
+        box(field)->setGeometry(place.left, place.top, place.width, place.height);
+    }
+    bindAllItems();
+}
+
+std::array<FieldBox, kCheckFieldCount> CheckBandView::boxPlaces() const {
+    std::array<FieldBox, kCheckFieldCount> places{};
+    for (CheckFieldId field : kCheckFields) {
+        const QRect g = box(field)->geometry();
+        places[index(field)] = FieldBox{g.left(), g.top(), g.width(), g.height()};
+    }
+    return places;
+}
+
+void CheckBandView::moveBoxes(QPoint by, std::optional<CheckFieldId> except) {
+    for (CheckFieldId field : kCheckFields)
+        if (field != except)
+            box(field)->move(box(field)->pos() + by);
+    bindAllItems();
+}
+
+void CheckBandView::setWrittenAmountLength(int pixels) {
+    QLineEdit* written = box(CheckFieldId::WrittenAmount);
+    written->resize(pixels, written->height());
+    bindItem(CheckFieldId::WrittenAmount);
+}
+
+void CheckBandView::setFieldShown(CheckFieldId field, bool shown) {
+    box(field)->setVisible(shown);
+    m_report.item(field).visible = shown;
+    refreshItem(field);
+}
+
+void CheckBandView::showFieldNames() {
+    for (CheckFieldId field : kCheckFields) {
+        QLineEdit* fieldBox = box(field);
+        if (field == CheckFieldId::Signature) {
+            fieldBox->clear();
+            fieldBox->show();
+            continue;
+        }
+        fieldBox->setFont(layoutFont(boxFont(field)));
+        fieldBox->setText(QString::fromLatin1(fieldName(field)));
+        fieldBox->setCursorPosition(0);
+        if (field != CheckFieldId::CheckNumber)
+            fieldBox->show();
+        TextItem& item = m_report.label(field);
+        item.font = PrintFont::of(boxFont(field));
+        item.caption = fieldName(field);
+    }
+    refreshAllItems();
+}
+
+void CheckBandView::useCheckFont(const FontSpec& checkFont) {
+    for (CheckFieldId field : kCheckTextFields) {
+        box(field)->setFont(layoutFont(checkFont));
+        m_report.label(field).font = PrintFont::of(checkFont);
+    }
+    box(CheckFieldId::Verification)->setFont(layoutFont(kVerificationFont));
+    m_report.label(CheckFieldId::Verification).font = PrintFont::of(kVerificationFont);
+    refreshAllItems();
+}
+
+void CheckBandView::showCheck(const ComposedCheck& check, const CheckFormSettings& settings, const FontSpec& checkFont,
+                              const std::string& verification) {
+    for (QLineEdit* fieldBox : m_boxes) {
+        fieldBox->clear();
+        fieldBox->setFont(layoutFont(checkFont));
+    }
+    box(CheckFieldId::Payee)->setText(toQt(check.payee));
+    box(CheckFieldId::NumericAmount)->setText(toQt(check.numericAmount));
+    box(CheckFieldId::WrittenAmount)->setText(toQt(check.writtenAmount));
+    box(CheckFieldId::Date)->setText(toQt(check.date));
+    box(CheckFieldId::Memo)->setText(toQt(check.memo));
+    for (QLineEdit* fieldBox : m_boxes)
+        fieldBox->setCursorPosition(0); // a text wider than its box shows its beginning
+
+    fillCheckForPrint(m_report, settings, checkFont, check, verification);
+    for (QLineEdit* fieldBox : m_boxes)
+        fieldBox->hide();
+    refreshAllItems();
+}
+
+void CheckBandView::showPattern(const std::string& pattern) {
+    box(CheckFieldId::Verification)->setText(toQt(pattern));
+    m_report.label(CheckFieldId::Verification).caption = pattern;
+}
+
+void CheckBandView::showVerificationText(const std::string& text) {
+    m_report.label(CheckFieldId::Verification).caption = text;
+    refreshItem(CheckFieldId::Verification);
+}
+
+void CheckBandView::setSignaturePicture(const Bitmap& picture) {
+    m_report.signature().picture = picture;
+    refreshItem(CheckFieldId::Signature);
+}
+
+void CheckBandView::bindItem(CheckFieldId field) {
+    const QRect g = box(field)->geometry();
+    m_report.bindToBox(field, FieldBox{g.left(), g.top(), g.width(), g.height()});
+    refreshItem(field);
+}
+
+void CheckBandView::bindAllItems() {
+    for (CheckFieldId field : kCheckFields)
+        bindItem(field);
+}
+
+void CheckBandView::refreshItem(CheckFieldId field) {
+    QLabel* label = item(field);
+    if (field == CheckFieldId::Signature) {
+        const PictureItem& image = m_report.signature();
+        label->setGeometry(image.left, image.top, image.width, image.height);
+        if (image.picture)
+            label->setPixmap(QPixmap::fromImage(
+                imageFromBitmap(composeUnstretched(*image.picture, image.width, image.height, image.center))));
+        label->setVisible(image.visible);
+        return;
+    }
+    const TextItem& text = m_report.label(field);
+    label->setFont(layoutFont(text.font.fontSpec()));
+    label->setText(toQt(text.caption));
+    label->move(text.left, text.top);
+    // Text items size themselves to their text, on one line.
+    label->adjustSize();
+    label->setVisible(text.visible);
+}
+
+void CheckBandView::refreshAllItems() {
+    for (CheckFieldId field : kCheckFields)
+        refreshItem(field);
+}
+
+} // namespace fernvale

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace fernvale {
+
+// The check form window's colours and the few kinds of control its panels are made of, shared by
+// the band view, print mode, the layout editor and the preferences panel.
+namespace CheckFormLook {
+
+inline const QColor kBackground(231, 223, 173);
+inline const QColor kPrintedBackground(224, 200, 120);
+inline const QColor kPanel(192, 176, 144);
+inline const QColor kSample(224, 208, 168);
+inline const QColor kNavy(0, 0, 128);
+inline const QColor kYellow(255, 255, 0);
+inline const QColor kRed(255, 0, 0);
+
+// A font of the window's 96-pixels-per-inch layout.
+QFont screenFont(const char* family, int points);
+void setBackground(QWidget* widget, const QColor& color);
+// The text colour of an enabled control; a disabled one keeps the style's grey.
+void setTextColor(QWidget* widget, const QColor& color);
+
+// A flat button filling a panel of the editor's colour, as the check form's buttons look. The
+// panel is the button's parent; show and hide the panel.
+QPushButton* panelButton(QWidget* parent, const QString& caption, const QRect& panelGeometry, const QFont& font,
+                         const QColor& captionColor);
+QLabel* navyLabel(QWidget* parent, const QString& text, int x, int y);
+QCheckBox* navyCheckBox(QWidget* parent, const QString& text, int x, int y);
+
+} // namespace CheckFormLook
+
+} // namespace fernvale

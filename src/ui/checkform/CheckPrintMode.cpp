@@ -1,0 +1,136 @@
+#include "ui/checkform/CheckPrintMode.h"
+
+#include "ui/checkform/CheckBandView.h"
+#include "ui/checkform/CheckFormLook.h"
+#include "ui/platform/QtText.h"
+#include "ui/print/QtPrintSurface.h"
+#include "ui/widgets/Messages.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace fernvale {
+
+namespace {
+
+using namespace CheckFormLook;
+
+CheckPrintMode::PrintDialogRunner& dialogRunner() {
+    static CheckPrintMode::PrintDialogRunner runner = [](QPrinter& printer, QWidget* parent) {
+        QPrintDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    return runner;
+}
+
+} // namespace
+
+void CheckPrintMode::setPrintDialogRunner(PrintDialogRunner runner) {
+    dialogRunner() = std::move(runner);
+}
+
+CheckPrintMode::CheckPrintMode(QWidget& window, CheckBandView& view)
+    : QObject(&window), m_window(window), m_view(view),
+      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    setObjectName(QStringLiteral("checkPrintMode"));
+    const QFont font = screenFont("Arial", 8);
+    m_print = panelButton(&m_window, QStringLiteral("Print"), QRect(494, 443, 49, 20), font, kNavy);
+    m_cancel = panelButton(&m_window, QStringLiteral("Cancel"), QRect(546, 443, 49, 20), font, kNavy);
+    m_loadSignature = panelButton(&m_window, QStringLiteral("Load Signature"), QRect(409, 443, 82, 20), font, kNavy);
+    m_print->setObjectName(QStringLiteral("printButton"));
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_loadSignature->setObjectName(QStringLiteral("loadSignatureButton"));
+    m_loadSignature->parentWidget()->hide();
+    m_sigA = new QRadioButton(QStringLiteral("Sig A"), &m_window);
+    m_sigA->move(305, 446);
+    m_sigA->adjustSize();
+    m_sigA->setChecked(true);
+    m_sigA->hide();
+    m_sigB = new QRadioButton(QStringLiteral("Sig B"), &m_window);
+    m_sigB->move(356, 446);
+    m_sigB->adjustSize();
+    m_sigB->hide();
+    connect(m_loadSignature, &QPushButton::clicked, this, [this] { emit loadSignatureRequested(m_sigB->isChecked()); });
+}
+
+CheckPrintMode::~CheckPrintMode() = default;
+
+void CheckPrintMode::setCheck(const ComposedCheck& check, const Date& date) {
+    m_check = check;
+    m_checkDate = date;
+}
+
+void CheckPrintMode::setButtonsShown(bool shown) {
+    m_print->parentWidget()->setVisible(shown);
+    m_cancel->parentWidget()->setVisible(shown);
+}
+
+void CheckPrintMode::setSignatureControlsShown(bool shown) {
+    m_loadSignature->parentWidget()->setVisible(shown);
+    m_sigA->setVisible(shown);
+    m_sigB->setVisible(shown);
+}
+
+void CheckPrintMode::print(Orientation orientation) {
+    if (!m_check)
+        return;
+    setButtonsShown(false);
+    setSignatureControlsShown(false);
+    // Everything the legend line needs is made before the dialog and the page, so a printed
+    // check is always recorded; what cannot be recorded is not printed.
+    CheckReport& report = m_view.report();
+    const LegendSwitches switches = m_host.legendSwitches ? m_host.legendSwitches() : LegendSwitches{};
+    const auto line = makeCheckLegendLine(*m_check, m_checkDate, report.label(CheckFieldId::Verification).caption,
+                                          switches, m_host.locale);
+    std::optional<LegendGrid> legend = m_host.legend ? m_host.legend() : std::nullopt;
+    if (!line || !legend) {
+        setButtonsShown(true);
+        setSignatureControlsShown(true);
+        Messages::warning(&m_window, QStringLiteral("The legend cannot take this check, so it was not printed."),
+                          QPoint(0, 0));
+        return;
+    }
+
+    m_printer->setPageOrientation(orientation == Orientation::Landscape ? QPageLayout::Landscape
+                                                                        : QPageLayout::Portrait);
+    if (!dialogRunner()(*m_printer, &m_window)) {
+        m_window.hide();
+        return;
+    }
+
+    QtPrintSurface surface(*m_printer);
+    const auto outcome =
+        printAndRecordCheck(report, orientation, surface, *line, &*legend, [this](const LegendGrid& grid) {
+            return m_host.commitLegend ? m_host.commitLegend(grid) : Status(Ok{});
+        });
+    if (!outcome) {
+        // The buttons come back, so the user can print again or cancel; the next Print starts
+        // from a fresh printer, whatever state the failed job left this one in.
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        setButtonsShown(true);
+        setSignatureControlsShown(true);
+        Messages::warning(&m_window,
+                          QStringLiteral("The check was not printed: %1\nNothing was recorded in the legend.")
+                              .arg(toQt(outcome.error().detail)),
+                          QPoint(0, 0));
+        return;
+    }
+    if (m_host.clearEntries)
+        m_host.clearEntries();
+    setBackground(&m_window, kPrintedBackground);
+    m_check.reset();
+    m_window.hide();
+    if (m_host.restorePlaceholders)
+        m_host.restorePlaceholders();
+    if (!outcome->saved)
+        Messages::warning(
+            m_window.parentWidget(),
+            QStringLiteral("The check was printed and entered in the legend, but the legend could not be saved: %1")
+                .arg(toQt(outcome->saved.error().detail)),
+            QPoint(0, 0));
+    emit checkPrinted(outcome->row);
+}
+
+} // namespace fernvale

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/check/CheckComposer.h"
+#include "core/legend/LegendGrid.h"
+#include "core/platform/LocaleFormat.h"
+#include "core/print/CheckPrinting.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QPrinter;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace fernvale {
+
+class CheckBandView;
+
+// What the check form needs of the main window when a check is printed.
+struct CheckFormHost {
+    // "Include memo in legend" and "Include MD5 in legend".
+    std::function<LegendSwitches()> legendSwitches;
+    // The legend as loaded, or nothing when it could not be loaded (then no check is printed).
+    std::function<std::optional<LegendGrid>()> legend;
+    // Puts the legend with the new check line back into the main window and saves it.
+    std::function<Status(LegendGrid)> commitLegend;
+    // Empties the amount, payee and memo boxes after a printed check.
+    std::function<void()> clearEntries;
+    // Puts the placeholders back into the payee, memo and check number boxes.
+    std::function<void()> restorePlaceholders;
+    // The user's regional settings for the legend's date and amount.
+    LocaleFormat locale = LocaleFormat::enUS();
+};
+
+// The check form's print mode: "Print", "Cancel", "Load Signature" and the "Sig A" and "Sig B"
+// options under the band, and printing the band's check: the print dialog, the page through the
+// page engine and the check's line in the legend. A printed check is always recorded; what cannot
+// be recorded is not printed.
+class CheckPrintMode : public QObject {
+    Q_OBJECT
+public:
+    // Shows the print dialog for the printer; true when the user confirmed it.
+    using PrintDialogRunner = std::function<bool(QPrinter& printer, QWidget* parent)>;
+
+    // The controls are made as children of the window, under the band.
+    CheckPrintMode(QWidget& window, CheckBandView& view);
+    ~CheckPrintMode() override;
+
+    void setHost(CheckFormHost host) { m_host = std::move(host); }
+    // Tests answer the print dialog themselves (and may point the printer at a PDF file).
+    static void setPrintDialogRunner(PrintDialogRunner runner);
+
+    // The check on the band and its calendar date, which the legend records.
+    void setCheck(const ComposedCheck& check, const Date& date);
+    bool hasCheck() const { return m_check.has_value(); }
+    // Prints the band's check in the orientation and records it. The buttons come back when it
+    // fails; after a cancelled dialog or a printed check the window is hidden.
+    void print(Orientation orientation);
+
+    // "Print" and "Cancel".
+    void setButtonsShown(bool shown);
+    // "Load Signature", "Sig A" and "Sig B".
+    void setSignatureControlsShown(bool shown);
+
+    QPushButton* printButton() const { return m_print; }
+    QPushButton* cancelButton() const { return m_cancel; }
+    QPushButton* loadSignatureButton() const { return m_loadSignature; }
+    QRadioButton* sigAOption() const { return m_sigA; }
+    QRadioButton* sigBOption() const { return m_sigB; }
+
+signals:
+    // "Load Signature" with the chosen file: Sig A (false) or Sig B (true).
+    void loadSignatureRequested(bool sigB);
+    // A check was printed (and recorded when row holds a value).
+    void checkPrinted(std::optional<std::size_t> row);
+
+private:
+    QWidget& m_window;
+    CheckBandView& m_view;
+    CheckFormHost m_host;
+    std::unique_ptr<QPrinter> m_printer;
+    // The check being printed: its composed values and date, for the legend line.
+    std::optional<ComposedCheck> m_check;
+    Date m_checkDate;
+
+    QPushButton* m_print{nullptr};
+    QPushButton* m_cancel{nullptr};
+    QPushButton* m_loadSignature{nullptr};
+    QRadioButton* m_sigA{nullptr};
+    QRadioButton* m_sigB{nullptr};
+};
+
+} // namespace fernvale

@@ -1,0 +1,183 @@
+#include "ui/checkform/PreferencesPanel.h"
+
+#include "ui/checkform/CheckFormLook.h"
+#include "ui/platform/FontCatalog.h"
+#include "ui/platform/QtText.h"
+#include "ui/platform/QtTextMeasurer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QValidator>
+
+namespace fernvale {
+
+namespace {
+
+using namespace CheckFormLook;
+
+// The size box takes what the core's size rule takes: a larger number is refused and the box
+// keeps its text.
+class FontSizeValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return isCheckFontSizeText(fromQt(input)) ? Acceptable : Invalid;
+    }
+};
+
+void addFontItem(QComboBox* picker, const QString& name) {
+    picker->addItem(name);
+    // Each name is drawn in its own font.
+    picker->setItemData(picker->count() - 1, QFont(name), Qt::FontRole);
+}
+
+} // namespace
+
+PreferencesPanel::PreferencesPanel(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("prefsPanel"));
+    setGeometry(68, -25, 201, 273);
+    setBackground(this, kPanel);
+
+    navyLabel(this, QStringLiteral("Written amount trailing *** length:"), 15, 7);
+    m_slider = new QSlider(Qt::Horizontal, this);
+    m_slider->setGeometry(6, 21, 150, 32);
+    m_slider->setRange(kSliderMinimum, kSliderMaximum);
+    m_slider->setSingleStep(1);
+    m_slider->setPageStep(1);
+    m_slider->setValue(410);
+    m_sliderNumber = navyLabel(this, QStringLiteral("410"), 158, 33);
+    connect(m_slider, &QSlider::valueChanged, this, &PreferencesPanel::onSliderMoved);
+
+    m_landscape = navyCheckBox(this, QStringLiteral("Print Landscape"), 11, 61);
+    m_printCheckNo = navyCheckBox(this, QStringLiteral("Print Check No"), 11, 77);
+    m_useSignature = navyCheckBox(this, QStringLiteral("Use Signature"), 11, 93);
+    m_useVerification = navyCheckBox(this, QStringLiteral("Use MD5 Check Verificaton"), 11, 110);
+    m_unabridged = navyCheckBox(this, QStringLiteral("Unabridged"), 29, 126);
+    connect(m_printCheckNo, &QCheckBox::toggled, this, &PreferencesPanel::printCheckNoToggled);
+    connect(m_useSignature, &QCheckBox::toggled, this, [this](bool on) {
+        emit useSignatureToggled(on);
+        lockVerification(on);
+    });
+    connect(m_useVerification, &QCheckBox::toggled, this, &PreferencesPanel::useVerificationToggled);
+
+    navyLabel(this, QStringLiteral("Font:"), 14, 149);
+    m_fontSample = new QLabel(QStringLiteral("AaBbCcDd"), this);
+    m_fontSample->setObjectName(QStringLiteral("fontSample"));
+    m_fontSample->setGeometry(107, 146, 84, 17);
+    m_fontSample->setAlignment(Qt::AlignCenter);
+    setBackground(m_fontSample, kSample);
+    m_fontSample->setFont(layoutFont(kFieldBoxFont));
+    m_fontPicker = new QComboBox(this);
+    m_fontPicker->setGeometry(12, 163, 178, 20);
+    for (const std::string& family : trueTypeFamilies())
+        addFontItem(m_fontPicker, toQt(family));
+    m_fontPicker->setCurrentIndex(-1);
+    connect(m_fontPicker, &QComboBox::activated, this, [this](int index) {
+        if (index < 0)
+            return;
+        updateFontSample();
+        emit fontPicked(fromQt(m_fontPicker->itemText(index)));
+    });
+
+    navyLabel(this, QStringLiteral("Font size:"), 14, 187);
+    m_sizeBox = new QLineEdit(this);
+    m_sizeBox->setGeometry(12, 201, 38, 21);
+    m_sizeBox->setMaxLength(2);
+    m_sizeBox->setValidator(new FontSizeValidator(m_sizeBox));
+    m_sizeBox->setText(QStringLiteral("0"));
+    connect(m_sizeBox, &QLineEdit::textChanged, this, &PreferencesPanel::updateFontSample);
+
+    navyLabel(this, QStringLiteral("MD5 Signature Verification pattern:"), 14, 228);
+    m_patternBox = new QLineEdit(this);
+    m_patternBox->setObjectName(QStringLiteral("patternEdit"));
+    m_patternBox->setGeometry(12, 242, 177, 19);
+    m_patternBox->setFont(screenFont("Small Fonts", 7));
+    setTextColor(m_patternBox, kNavy);
+}
+
+void PreferencesPanel::showSettings(const CheckFormSettings& settings) {
+    {
+        const QSignalBlocker block(m_slider);
+        m_slider->setValue(settings.sliderPosition);
+    }
+    m_sliderNumber->setText(toQt(settings.lengthText));
+    m_sliderNumber->adjustSize();
+
+    const QString font = toQt(settings.fontName);
+    int index = font.isEmpty() ? -1 : m_fontPicker->findText(font, Qt::MatchFixedString);
+    if (index < 0 && !font.isEmpty()) {
+        addFontItem(m_fontPicker, font);
+        index = m_fontPicker->count() - 1;
+    }
+    m_fontPicker->setCurrentIndex(index);
+    m_sizeBox->setText(toQt(settings.fontSizeText));
+    updateFontSample();
+
+    m_landscape->setChecked(settings.checkLandscape);
+    m_printCheckNo->setChecked(settings.printCheckNo);
+    m_useSignature->setChecked(settings.useSignature);
+    // Setting a switch runs its reaction like a click, even when its state stays.
+    lockVerification(settings.useSignature);
+    m_useVerification->setChecked(settings.useVerification);
+    m_patternBox->setText(toQt(settings.pattern));
+    m_unabridged->setChecked(settings.unabridged);
+}
+
+void PreferencesPanel::readInto(CheckFormSettings& settings) const {
+    settings.sliderPosition = m_slider->value();
+    settings.lengthText = fromQt(m_sliderNumber->text());
+    settings.fontName = fontName();
+    settings.fontSizeText = fromQt(m_sizeBox->text());
+    settings.checkLandscape = m_landscape->isChecked();
+    settings.printCheckNo = m_printCheckNo->isChecked();
+    settings.useSignature = m_useSignature->isChecked();
+    settings.useVerification = m_useVerification->isChecked();
+    settings.verificationLocked = !m_useVerification->isEnabled();
+    settings.pattern = fromQt(m_patternBox->text());
+    settings.unabridged = m_unabridged->isChecked();
+}
+
+void PreferencesPanel::setPattern(const std::string& pattern) {
+    m_patternBox->setText(toQt(pattern));
+}
+
+bool PreferencesPanel::isLandscape() const {
+    return m_landscape->isChecked();
+}
+
+bool PreferencesPanel::printsCheckNumber() const {
+    return m_printCheckNo->isChecked();
+}
+
+bool PreferencesPanel::usesSignature() const {
+    return m_useSignature->isChecked();
+}
+
+bool PreferencesPanel::usesVerification() const {
+    return m_useVerification->isChecked();
+}
+
+void PreferencesPanel::onSliderMoved(int value) {
+    m_sliderNumber->setText(QString::number(value));
+    m_sliderNumber->adjustSize();
+    emit writtenAmountLengthChanged(value);
+}
+
+void PreferencesPanel::lockVerification(bool locked) {
+    if (locked)
+        m_useVerification->setChecked(true);
+    m_useVerification->setEnabled(!locked);
+}
+
+void PreferencesPanel::updateFontSample() {
+    m_fontSample->setFont(layoutFont(FontSpec{fontName(), checkFontSize(fromQt(m_sizeBox->text()))}));
+}
+
+std::string PreferencesPanel::fontName() const {
+    return m_fontPicker->currentIndex() >= 0 ? fromQt(m_fontPicker->currentText()) : std::string();
+}
+
+} // namespace fernvale
