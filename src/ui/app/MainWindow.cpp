@@ -133,7 +133,7 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
         return m_legend->grid();
     };
     host.commitLegend = [this](LegendGrid grid) {
-        m_legend->setGrid(std::move(grid));
+        m_legend->replaceGrid(std::move(grid));
         m_legendDirty = true;
         return saveLegend();
     };
@@ -150,7 +150,20 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     connect(m_hotKey, &GlobalHotKey::activated, this, &MainWindow::testFill);
 
     // The legend's buttons, context menu, calendar, balance and archive.
-    m_legendController = new LegendController(*this);
+    LegendHost legend;
+    legend.window = this;
+    legend.view = m_grid;
+    legend.model = m_legend;
+    legend.folder = m_context.folder;
+    legend.locale = m_context.locale;
+    legend.today = [this] { return m_context.today(); };
+    legend.stopStayingOnTop = [this] { stopStayingOnTop(); };
+    // A change outside cell editing is saved before the next reload.
+    legend.noteEdited = [this] { m_legendDirty = true; };
+    legend.saveLegend = [this] { return saveLegend(); };
+    legend.isLoaded = [this] { return m_legendLoaded; };
+    m_legendController = new LegendController(std::move(legend), this);
+    connect(this, &MainWindow::legendReloaded, m_legendController, &LegendController::legendReloaded);
 
     // Sees the click that brings the window to the front, which may arrive just before or just
     // after the activation it causes.
@@ -441,11 +454,13 @@ void MainWindow::reloadLegend() {
     // screen rather than being replaced by older files.
     if (m_legendLoaded && m_legendDirty && !saveLegend())
         return;
-    m_legend->beginChange();
-    const auto opened = openLegend(m_context.folder, m_legend->grid(), localTimeNow()); // unchanged on failure
-    m_legend->endChange();
+    // Rows past a short file's count keep what the grid's 21-row minimum held, as opening the
+    // legend into the grid itself would.
+    LegendGrid grid = m_legend->grid();
+    const auto opened = openLegend(m_context.folder, grid, localTimeNow()); // unchanged on failure
     if (!opened)
         return;
+    m_legend->replaceGrid(std::move(grid));
     m_legendLoaded = true;
     m_legendDirty = false;
     clearLegendSelection();

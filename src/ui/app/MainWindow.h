@@ -83,15 +83,6 @@ public:
     // Saves the legend when it was loaded in this run; never writes over the files otherwise.
     Status saveLegend();
 
-    // For the legend's commands (src/ui/legend/LegendController).
-    const MainWindowContext& context() const { return m_context; }
-    // The legend changed outside cell editing; it is saved before the next reload.
-    void noteLegendEdited() { m_legendDirty = true; }
-    // Before a legend message the window stops staying on top of other windows.
-    void stopStayingOnTop() {
-        if (m_stayOnTop)
-            toggleStayOnTop();
-    }
     LegendController* legendController() const { return m_legendController; }
 
 public slots:
@@ -128,6 +119,11 @@ private:
     void reloadLegend();
     void clearLegendSelection();
     void queueActivation();
+    // Before a legend message the window stops staying on top of other windows.
+    void stopStayingOnTop() {
+        if (m_stayOnTop)
+            toggleStayOnTop();
+    }
     // Print's verification text for the composed check (empty without a usable passphrase).
     Verification verificationText(const ComposedCheck& check) const;
 

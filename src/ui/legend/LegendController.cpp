@@ -2,7 +2,6 @@
 
 #include "core/legend/Archive.h"
 #include "core/legend/LegendPrintout.h"
-#include "ui/app/MainWindow.h"
 #include "ui/legend/ArchiveWindow.h"
 #include "ui/legend/LegendCalendarPanel.h"
 #include "ui/legend/LegendTableModel.h"
@@ -36,18 +35,17 @@ void paintLabel(QLabel* label, const QColor& background, const QColor& text) {
 
 } // namespace
 
-LegendController::LegendController(MainWindow& window) : QObject(&window), m_window(window) {
+LegendController::LegendController(LegendHost host, QObject* parent) : QObject(parent), m_host(std::move(host)) {
     setObjectName(QStringLiteral("legendController"));
     buildButtons();
     buildMenu();
 
-    m_calendar = new LegendCalendarPanel(m_window.legendView()->parentWidget());
+    m_calendar = new LegendCalendarPanel(m_host.view->parentWidget());
     m_calendar->move(214, 60);
     connect(m_calendar, &LegendCalendarPanel::datePicked, this, &LegendController::writeRememberedDate);
-    connect(m_calendar, &LegendCalendarPanel::currentPressed, this,
-            [this] { writeRememberedDate(m_window.context().today()); });
+    connect(m_calendar, &LegendCalendarPanel::currentPressed, this, [this] { writeRememberedDate(m_host.today()); });
 
-    m_archive = new ArchiveWindow(m_window.context().folder, &m_window);
+    m_archive = new ArchiveWindow(m_host.folder, m_host.window);
 
     m_delay = new QTimer(this);
     m_delay->setSingleShot(true);
@@ -56,13 +54,9 @@ LegendController::LegendController(MainWindow& window) : QObject(&window), m_win
         validate();
         calculateBalance();
     });
-    connect(&m_window, &MainWindow::legendReloaded, this, &LegendController::startDelayedBalance);
-    // Each activation sets the legend calendar to today, as it does the check's calendar.
-    connect(&m_window, &MainWindow::legendReloaded, this, [this] { m_calendar->setDate(m_window.context().today()); });
 
-    LegendTableModel* model = m_window.legendModel();
-    connect(model, &LegendTableModel::cellEdited, this, &LegendController::validate);
-    QTableView* grid = m_window.legendView();
+    connect(m_host.model, &LegendTableModel::cellEdited, this, &LegendController::validate);
+    QTableView* grid = m_host.view;
     connect(grid, &QTableView::clicked, this, [this](const QModelIndex& index) {
         clearBalanceDisplay();
         m_rememberedRow = index.row();
@@ -72,8 +66,14 @@ LegendController::LegendController(MainWindow& window) : QObject(&window), m_win
             [this, grid](const QPoint& at) { m_menu->popup(grid->viewport()->mapToGlobal(at)); });
 }
 
+void LegendController::legendReloaded() {
+    startDelayedBalance();
+    // Each activation sets the legend calendar to today, as it does the check's calendar.
+    m_calendar->setDate(m_host.today());
+}
+
 void LegendController::buildButtons() {
-    QWidget* area = m_window.legendView()->parentWidget();
+    QWidget* area = m_host.view->parentWidget();
     m_calcBalance = new QPushButton(QStringLiteral("Calc Balance"), area);
     m_calcBalance->setObjectName(QStringLiteral("calcBalanceButton"));
     m_calcBalance->setGeometry(4, 342, 96, 25);
@@ -107,7 +107,7 @@ void LegendController::buildButtons() {
 }
 
 void LegendController::buildMenu() {
-    m_menu = new QMenu(m_window.legendView());
+    m_menu = new QMenu(m_host.view);
     m_menu->setObjectName(QStringLiteral("legendMenu"));
     struct Item {
         const char* caption;
@@ -144,41 +144,41 @@ bool LegendController::eventFilter(QObject* watched, QEvent* event) {
 }
 
 std::optional<std::size_t> LegendController::currentRow() const {
-    const QModelIndex current = m_window.legendView()->currentIndex();
+    const QModelIndex current = m_host.view->currentIndex();
     if (!current.isValid())
         return std::nullopt;
     return std::size_t(current.row());
 }
 
 void LegendController::clearSelection() {
-    QTableView* grid = m_window.legendView();
+    QTableView* grid = m_host.view;
     grid->clearSelection();
     grid->setCurrentIndex(QModelIndex());
 }
 
 bool LegendController::show(const LegendMessage& message) {
-    m_window.stopStayingOnTop();
+    m_host.stopStayingOnTop();
     const QString text = toQt(message.text);
     if (message.kind == MessageKind::Confirmation) {
         if (message.pointer) {
             DesktopPointer& pointer = DesktopPointer::instance();
             pointer.moveTo(pointer.desktopCentre() + QPoint(message.pointer->dx, message.pointer->dy));
         }
-        return Messages::confirm(&m_window, text);
+        return Messages::confirm(m_host.window, text);
     }
     if (message.pointer)
-        Messages::warning(&m_window, text, QPoint(message.pointer->dx, message.pointer->dy));
+        Messages::warning(m_host.window, text, QPoint(message.pointer->dx, message.pointer->dy));
     else
-        Messages::warning(&m_window, text);
+        Messages::warning(m_host.window, text);
     return true;
 }
 
 void LegendController::validate() {
-    m_errorRows = findEntryErrorRows(m_window.legendModel()->grid());
+    m_errorRows = findEntryErrorRows(m_host.model->grid());
     std::vector<bool> rows(kErrorRowFlags);
     for (std::size_t r = 0; r < kErrorRowFlags; ++r)
         rows[r] = m_errorRows.test(r);
-    m_window.legendModel()->setErrorRows(std::move(rows));
+    m_host.model->setErrorRows(std::move(rows));
 }
 
 void LegendController::setBalanceText(const QString& text) {
@@ -199,29 +199,33 @@ void LegendController::startDelayedBalance() {
 }
 
 void LegendController::calculateBalance() {
-    LegendTableModel* model = m_window.legendModel();
-    const BalanceResult result = fernvale::calculateBalance(model->grid(), m_window.context().locale);
+    LegendTableModel* model = m_host.model;
+    LegendGrid completed = model->grid();
+    const BalanceResult result = fernvale::calculateBalance(completed, m_host.locale);
     // Only amount cells change (by their appended decimals); the view keeps its place.
-    if (result.completedCells > 0 && model->rowCount() > 0)
-        emit model->dataChanged(model->index(0, int(LegendColumn::Amount)),
-                                model->index(model->rowCount() - 1, int(LegendColumn::Amount)));
-    // Completing "100" to "100.00" is a change of the legend like an edit.
-    if (result.completedCells > 0)
-        m_window.noteLegendEdited();
+    if (result.completedCells > 0) {
+        for (std::size_t row = 0; row < completed.rowCount(); ++row) {
+            const std::string& amount = completed.cell(row, LegendColumn::Amount);
+            if (amount != model->grid().cell(row, LegendColumn::Amount))
+                model->setCell(row, LegendColumn::Amount, amount);
+        }
+        // Completing "100" to "100.00" is a change of the legend like an edit.
+        m_host.noteEdited();
+    }
     for (std::size_t row : result.unreadableRows)
         show(legendmsg::dollarColumnError(row));
-    setBalanceText(toQt(formatMoney(result.sum, m_window.context().locale)));
+    setBalanceText(toQt(formatMoney(result.sum, m_host.locale)));
     validate();
     clearSelection();
 }
 
 void LegendController::addKindLineCommand(LineKind kind) {
-    LegendTableModel* model = m_window.legendModel();
-    const auto row = addKindLine(model->grid(), kind, m_window.context().today(), m_window.context().locale);
+    LegendGrid edited = m_host.model->grid();
+    const auto row = addKindLine(edited, kind, m_host.today(), m_host.locale);
     if (!row)
         return;
-    emit model->dataChanged(model->index(int(*row), 0), model->index(int(*row), kLegendColumns - 1));
-    m_window.noteLegendEdited();
+    m_host.model->setRow(*row, edited.row(*row));
+    m_host.noteEdited();
     validate();
 }
 
@@ -240,7 +244,7 @@ void LegendController::pasteDate() {
         return;
     }
     m_rememberedRow = int(*row);
-    m_calendar->setDate(m_window.context().today());
+    m_calendar->setDate(m_host.today());
     m_calendar->show();
     m_calendar->raise();
     DesktopPointer& pointer = DesktopPointer::instance();
@@ -248,14 +252,11 @@ void LegendController::pasteDate() {
 }
 
 void LegendController::writeRememberedDate(const Date& date) {
-    LegendTableModel* model = m_window.legendModel();
+    LegendTableModel* model = m_host.model;
     if (!m_rememberedRow || std::size_t(*m_rememberedRow) >= model->grid().rowCount())
         return;
-    const QModelIndex cell = model->index(*m_rememberedRow, int(LegendColumn::Date));
-    model->grid().setCell(std::size_t(*m_rememberedRow), LegendColumn::Date,
-                          formatFixedDate(m_window.context().locale, date));
-    emit model->dataChanged(cell, cell);
-    m_window.noteLegendEdited();
+    model->setCell(std::size_t(*m_rememberedRow), LegendColumn::Date, formatFixedDate(m_host.locale, date));
+    m_host.noteEdited();
 }
 
 void LegendController::copyFocused() {
@@ -264,7 +265,7 @@ void LegendController::copyFocused() {
         show(legendmsg::firstHighlightALine());
         return;
     }
-    QGuiApplication::clipboard()->setText(toQt(copyFocusedText(m_window.legendModel()->grid(), *row)));
+    QGuiApplication::clipboard()->setText(toQt(copyFocusedText(m_host.model->grid(), *row)));
     clearSelection();
 }
 
@@ -274,25 +275,21 @@ void LegendController::pasteFocused() {
         show(legendmsg::firstHighlightALine());
         return;
     }
-    LegendTableModel* model = m_window.legendModel();
-    const std::string text = fromQt(QGuiApplication::clipboard()->text());
-    pasteFocusedText(model->grid(), *row, text);
-    emit model->dataChanged(model->index(int(*row), 0), model->index(int(*row), kLegendColumns - 1));
-    m_window.noteLegendEdited();
+    LegendGrid edited = m_host.model->grid();
+    pasteFocusedText(edited, *row, fromQt(QGuiApplication::clipboard()->text()));
+    m_host.model->setRow(*row, edited.row(*row));
+    m_host.noteEdited();
     validate();
     clearSelection();
 }
 
 void LegendController::addLine() {
-    LegendTableModel* model = m_window.legendModel();
-    model->beginChange();
-    model->grid().appendRow();
-    model->endChange();
-    m_window.noteLegendEdited();
+    m_host.model->appendRow();
+    m_host.noteEdited();
 }
 
 void LegendController::insertLine() {
-    LegendTableModel* model = m_window.legendModel();
+    LegendTableModel* model = m_host.model;
     const auto row = currentRow();
     if (model->grid().rowCount() >= kMaxInsertRows) {
         show(legendmsg::maximumRows());
@@ -302,18 +299,16 @@ void LegendController::insertLine() {
         show(legendmsg::clickOnARowFirst());
         return;
     }
-    model->beginChange();
-    fernvale::insertLine(model->grid(), row);
-    model->endChange();
+    model->insertBlankRowAt(*row);
     validate();
-    m_window.noteLegendEdited();
+    m_host.noteEdited();
     clearSelection();
     // The keyboard focus leaves the grid for its header.
-    m_window.legendView()->horizontalHeader()->setFocus();
+    m_host.view->horizontalHeader()->setFocus();
 }
 
 void LegendController::deleteHighlightedLine() {
-    m_window.stopStayingOnTop();
+    m_host.stopStayingOnTop();
     const auto row = currentRow();
     if (!row) {
         show(legendmsg::noRowHighlighted());
@@ -321,38 +316,36 @@ void LegendController::deleteHighlightedLine() {
     }
     if (!show(legendmsg::confirmDeleteLine()))
         return;
-    LegendTableModel* model = m_window.legendModel();
-    model->beginChange();
-    fernvale::deleteHighlightedLine(model->grid(), *row, m_errorRows);
-    model->endChange();
+    LegendGrid edited = m_host.model->grid();
+    fernvale::deleteHighlightedLine(edited, *row, m_errorRows);
+    m_host.model->replaceGrid(std::move(edited));
     // The marks follow their rows at once rather than staying on the old row numbers until the
     // next edit.
     validate();
-    m_window.noteLegendEdited();
-    m_window.saveLegend();
+    m_host.noteEdited();
+    m_host.saveLegend();
     clearSelection();
 }
 
 void LegendController::deleteBlankLines() {
-    LegendTableModel* model = m_window.legendModel();
-    model->beginChange();
-    fernvale::deleteBlankLines(model->grid());
-    model->endChange();
+    LegendGrid edited = m_host.model->grid();
+    fernvale::deleteBlankLines(edited);
+    m_host.model->replaceGrid(std::move(edited));
     validate();
-    m_window.noteLegendEdited();
-    m_window.saveLegend();
+    m_host.noteEdited();
+    m_host.saveLegend();
 }
 
 void LegendController::printLegend() {
     TextPrinting& printing = TextPrinting::shared();
-    if (!printing.showDialog(&m_window))
+    if (!printing.showDialog(m_host.window))
         return;
-    printing.print(legendPrintoutLines(m_window.legendModel()->grid())); // failures end quietly
+    printing.print(legendPrintoutLines(m_host.model->grid())); // failures end quietly
 }
 
 void LegendController::archiveData() {
-    m_window.stopStayingOnTop();
-    LegendTableModel* model = m_window.legendModel();
+    m_host.stopStayingOnTop();
+    LegendTableModel* model = m_host.model;
     if (!hasRowsToArchive(model->grid())) {
         show(legendmsg::firstPlaceAnX());
         return;
@@ -360,22 +353,22 @@ void LegendController::archiveData() {
     if (!show(legendmsg::confirmArchive()))
         return;
     // A legend that never loaded is not written over (its files may hold more than the screen).
-    if (!m_window.isLegendLoaded())
+    if (!m_host.isLoaded())
         return;
-    model->beginChange();
-    const auto archived = archiveMarkedRows(m_window.context().folder, model->grid());
-    model->endChange();
+    LegendGrid edited = model->grid();
+    const auto archived = archiveMarkedRows(m_host.folder, edited);
     if (!archived) {
         // The archive and the legend are saved as one change: neither file nor the grid changed.
-        m_window.noteLegendEdited();
+        m_host.noteEdited();
         return;
     }
+    model->replaceGrid(std::move(edited));
     clearBalanceDisplay();
     validate();
 }
 
 void LegendController::displayArchive() {
-    m_window.stopStayingOnTop();
+    m_host.stopStayingOnTop();
     m_archive->exec();
 }
 

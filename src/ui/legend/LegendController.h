@@ -3,31 +3,60 @@
 #include "core/legend/LegendBalance.h"
 #include "core/legend/LegendCommands.h"
 #include "core/legend/LegendMessages.h"
+#include "core/platform/LocaleFormat.h"
+#include "core/text/Result.h"
 
 #include <QObject>
 #include <QString>
+#include <filesystem>
+#include <functional>
 #include <optional>
 
 class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QTableView;
 class QTimer;
+class QWidget;
 
 namespace fernvale {
 
 class ArchiveWindow;
 class LegendCalendarPanel;
-class MainWindow;
+class LegendTableModel;
 class PrintFontMenu;
 
-// The legend's commands on the main window: validation after every edit, Calc Balance and its
-// display, the delayed first balance, the context menu, the legend calendar, the printout,
-// Archive Data and the archive window. The rules are the core's; this asks, warns and shows.
+// What the legend's commands need of the window that shows the legend.
+struct LegendHost {
+    // The parent of the legend's messages and windows.
+    QWidget* window{nullptr};
+    // The legend on screen and its model; the view's parent holds the legend's buttons.
+    QTableView* view{nullptr};
+    LegendTableModel* model{nullptr};
+    // The installation folder, where the archive lies.
+    std::filesystem::path folder;
+    // The user's regional settings and the system clock's date.
+    LocaleFormat locale = LocaleFormat::enUS();
+    std::function<Date()> today;
+    // Before a legend message the window stops staying on top of other windows.
+    std::function<void()> stopStayingOnTop;
+    // The legend changed outside cell editing; the window saves it before the next reload.
+    std::function<void()> noteEdited;
+    // Saves the legend; refused when it was never loaded in this run.
+    std::function<Status()> saveLegend;
+    // Whether the legend was loaded in this run: a legend that never loaded is not written over.
+    std::function<bool()> isLoaded;
+};
+
+// The legend's commands: validation after every edit, Calc Balance and its display, the delayed
+// first balance, the context menu, the legend calendar, the printout, Archive Data and the
+// archive window. The rules are the core's; this asks, warns and shows.
 class LegendController : public QObject {
     Q_OBJECT
 public:
-    explicit LegendController(MainWindow& window);
+    // The buttons, the calendar and the archive window are made on the host's window.
+    LegendController(LegendHost host, QObject* parent);
 
     QPushButton* calcBalanceButton() const { return m_calcBalance; }
     QLabel* balanceDisplay() const { return m_balance; }
@@ -44,6 +73,9 @@ public:
     static constexpr int kDelayedBalanceMs = 250;
 
 public slots:
+    // The legend was (re)loaded from its files: the legend calendar goes to today and the
+    // balance follows after the delay.
+    void legendReloaded();
     // findEntryErrorRows: recomputes the error rows and repaints the amount column.
     void validate();
     void calculateBalance();
@@ -80,7 +112,7 @@ private:
     void buildButtons();
     void buildMenu();
 
-    MainWindow& m_window;
+    LegendHost m_host;
     QPushButton* m_calcBalance = nullptr;
     QLabel* m_balance = nullptr;
     QPushButton* m_print = nullptr;

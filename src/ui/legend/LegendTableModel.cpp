@@ -15,10 +15,38 @@ const QColor kMarkBackground(255, 227, 173);
 
 } // namespace
 
-void LegendTableModel::setGrid(LegendGrid grid) {
+void LegendTableModel::replaceGrid(LegendGrid grid) {
     beginResetModel();
     m_grid = std::move(grid);
     endResetModel();
+}
+
+void LegendTableModel::setCell(std::size_t row, LegendColumn column, std::string text) {
+    m_grid.setCell(row, column, std::move(text));
+    const QModelIndex cell = index(int(row), int(column));
+    emit dataChanged(cell, cell);
+}
+
+void LegendTableModel::setRow(std::size_t row, LegendRow cells) {
+    m_grid.row(row) = std::move(cells);
+    emit dataChanged(index(int(row), 0), index(int(row), kLegendColumns - 1));
+}
+
+std::size_t LegendTableModel::appendRow() {
+    const int row = rowCount();
+    beginInsertRows(QModelIndex(), row, row);
+    const std::size_t appended = m_grid.appendRow();
+    endInsertRows();
+    return appended;
+}
+
+bool LegendTableModel::insertBlankRowAt(std::size_t row) {
+    if (row >= m_grid.rowCount())
+        return false;
+    beginInsertRows(QModelIndex(), int(row), int(row));
+    m_grid.insertBlankRowAt(row);
+    endInsertRows();
+    return true;
 }
 
 void LegendTableModel::setErrorRows(std::vector<bool> rows) {

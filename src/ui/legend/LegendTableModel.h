@@ -8,19 +8,24 @@
 namespace fernvale {
 
 // The legend grid as a table: a view over the core's LegendGrid, no item per cell, so a legend
-// of 100,000 rows loads and scrolls at once.
+// of 100,000 rows loads and scrolls at once. The grid changes only through the editing methods
+// below, each of which tells the views what changed.
 class LegendTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit LegendTableModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
-    LegendGrid& grid() { return m_grid; }
     const LegendGrid& grid() const { return m_grid; }
-    // Replaces the whole grid (after loading), resetting every view.
-    void setGrid(LegendGrid grid);
-    // Call around any change made to grid() directly.
-    void beginChange() { beginResetModel(); }
-    void endChange() { endResetModel(); }
+    // Replaces the whole grid (after loading, or after a command that moved rows), resetting
+    // every view.
+    void replaceGrid(LegendGrid grid);
+    // Sets one cell, or the five cells of a row; the row must exist.
+    void setCell(std::size_t row, LegendColumn column, std::string text);
+    void setRow(std::size_t row, LegendRow cells);
+    // Adds an empty row at the end and returns its index.
+    std::size_t appendRow();
+    // Opens a blank row before the given one; false when no row stands there.
+    bool insertBlankRowAt(std::size_t row);
 
     // Rows whose amount is shown yellow on red (filled by validation).
     void setErrorRows(std::vector<bool> rows);

@@ -79,6 +79,40 @@ class LegendWindowTest : public QObject {
 private slots:
     void init() { QGuiApplication::clipboard()->clear(); }
 
+    void theModelTellsItsViewsOfEveryEdit() {
+        LegendTableModel model;
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+
+        model.setCell(3, LegendColumn::Date, "03/07/2026");
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed[0][0].toModelIndex(), model.index(3, 1));
+        QCOMPARE(changed[0][1].toModelIndex(), model.index(3, 1));
+        QCOMPARE(model.index(3, 1).data().toString(), QStringLiteral("03/07/2026"));
+
+        model.setRow(4, makeRow("D", "03/07/2026", "5.00", "Salary", "X"));
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(changed[1][0].toModelIndex(), model.index(4, 0));
+        QCOMPARE(changed[1][1].toModelIndex(), model.index(4, kLegendColumns - 1));
+
+        QCOMPARE(model.appendRow(), std::size_t(21));
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted[0][1].toInt(), 21);
+        QVERIFY(model.insertBlankRowAt(0));
+        QCOMPARE(inserted.size(), 2);
+        QCOMPARE(inserted[1][1].toInt(), 0);
+        QCOMPARE(model.rowCount(), 23);
+        QCOMPARE(model.index(5, 0).data().toString(), QStringLiteral("D"));
+        QVERIFY(!model.insertBlankRowAt(23));
+        QCOMPARE(inserted.size(), 2);
+
+        model.replaceGrid(LegendGrid{});
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(model.rowCount(), 21);
+        QVERIFY(model.index(5, 0).data().toString().isEmpty());
+    }
+
     void theFirstBalanceFollowsLoadingAfterADelay() {
         LegendGrid grid;
         grid.row(0) = makeRow("D", "03/01/2026", "100", "Salary");
