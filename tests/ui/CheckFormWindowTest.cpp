@@ -36,21 +36,6 @@ FontLookup anyFont() {
     return [](const std::string& name) { return name.empty() ? std::nullopt : std::optional<std::string>(name); };
 }
 
-// The check text font of a window made from the shipped preference lines.
-FontSpec shippedCheckFont() {
-    PreferenceLines lines = defaultPreferenceLines();
-    CheckFormSettings settings;
-    applyPreferenceLines(lines, settings, anyFont());
-    return checkTextFont(lines, settings);
-}
-
-ComposedCheck composed() {
-    CheckEntry entry{"1234.50", "Acme Supplies", "Rent", "1001", Date{2026, 3, 7}};
-    auto check = composeCheckForPrint(entry, CheckOptions{true}, LocaleFormat::enUS(), 599, shippedCheckFont(),
-                                      test::FixedPitchMeasurer(7));
-    return check.value();
-}
-
 // The check form of one installation, with a main window stand-in that records what Print did.
 struct Fixture {
     test::TempFolder folder;
@@ -81,6 +66,13 @@ struct Fixture {
         host.clearEntries = [this] { ++cleared; };
         host.restorePlaceholders = [this] { ++placeholders; };
         window->setHost(std::move(host));
+    }
+    // A check as Print composes it in this installation, measured at a fixed pitch.
+    InstallationCheck composed() const {
+        const CheckEntry entry{"1234.50", "Acme Supplies", "Rent", "1001", Date{2026, 3, 7}};
+        auto check = composeInstallationCheck(entry, lines, window->settings(), LocaleFormat::enUS(),
+                                              test::FixedPitchMeasurer(7), {}, LinuxMachineIdentity());
+        return check.value();
     }
     QPoint boxPos(int k) const { return window->bandView()->box(static_cast<CheckFieldId>(k))->pos(); }
     QLineEdit* box(int k) const { return window->bandView()->box(static_cast<CheckFieldId>(k)); }
@@ -173,7 +165,7 @@ private slots:
         const CheckFormSettings design;
         QCOMPARE(h.boxPos(1).y(), 140);
         QCOMPARE(h.boxPos(2), QPoint(design.boxes[2].left, design.boxes[2].top));
-        QCOMPARE(h.window->item(CheckFieldId::Payee)->pos(), QPoint(design.boxes[2].left, design.boxes[2].top));
+        QCOMPARE(h.window->bandView()->item(CheckFieldId::Payee)->pos(), QPoint(design.boxes[2].left, design.boxes[2].top));
         QCOMPARE(h.box(4)->width(), design.boxes[4].width);
     }
 
@@ -388,7 +380,7 @@ private slots:
         f.legend.setCell(0, LegendColumn::Amount, "100.00");
         f.legend.setCell(1, LegendColumn::Number, "999");
         const QColor before = w.palette().color(QPalette::Window);
-        w.showComposed(composed(), Date{2026, 3, 7});
+        w.showComposed(f.composed(), Date{2026, 3, 7});
         QVERIFY(w.isVisible());
         QVERIFY(!w.isLayoutMode());
         QVERIFY(f.box(2)->isHidden());
@@ -421,7 +413,7 @@ private slots:
         Fixture f;
         CheckFormWindow& w = *f.window;
         const QColor before = w.palette().color(QPalette::Window);
-        w.showComposed(composed(), Date{2026, 3, 7});
+        w.showComposed(f.composed(), Date{2026, 3, 7});
         CheckPrintMode::setPrintDialogRunner([](QPrinter&, QWidget*) { return false; });
         click(w.printMode()->printButton());
         QVERIFY(!w.isVisible());
@@ -436,7 +428,7 @@ private slots:
         CheckFormWindow& w = *f.window;
         test::RecordingMessages messages;
         test::RecordingPointer pointer;
-        w.showComposed(composed(), Date{2026, 3, 7});
+        w.showComposed(f.composed(), Date{2026, 3, 7});
         // The job cannot start: its file lies in a folder that is not there. (A print queue
         // that went away is tested through the CUPS server in ui_print_tests.)
         const auto nowhere = f.folder / "no-such-folder" / "check.pdf";
@@ -459,7 +451,7 @@ private slots:
 
         // Without a loaded legend the check is not printed at all.
         f.legendLoaded = false;
-        w.showComposed(composed(), Date{2026, 3, 7});
+        w.showComposed(f.composed(), Date{2026, 3, 7});
         int dialogs = 0;
         answerDialogWithPdf(f.folder / "unrecorded.pdf", 300, &dialogs);
         click(w.printMode()->printButton());
@@ -488,7 +480,7 @@ private slots:
 
         constexpr int kDpi = 1200;
         answerDialogWithPdf(f.folder / "layout.pdf", kDpi);
-        w.showComposed(composed(), Date{2026, 3, 7});
+        w.showComposed(f.composed(), Date{2026, 3, 7});
         click(w.printMode()->printButton());
         const auto words = test::pdfWords(f.folder / "layout.pdf");
         const std::pair<int, std::string> fields[] = {{2, "Acme"}, {5, "Rent"}, {3, "1234.50"}};
@@ -508,7 +500,7 @@ private slots:
     void formWhileInPrintModeSwitchesToLayoutWithoutBlocking() {
         Fixture f;
         CheckFormWindow& w = *f.window;
-        w.showComposed(composed(), Date{2026, 3, 7});
+        w.showComposed(f.composed(), Date{2026, 3, 7});
         w.openLayoutEditor();
         QVERIFY(w.isLayoutMode());
         QCOMPARE(w.windowModality(), Qt::NonModal);

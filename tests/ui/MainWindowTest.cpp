@@ -3,11 +3,14 @@
 #include "core/legend/LegendFiles.h"
 #include "core/prefs/CheckFormSettings.h"
 #include "support/TempFolder.h"
+#include "support/ToolRunner.h"
 #include "support/UiTestSupport.h"
 #include "ui/checkform/CheckBandView.h"
 #include "ui/checkform/CheckFormWindow.h"
 #include "ui/legend/LegendTableModel.h"
 #include "ui/legend/PayeeListWindow.h"
+#include "ui/platform/FontCatalog.h"
+#include "ui/platform/QtText.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -21,6 +24,7 @@
 #include <QTableView>
 #include <QTextCursor>
 #include <QtTest>
+#include <map>
 #include <memory>
 #include <sys/stat.h>
 
@@ -41,7 +45,9 @@ struct Installation {
     }
 };
 
-std::unique_ptr<MainWindow> makeWindow(const Installation& install, bool withPassphrase = true) {
+std::unique_ptr<MainWindow> makeWindow(
+    const Installation& install, bool withPassphrase = true,
+    FontLookup findFont = [](const std::string& name) { return std::optional<std::string>(name); }) {
     MainWindowContext context;
     context.folder = install.folder.path();
     context.today = [] { return Date{2026, 3, 7}; };
@@ -49,7 +55,7 @@ std::unique_ptr<MainWindow> makeWindow(const Installation& install, bool withPas
         context.storedPassphrase = [] { return std::optional<std::string>("secret words"); };
     else
         context.storedPassphrase = [] { return std::optional<std::string>(); };
-    context.findFont = [](const std::string& name) { return std::optional<std::string>(name); };
+    context.findFont = std::move(findFont);
     return std::make_unique<MainWindow>(std::move(context));
 }
 
@@ -336,16 +342,16 @@ private slots:
         QVERIFY(messages.shown.isEmpty());
         CheckFormWindow* form = w->checkForm();
         QVERIFY(form->isVisible());
-        QLabel* written = form->item(CheckFieldId::WrittenAmount);
+        QLabel* written = form->bandView()->item(CheckFieldId::WrittenAmount);
         QVERIFY2(written->text().startsWith(
                      QStringLiteral("Nine Hundred Eighty Seven Million Six Hundred Fifty Four Thousand Three Hundred "
                                     "Twenty One and 99/100")),
                  qPrintable(written->text()));
         QVERIFY(written->width() <= 599);
         // The item that prints and the label that shows it both take the smaller size.
-        const int points = form->report().label(CheckFieldId::WrittenAmount).font.points;
+        const int points = form->bandView()->report().label(CheckFieldId::WrittenAmount).font.points;
         QVERIFY(points >= 6 && points < form->checkFont().points);
-        QVERIFY(written->font().pixelSize() < form->item(CheckFieldId::Payee)->font().pixelSize());
+        QVERIFY(written->font().pixelSize() < form->bandView()->item(CheckFieldId::Payee)->font().pixelSize());
     }
 
     void aWrittenAmountThatCannotFitIsRefused() {
@@ -361,6 +367,70 @@ private slots:
         w->printCheck();
         QCOMPARE(messages.texts(), QStringList{QString::fromLatin1(EntryMessage::WrittenAmountTooLong)});
         QVERIFY(!w->checkForm()->isVisible());
+    }
+
+    // fernvale-check compose and the window's Print start from the same design values, so a
+    // prefs.dat that the window applies only in part gives the same texts and fonts in both.
+    void theToolComposesWhatTheWindowComposes_data() {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("checkNumber");
+        QTest::addColumn<int>("points");
+        QTest::newRow("size above 12") << int(PrefLine::FontSize) << "13"
+                                       << "1001" << 8;
+        QTest::newRow("malformed top of the payee") << 3 << "1x"
+                                                    << "" << 8;
+        QTest::newRow("as shipped") << int(PrefLine::FontSize) << "10"
+                                    << "1001" << 10;
+    }
+    void theToolComposesWhatTheWindowComposes() {
+        QFETCH(int, line);
+        QFETCH(QString, text);
+        QFETCH(QString, checkNumber);
+        QFETCH(int, points);
+        Installation install;
+        PreferenceLines prefs = defaultPreferenceLines();
+        prefs.put(std::size_t(line), fromQt(text));
+        QVERIFY(prefs.save(install.folder / "prefs.dat"));
+        test::RecordingMessages messages;
+        auto w = makeWindow(install, true, trueTypeFontLookup());
+        fillEntry(*w, QStringLiteral("1234.56"), QStringLiteral("Acme"), QStringLiteral("Rent"),
+                  QStringLiteral("1001"));
+        w->printCheck();
+        QVERIFY(messages.shown.isEmpty());
+        const CheckReport& report = w->checkForm()->bandView()->report();
+
+        const test::ToolRun tool =
+            test::runTool(std::string(FERNVALE_CHECK_TOOL) + " compose --folder " + install.folder.path().string() +
+                          " --amount 1234.56 --payee Acme --memo Rent --number 1001 "
+                          "--date 2026-03-07");
+        QCOMPARE(tool.status, 0);
+        std::map<std::string, std::string> fields;
+        for (const QString& row : QString::fromStdString(tool.out).split(QLatin1Char('\n'))) {
+            const auto tab = row.indexOf(QLatin1Char('\t'));
+            if (tab > 0)
+                fields[row.left(tab).toStdString()] = row.mid(tab + 1).toStdString();
+        }
+        const std::pair<CheckFieldId, const char*> texts[] = {
+            {CheckFieldId::CheckNumber, "check_number"},
+            {CheckFieldId::Date, "date"},
+            {CheckFieldId::Payee, "payee"},
+            {CheckFieldId::NumericAmount, "numeric_amount"},
+            {CheckFieldId::WrittenAmount, "written_amount_fitted"},
+            {CheckFieldId::Memo, "memo"},
+        };
+        const FontSpec font{fields["font"], std::stoi(fields["font_size"])};
+        for (const auto& [field, name] : texts) {
+            QCOMPARE(QString::fromStdString(fields[name]), QString::fromStdString(report.label(field).caption));
+            // The written amount prints in its fitted size, the check font's unless it did not fit.
+            const FontSpec expected = field == CheckFieldId::WrittenAmount
+                                          ? FontSpec{font.family, std::stoi(fields["written_amount_points"])}
+                                          : font;
+            QCOMPARE(report.label(field).font.fontSpec(), expected);
+        }
+        QCOMPARE(QString::fromStdString(fields["check_number"]), checkNumber);
+        QCOMPARE(std::stoi(fields["font_size"]), points);
+        QVERIFY(QString::fromStdString(fields["written_amount_fitted"]).startsWith(QStringLiteral("One Thousand")));
     }
 
     void payeePickSplitsOffTheMemo() {

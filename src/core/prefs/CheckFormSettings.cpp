@@ -98,9 +98,20 @@ PreferenceLines defaultPreferenceLines() {
     // The design font, Verdana, is rarely installed on Linux; DejaVu Sans is its nearest kin
     // that every Debian desktop has.
     settings.fontName = "DejaVu Sans";
+    settings.fontSizeText = "10";
+    settings.printCheckNo = true;
+    settings.pattern = kShippedPattern;
     PreferenceLines lines;
     fillPreferenceLines(lines, settings);
     return lines;
+}
+
+CheckFormSetup loadCheckFormSetup(const std::filesystem::path& prefsFile, const FontLookup& findFont) {
+    CheckFormSetup setup;
+    // A file that cannot be read leaves the lines empty, so applying stops at line 0.
+    (void)setup.lines.load(prefsFile);
+    applyPreferenceLines(setup.lines, setup.settings, findFont);
+    return setup;
 }
 
 } // namespace fernvale

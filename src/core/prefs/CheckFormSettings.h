@@ -4,6 +4,7 @@
 #include "core/prefs/PreferenceLines.h"
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -82,7 +83,8 @@ bool isCheckFontSizeText(std::string_view text);
 int checkFontSize(std::string_view sizeText);
 
 // Everything prefs.dat says about printing checks, as the check form window's controls hold it.
-// A default-constructed value carries the window's design values.
+// A default-constructed value carries the window's design values: what every control shows before
+// prefs.dat is applied, and keeps when applying stops early (a missing file, a bad integer line).
 struct CheckFormSettings {
     std::array<FieldBox, kCheckFieldCount> boxes = {{
         {454, 92, 77, 18},
@@ -94,17 +96,17 @@ struct CheckFormSettings {
         {557, 183, 13, 13},
         {534, 256, 219, 18},
     }};
-    int sliderPosition = kSliderMaximum; // clamped to 50..599
-    std::string lengthText = "599";      // the number shown beside the slider, unchanged
-    std::string fontName = "Verdana";    // the font picker's font; empty when none matched
-    std::string fontSizeText = "10";     // the size box: empty or 0 to 12
+    int sliderPosition = 410;       // clamped to 50..599
+    std::string lengthText = "410"; // the number shown beside the slider, unchanged
+    std::string fontName;           // the font picker's font; empty when none is chosen
+    std::string fontSizeText = "0"; // the size box: empty or 0 to 12
     bool checkLandscape = false;
     bool envelopeLandscape = false;
-    bool printCheckNo = true;
+    bool printCheckNo = false;
     bool useSignature = false;
     bool useVerification = false;
     bool verificationLocked = false; // "Use Signature" ticks and disables the verification switch
-    std::string pattern = "MD5 VeriSig: %%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%";
+    std::string pattern;
     bool unabridged = false;
 
     CheckOptions checkOptions() const { return CheckOptions{printCheckNo}; }
@@ -136,7 +138,20 @@ ApplyOutcome applyPreferenceLines(PreferenceLines& lines, CheckFormSettings& set
 // Rebuilds all 27 preference lines from the settings; the first half of savePreferences.
 void fillPreferenceLines(PreferenceLines& lines, const CheckFormSettings& settings);
 
-// The prefs.dat a new installation ships: the design values in the current layout.
+// The verification pattern a new installation ships: the word, a blank and 32 percent signs.
+inline constexpr const char* kShippedPattern = "MD5 VeriSig: %%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%";
+
+// The prefs.dat a new installation ships: the design positions, the full written amount length,
+// the check number printed, DejaVu Sans at 10 points and the shipped pattern.
 PreferenceLines defaultPreferenceLines();
+
+// An installation's check form as its prefs.dat sets it up: the preference lines and the settings
+// applied from them over the design values, exactly as the check form window applies them when it
+// is created. A missing or unreadable file leaves the lines empty and every design value.
+struct CheckFormSetup {
+    PreferenceLines lines;
+    CheckFormSettings settings;
+};
+CheckFormSetup loadCheckFormSetup(const std::filesystem::path& prefsFile, const FontLookup& findFont);
 
 } // namespace fernvale

@@ -60,4 +60,19 @@ Result<CheckPrintOutcome> printAndRecordCheck(CheckReport& check, Orientation or
     return outcome;
 }
 
+Result<CheckPrintJob> CheckPrintJob::prepare(const ComposedCheck& check, const Date& checkDate,
+                                             const std::string& verificationItemText, const LegendSwitches& switches,
+                                             const LocaleFormat& locale) {
+    auto line = makeCheckLegendLine(check, checkDate, verificationItemText, switches, locale);
+    if (!line)
+        return line.error();
+    return CheckPrintJob(std::move(*line));
+}
+
+Result<CheckPrintOutcome>
+CheckPrintJob::printAndRecord(CheckReport& report, Orientation orientation, PrintSurface& surface, LegendGrid* legend,
+                              const std::function<Status(const LegendGrid&)>& saveLegend) const {
+    return printAndRecordCheck(report, orientation, surface, m_line, legend, saveLegend);
+}
+
 } // namespace fernvale

@@ -60,4 +60,27 @@ Result<CheckPrintOutcome> printAndRecordCheck(CheckReport& check, Orientation or
                                               const CheckLegendLine& line, LegendGrid* legend,
                                               const std::function<Status(const LegendGrid&)>& saveLegend);
 
+// One check on its way to paper, the one path for the check form window and fernvale-check: the
+// legend line is made from the composed check before anything prints, so that a printed check can
+// always be recorded and a check that cannot be recorded is never printed.
+class CheckPrintJob {
+public:
+    // verificationItemText is what the verification item shows ("Include MD5 in legend" records
+    // it). Fails (Malformed) on a date that is no date; then nothing may be printed.
+    static Result<CheckPrintJob> prepare(const ComposedCheck& check, const Date& checkDate,
+                                         const std::string& verificationItemText, const LegendSwitches& switches,
+                                         const LocaleFormat& locale);
+
+    const CheckLegendLine& legendLine() const { return m_line; }
+    // Prints the report and records the prepared line, as printAndRecordCheck does.
+    Result<CheckPrintOutcome> printAndRecord(CheckReport& report, Orientation orientation, PrintSurface& surface,
+                                             LegendGrid* legend,
+                                             const std::function<Status(const LegendGrid&)>& saveLegend) const;
+
+private:
+    explicit CheckPrintJob(CheckLegendLine line) : m_line(std::move(line)) {}
+
+    CheckLegendLine m_line;
+};
+
 } // namespace fernvale

@@ -20,7 +20,7 @@ int runCompose(int argc, char* argv[], const std::vector<std::string>& args) {
 
     preferOffscreenPlatform();
     QGuiApplication app(argc, argv);
-    auto composed = composeInInstallation(folderOption(*arguments), *entry, systemLocaleFormat());
+    auto composed = composeInFolder(folderOption(*arguments), *entry, systemLocaleFormat());
     if (!composed) {
         if (composed.error().code == ErrorCode::Refused)
             std::fprintf(stderr, "%s\n", composed.error().detail.c_str());
@@ -28,7 +28,7 @@ int runCompose(int argc, char* argv[], const std::vector<std::string>& args) {
             std::fprintf(stderr, "fernvale-check compose: the amount has more dollars than a check can carry\n");
         return 1;
     }
-    const ComposedCheck& check = composed->check;
+    const ComposedCheck& check = composed->composed.check;
     const std::pair<const char*, const std::string*> fields[] = {
         {"check_number", &check.checkNumber},
         {"date", &check.date},
@@ -43,9 +43,12 @@ int runCompose(int argc, char* argv[], const std::vector<std::string>& args) {
         if (text == &check.writtenAmountFitted)
             std::printf("written_amount_points\t%d\n", check.writtenAmountPoints);
     }
+    const FontSpec& font = composed->composed.font;
+    std::printf("font\t%s\nfont_size\t%d\n", toTerminal(font.family).c_str(), font.points);
     if (!composed->verificationProblem.empty())
         std::fprintf(stderr, "fernvale-check compose: %s\n", composed->verificationProblem.c_str());
-    std::printf("verification\t%s\n", toTerminal(composed->verification).c_str());
+    const auto& verification = composed->composed.verification;
+    std::printf("verification\t%s\n", toTerminal(verification ? verification->text : std::string()).c_str());
     return 0;
 }
 

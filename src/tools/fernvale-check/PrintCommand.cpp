@@ -55,7 +55,7 @@ int runPrint(int argc, char* argv[], const std::vector<std::string>& args) {
     preferOffscreenPlatform();
     QGuiApplication app(argc, argv);
     const LocaleFormat locale = systemLocaleFormat();
-    auto composed = composeInInstallation(folder, *entry, locale);
+    auto composed = composeInFolder(folder, *entry, locale);
     if (!composed) {
         if (composed.error().code == ErrorCode::Refused) {
             std::fprintf(stderr, "%s\n", composed.error().detail.c_str());
@@ -66,16 +66,15 @@ int runPrint(int argc, char* argv[], const std::vector<std::string>& args) {
     if (!composed->verificationProblem.empty())
         std::fprintf(stderr, "fernvale-check print: %s; the check prints without it\n",
                      composed->verificationProblem.c_str());
-    const ComposedCheck& check = composed->check;
-    const CheckFormSettings& settings = composed->settings;
-    const std::string& verification = composed->verification;
+    const InstallationCheck& check = composed->composed;
+    const CheckFormSettings& settings = composed->form.settings;
     const LegendSwitches switches{arguments->has("--include-memo"), arguments->has("--include-md5")};
 
     // Everything that recording needs is made and read before anything is printed, so that a
     // printed check is always recorded.
-    const auto line = makeCheckLegendLine(check, entry->date, verification, switches, locale);
-    if (!line)
-        return fail(line.error().detail);
+    const auto job = CheckPrintJob::prepare(check.check, entry->date, check.verificationItemText, switches, locale);
+    if (!job)
+        return fail(job.error().detail);
     LegendGrid legend;
     if (record) {
         if (Status loaded = loadGrid(folder, legend); !loaded)
@@ -95,26 +94,27 @@ int runPrint(int argc, char* argv[], const std::vector<std::string>& args) {
 
     CheckReport report;
     report.signature().picture = signaturePlaceholder();
-    fillCheckForPrint(report, settings, composed->font, check, verification);
+    fillCheckForPrint(report, settings, check.font, check.check,
+                      check.verification ? check.verification->text : std::string());
     QtPrintSurface surface(*printer);
-    const auto outcome = printAndRecordCheck(
-        report, settings.checkLandscape ? Orientation::Landscape : Orientation::Portrait, surface, *line,
+    const auto outcome = job->printAndRecord(
+        report, settings.checkLandscape ? Orientation::Landscape : Orientation::Portrait, surface,
         record ? &legend : nullptr, [&folder](const LegendGrid& grid) { return saveGrid(folder, grid); });
     if (!outcome)
         return fail(outcome.error().detail + " Nothing was recorded.");
 
     const std::string target = queue ? "printer " + *queue : *pdf;
     if (!outcome->row) {
-        std::printf("Printed check %s to %s (test print, not recorded)\n", toTerminal(line->number).c_str(),
+        std::printf("Printed check %s to %s (test print, not recorded)\n", toTerminal(job->legendLine().number).c_str(),
                     target.c_str());
         return 0;
     }
     if (!outcome->saved)
-        return fail("printed check " + toTerminal(line->number) + " to " + target +
+        return fail("printed check " + toTerminal(job->legendLine().number) + " to " + target +
                         ", but the legend could not be saved: " + outcome->saved.error().detail,
                     3);
-    std::printf("Printed check %s to %s and recorded it in legend row %zu\n", toTerminal(line->number).c_str(),
-                target.c_str(), *outcome->row + 1);
+    std::printf("Printed check %s to %s and recorded it in legend row %zu\n",
+                toTerminal(job->legendLine().number).c_str(), target.c_str(), *outcome->row + 1);
     return 0;
 }
 

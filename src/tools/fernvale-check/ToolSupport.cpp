@@ -1,6 +1,5 @@
 #include "tools/fernvale-check/ToolSupport.h"
 
-#include "core/check/Verification.h"
 #include "core/platform/MachineIdentity.h"
 #include "core/platform/PosixStoreSystem.h"
 #include "core/store/StoreStartup.h"
@@ -118,28 +117,25 @@ std::string toTerminal(const std::string& cp1252) {
     return cp1252ToUtf8(cp1252);
 }
 
-Result<InstallationCheck> composeInInstallation(const std::filesystem::path& folder, const CheckEntry& entry,
-                                                const LocaleFormat& locale) {
-    InstallationCheck result;
-    (void)result.lines.load(folder / "prefs.dat");
-    applyPreferenceLines(result.lines, result.settings, trueTypeFontLookup());
-    result.font = checkTextFont(result.lines, result.settings);
-    const QtFontMeasurer measurer;
-    auto check = composeCheckForPrint(entry, result.settings.checkOptions(), locale,
-                                      result.settings.writtenAmountLength(), result.font, measurer);
-    if (!check)
-        return check.error();
-    result.check = std::move(*check);
-    if (result.settings.useVerification) {
+Result<FolderCheck> composeInFolder(const std::filesystem::path& folder, const CheckEntry& entry,
+                                    const LocaleFormat& locale) {
+    FolderCheck result;
+    result.form = loadCheckFormSetup(folder / "prefs.dat", trueTypeFontLookup());
+    const PassphraseSource passphrase = [&folder, &result]() -> std::optional<std::string> {
         // Without a stored passphrase Print has no verification text either.
-        if (auto passphrase = installationPassphrase(folder))
-            result.verification =
-                composeCheckVerification(result.check, *passphrase, LinuxMachineIdentity(), result.settings.pattern,
-                                         result.settings.unabridged, result.settings.useSignature)
-                    .text;
-        else
-            result.verificationProblem = passphrase.error().detail;
-    }
+        auto stored = installationPassphrase(folder);
+        if (!stored) {
+            result.verificationProblem = stored.error().detail;
+            return std::nullopt;
+        }
+        return std::move(*stored);
+    };
+    const QtFontMeasurer measurer;
+    auto composed = composeInstallationCheck(entry, result.form.lines, result.form.settings, locale, measurer,
+                                             passphrase, LinuxMachineIdentity());
+    if (!composed)
+        return composed.error();
+    result.composed = std::move(*composed);
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "core/check/CheckComposer.h"
 #include "core/platform/LocaleFormat.h"
 #include "core/prefs/CheckFormSettings.h"
+#include "core/print/InstallationCheck.h"
 #include "core/text/Result.h"
 
 #include <filesystem>
@@ -45,21 +46,17 @@ void preferOffscreenPlatform();
 
 std::string toTerminal(const std::string& cp1252);
 
-// A check composed as Print composes it in an installation: its prefs.dat applied as the check
-// form window applies it (a missing file leaves the design values, as in the window), the
-// written amount fitted in the check text font, and the verification text from the stored
-// passphrase when the form has verification switched on.
-struct InstallationCheck {
-    PreferenceLines lines;
-    CheckFormSettings settings;
-    FontSpec font;
-    ComposedCheck check;
-    std::string verification;
+// A check composed in an installation the way its check form composes it: the folder's prefs.dat
+// applied over the design values, the installed fonts, the passphrase stored in the folder's
+// program and this computer's identity.
+struct FolderCheck {
+    CheckFormSetup form;
+    InstallationCheck composed;
     std::string verificationProblem; // why a switched-on verification is missing, else empty
 };
 
 // Needs a QGuiApplication for the fonts. A refused entry is the composer's error.
-Result<InstallationCheck> composeInInstallation(const std::filesystem::path& folder, const CheckEntry& entry,
-                                                const LocaleFormat& locale);
+Result<FolderCheck> composeInFolder(const std::filesystem::path& folder, const CheckEntry& entry,
+                                    const LocaleFormat& locale);
 
 } // namespace fernvale::tool

@@ -45,13 +45,11 @@ int fail(const std::string& message) {
 }
 
 // The pattern Print uses: the installation's prefs.dat as the check form window reads it, or the
-// window's design value without one.
+// window's design value without one. The pattern does not depend on the fonts.
 std::string installationPattern(const std::filesystem::path& folder) {
-    CheckFormSettings settings;
-    PreferenceLines lines;
-    if (lines.load(folder / "prefs.dat"))
-        applyPreferenceLines(lines, settings, [](const std::string& name) { return std::optional<std::string>(name); });
-    return settings.pattern;
+    return loadCheckFormSetup(folder / "prefs.dat",
+                              [](const std::string& name) { return std::optional<std::string>(name); })
+        .settings.pattern;
 }
 
 } // namespace

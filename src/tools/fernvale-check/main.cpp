@@ -28,6 +28,8 @@ Commands:
                                smaller one (down to 6) when the words and cents
                                would not fit otherwise
         memo                   the memo (empty for none)
+        font                   the font of the check texts (line 17 of prefs.dat)
+        font_size              its size in points
         verification           the check verification text (when switched on)
       --amount    the amount as typed into the amount box (digits, ".", two decimals)
       --memo      omitted means no memo

@@ -3,6 +3,7 @@
 #include "core/check/Verification.h"
 #include "core/legend/LegendFiles.h"
 #include "core/legend/PayeeList.h"
+#include "core/print/InstallationCheck.h"
 #include "core/store/StoreStartup.h"
 #include "ui/app/PassphrasePanel.h"
 #include "ui/checkform/CheckFormWindow.h"
@@ -390,14 +391,28 @@ CheckEntry MainWindow::currentEntry() const {
 }
 
 void MainWindow::printCheck() {
+    const CheckEntry entry = currentEntry();
+    const PassphraseSource passphrase = [this]() -> std::optional<std::string> {
+        // Read afresh at every Print; a damaged record prints no number rather than a wrong one.
+        const auto stored =
+            decodeStoredPassphrase(m_context.storedPassphrase ? m_context.storedPassphrase() : std::nullopt);
+        if (!stored || !stored->has_value())
+            return std::nullopt;
+        return **stored;
+    };
+    struct NoIdentity : MachineIdentity {
+        std::string userName() const override { return {}; }
+        std::optional<ProductKeyBytes> productKeyBytes() const override { return std::nullopt; }
+    };
+    const NoIdentity none;
+    const MachineIdentity& identity = m_context.identity ? *m_context.identity : none;
     const QtFontMeasurer measurer;
-    const CheckFormSettings& settings = m_checkForm->settings();
-    auto check = composeCheckForPrint(currentEntry(), settings.checkOptions(), m_context.locale,
-                                      settings.writtenAmountLength(), m_checkForm->checkFont(), measurer);
-    if (!check) {
-        if (check.error().code != ErrorCode::Refused)
+    auto composed = composeInstallationCheck(entry, m_prefs, m_checkForm->settings(), m_context.locale, measurer,
+                                             passphrase, identity);
+    if (!composed) {
+        if (composed.error().code != ErrorCode::Refused)
             return; // more dollars than words: the action ends quietly
-        const QString message = QString::fromStdString(check.error().detail);
+        const QString message = QString::fromStdString(composed.error().detail);
         if (message == QLatin1String(EntryMessage::InvalidAmount)) {
             const QRect frame = frameGeometry();
             DesktopPointer::instance().moveTo(
@@ -406,26 +421,7 @@ void MainWindow::printCheck() {
         Messages::plain(this, message);
         return;
     }
-    m_checkForm->showComposed(*check, currentEntry().date);
-    if (settings.useVerification)
-        m_checkForm->showVerification(verificationText(*check));
-}
-
-Verification MainWindow::verificationText(const ComposedCheck& check) const {
-    // Read afresh at every Print; a damaged record prints no number rather than a wrong one.
-    const CheckFormSettings& settings = m_checkForm->settings();
-    const auto stored =
-        decodeStoredPassphrase(m_context.storedPassphrase ? m_context.storedPassphrase() : std::nullopt);
-    if (!stored || !stored->has_value())
-        return Verification{{}, settings.pattern};
-    struct NoIdentity : MachineIdentity {
-        std::string userName() const override { return {}; }
-        std::optional<ProductKeyBytes> productKeyBytes() const override { return std::nullopt; }
-    };
-    const NoIdentity none;
-    const MachineIdentity& identity = m_context.identity ? *m_context.identity : none;
-    return composeCheckVerification(check, **stored, identity, settings.pattern, settings.unabridged,
-                                    settings.useSignature);
+    m_checkForm->showComposed(*composed, entry.date);
 }
 
 void MainWindow::testFill() {

@@ -124,8 +124,6 @@ private:
         if (m_stayOnTop)
             toggleStayOnTop();
     }
-    // Print's verification text for the composed check (empty without a usable passphrase).
-    Verification verificationText(const ComposedCheck& check) const;
 
     MainWindowContext m_context;
     PreferenceLines m_prefs;

@@ -181,11 +181,6 @@ void CheckBandView::showPattern(const std::string& pattern) {
     m_report.label(CheckFieldId::Verification).caption = pattern;
 }
 
-void CheckBandView::showVerificationText(const std::string& text) {
-    m_report.label(CheckFieldId::Verification).caption = text;
-    refreshItem(CheckFieldId::Verification);
-}
-
 void CheckBandView::setSignaturePicture(const Bitmap& picture) {
     m_report.signature().picture = picture;
     refreshItem(CheckFieldId::Signature);

@@ -56,7 +56,6 @@ public:
     // The verification pattern, which the verification box and item show until a check's
     // verification text replaces it.
     void showPattern(const std::string& pattern);
-    void showVerificationText(const std::string& text);
     // The signature item's picture; a loaded signature replaces the placeholder.
     void setSignaturePicture(const Bitmap& picture);
 

@@ -196,26 +196,25 @@ void CheckFormWindow::cancelLayout() {
 
 // ----- print mode -----
 
-void CheckFormWindow::showComposed(const ComposedCheck& check, const Date& date, const std::string& verification) {
+void CheckFormWindow::showComposed(const InstallationCheck& composed, const Date& date) {
     m_layoutEditor->close();
     m_printMode->setButtonsShown(true);
     m_printMode->setSignatureControlsShown(true);
 
     readControls();
-    m_view->showCheck(check, m_settings, checkFont(), verification);
-    m_printMode->setCheck(check, date);
+    m_view->showCheck(composed.check, m_settings, composed.font,
+                      composed.verification ? composed.verification->text : std::string());
+    if (composed.verification) {
+        m_settings.pattern = composed.verification->pattern;
+        m_preferences->setPattern(composed.verification->pattern);
+    }
+    m_printMode->setCheck(composed.check, date);
     if (!isVisible()) {
         setWindowModality(Qt::NonModal);
         centreOnScreen();
     }
     show();
     raise();
-}
-
-void CheckFormWindow::showVerification(const Verification& verification) {
-    m_view->showVerificationText(verification.text);
-    m_settings.pattern = verification.pattern;
-    m_preferences->setPattern(verification.pattern);
 }
 
 void CheckFormWindow::printCheck() {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/check/CheckComposer.h"
-#include "core/check/Verification.h"
 #include "core/prefs/CheckFormSettings.h"
+#include "core/print/InstallationCheck.h"
 #include "ui/checkform/CheckPrintMode.h"
 
 #include <QWidget>
@@ -36,12 +36,11 @@ public:
     // The font of the check texts: line 17 at the size box's size.
     FontSpec checkFont() const { return checkTextFont(m_lines, m_settings); }
 
-    // Print mode: puts a composed check into the boxes and band items and shows the window
-    // without blocking. date is the check's calendar date, which the legend records.
-    void showComposed(const ComposedCheck& check, const Date& date = Date{}, const std::string& verification = {});
-    // Puts the verification text into its item (in the item's own font) and takes the
-    // normalised pattern back into the pattern box.
-    void showVerification(const Verification& verification);
+    // Print mode: puts a composed check into the boxes and band items, in its font, and shows the
+    // window without blocking. date is the check's calendar date, which the legend records. The
+    // verification text goes into its item (in the item's own font) and the normalised pattern
+    // back into the pattern box.
+    void showComposed(const InstallationCheck& composed, const Date& date);
     // The "Form" command: the layout editor, modal unless the window is already shown.
     void openLayoutEditor();
 

@@ -82,10 +82,10 @@ void CheckPrintMode::print(Orientation orientation) {
     // check is always recorded; what cannot be recorded is not printed.
     CheckReport& report = m_view.report();
     const LegendSwitches switches = m_host.legendSwitches ? m_host.legendSwitches() : LegendSwitches{};
-    const auto line = makeCheckLegendLine(*m_check, m_checkDate, report.label(CheckFieldId::Verification).caption,
-                                          switches, m_host.locale);
+    const auto job = CheckPrintJob::prepare(*m_check, m_checkDate, report.label(CheckFieldId::Verification).caption,
+                                            switches, m_host.locale);
     std::optional<LegendGrid> legend = m_host.legend ? m_host.legend() : std::nullopt;
-    if (!line || !legend) {
+    if (!job || !legend) {
         setButtonsShown(true);
         setSignatureControlsShown(true);
         Messages::warning(&m_window, QStringLiteral("The legend cannot take this check, so it was not printed."),
@@ -101,10 +101,9 @@ void CheckPrintMode::print(Orientation orientation) {
     }
 
     QtPrintSurface surface(*m_printer);
-    const auto outcome =
-        printAndRecordCheck(report, orientation, surface, *line, &*legend, [this](const LegendGrid& grid) {
-            return m_host.commitLegend ? m_host.commitLegend(grid) : Status(Ok{});
-        });
+    const auto outcome = job->printAndRecord(report, orientation, surface, &*legend, [this](const LegendGrid& grid) {
+        return m_host.commitLegend ? m_host.commitLegend(grid) : Status(Ok{});
+    });
     if (!outcome) {
         // The buttons come back, so the user can print again or cancel; the next Print starts
         // from a fresh printer, whatever state the failed job left this one in.

@@ -47,8 +47,7 @@ PreferencesPanel::PreferencesPanel(QWidget* parent) : QFrame(parent) {
     m_slider->setRange(kSliderMinimum, kSliderMaximum);
     m_slider->setSingleStep(1);
     m_slider->setPageStep(1);
-    m_slider->setValue(410);
-    m_sliderNumber = navyLabel(this, QStringLiteral("410"), 158, 33);
+    m_sliderNumber = navyLabel(this, QString(), 158, 33);
     connect(m_slider, &QSlider::valueChanged, this, &PreferencesPanel::onSliderMoved);
 
     m_landscape = navyCheckBox(this, QStringLiteral("Print Landscape"), 11, 61);
@@ -69,12 +68,10 @@ PreferencesPanel::PreferencesPanel(QWidget* parent) : QFrame(parent) {
     m_fontSample->setGeometry(107, 146, 84, 17);
     m_fontSample->setAlignment(Qt::AlignCenter);
     setBackground(m_fontSample, kSample);
-    m_fontSample->setFont(layoutFont(kFieldBoxFont));
     m_fontPicker = new QComboBox(this);
     m_fontPicker->setGeometry(12, 163, 178, 20);
     for (const std::string& family : trueTypeFamilies())
         addFontItem(m_fontPicker, toQt(family));
-    m_fontPicker->setCurrentIndex(-1);
     connect(m_fontPicker, &QComboBox::activated, this, [this](int index) {
         if (index < 0)
             return;
@@ -87,7 +84,6 @@ PreferencesPanel::PreferencesPanel(QWidget* parent) : QFrame(parent) {
     m_sizeBox->setGeometry(12, 201, 38, 21);
     m_sizeBox->setMaxLength(2);
     m_sizeBox->setValidator(new FontSizeValidator(m_sizeBox));
-    m_sizeBox->setText(QStringLiteral("0"));
     connect(m_sizeBox, &QLineEdit::textChanged, this, &PreferencesPanel::updateFontSample);
 
     navyLabel(this, QStringLiteral("MD5 Signature Verification pattern:"), 14, 228);
@@ -96,6 +92,10 @@ PreferencesPanel::PreferencesPanel(QWidget* parent) : QFrame(parent) {
     m_patternBox->setGeometry(12, 242, 177, 19);
     m_patternBox->setFont(screenFont("Small Fonts", 7));
     setTextColor(m_patternBox, kNavy);
+
+    showSettings(CheckFormSettings{});
+    // The sample's design font, until the first font or size reaches it.
+    m_fontSample->setFont(layoutFont(kFieldBoxFont));
 }
 
 void PreferencesPanel::showSettings(const CheckFormSettings& settings) {

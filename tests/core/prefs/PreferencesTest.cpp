@@ -178,7 +178,8 @@ TEST(ApplyPreferenceLines, EdgeCases) {
              EXPECT_EQ(s.fontSize(), 0);
              EXPECT_TRUE(s.checkLandscape) << "the lines after it still apply";
          }},
-        {"size out of range keeps the box", 18, "13", [](const auto& s, const auto&) { EXPECT_EQ(s.fontSize(), 10); }},
+        {"size out of range keeps the box at its design 0", 18, "13",
+         [](const auto& s, const auto&) { EXPECT_EQ(s.fontSizeText, "0"); }},
         {"orientation in other case is portrait", 19, "POLANDSCAPE",
          [](const auto& s, const auto&) { EXPECT_FALSE(s.checkLandscape); }},
         {"word with trailing blank is off", 21, "Print Check No ",
@@ -241,7 +242,9 @@ TEST(ApplyPreferenceLines, StopsAtTheFirstBadIntegerLine) {
     EXPECT_EQ(settings.boxes[7].top, 17) << "all tops came first";
     EXPECT_EQ(settings.boxes[0].left, -20);
     EXPECT_EQ(settings.boxes[1].left, CheckFormSettings{}.boxes[1].left) << "design value kept";
-    EXPECT_EQ(settings.fontName, "Verdana") << "nothing after the stop applies";
+    EXPECT_EQ(settings.fontName, "") << "nothing after the stop applies: no font is chosen at design";
+    EXPECT_EQ(settings.sliderPosition, 410);
+    EXPECT_EQ(settings.writtenAmountLength(), 599) << "the written amount box keeps its design width";
     EXPECT_EQ(lines.get(9), "oops") << "the lines themselves are not changed";
 
     PreferenceLines empty;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/check/CheckComposer.h"
+#include "core/check/Verification.h"
+#include "core/platform/LocaleFormat.h"
+#include "core/platform/MachineIdentity.h"
+#include "core/prefs/CheckFormSettings.h"
+#include "core/text/Result.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace fernvale {
+
+// The verification number's passphrase, asked for only when the form has verification switched
+// on; nothing when none is stored or the stored one is damaged (the check then carries no number
+// rather than a wrong one).
+using PassphraseSource = std::function<std::optional<std::string>()>;
+
+// Everything the check form receives for one check of an installation.
+struct InstallationCheck {
+    ComposedCheck check;
+    // The check texts' font: line 17 of the preference lines at the size box's size.
+    FontSpec font;
+    // With "Use MD5 Check Verificaton" on: the verification text (empty without a passphrase) and
+    // the pattern normalised to its marks, which the pattern box takes back.
+    std::optional<Verification> verification;
+    // What the verification item shows, which "Include MD5 in legend" records: the verification
+    // text when switched on, otherwise the pattern that applying the preferences put there.
+    std::string verificationItemText;
+};
+
+// Composes a check as Print does in an installation, for the main window and fernvale-check
+// alike: the entry refused or composed (a refusal is the composer's error, with the message the
+// user is shown), the written amount fitted to the written amount length in the check texts'
+// font (or a smaller size of it), and the verification text when the settings switch it on.
+Result<InstallationCheck> composeInstallationCheck(const CheckEntry& entry, const PreferenceLines& lines,
+                                                   const CheckFormSettings& settings, const LocaleFormat& locale,
+                                                   const FontMeasurer& measurer,
+                                                   const PassphraseSource& passphrase, const MachineIdentity& identity);
+
+} // namespace fernvale
