@@ -3,9 +3,9 @@
 // surface and once to a 600-dpi PDF through Qt.
 #include "core/print/CheckPrinting.h"
 #include "core/print/RecordingSurface.h"
+#include "qt/platform/QtTextMeasurer.h"
+#include "qt/print/QtPrintSurface.h"
 #include "support/TempFolder.h"
-#include "ui/platform/QtTextMeasurer.h"
-#include "ui/print/QtPrintSurface.h"
 
 #include <QGuiApplication>
 #include <QPrinter>

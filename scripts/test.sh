@@ -18,3 +18,8 @@ if [ -x scripts/cups-test-server.sh ]; then
     trap fernvale_stop_cups EXIT
 fi
 ctest --preset dev --parallel "$(nproc)"
+
+# Without the windows: the core, the Qt adapters, fernvale-check and their tests build and pass on
+# their own, so the tool never comes to need the windows' library.
+bash scripts/build.sh nogui
+ctest --preset nogui --parallel "$(nproc)"

@@ -4,8 +4,8 @@
 #include "core/platform/PosixStoreSystem.h"
 #include "core/store/ExeTag.h"
 #include "core/store/StoreStartup.h"
+#include "qt/platform/FontCatalog.h"
 #include "ui/app/MainWindow.h"
-#include "ui/platform/FontCatalog.h"
 #include "ui/platform/SessionGuard.h"
 
 #include <QApplication>

@@ -2,6 +2,8 @@
 
 #include "core/prefs/CheckFormSettings.h"
 #include "core/print/PageConversion.h"
+#include "qt/platform/QtText.h"
+#include "qt/platform/QtTextMeasurer.h"
 #include "support/FixedPitchMeasurer.h"
 #include "support/PdfReadback.h"
 #include "support/TempFolder.h"
@@ -10,8 +12,6 @@
 #include "ui/checkform/LayoutEditor.h"
 #include "ui/checkform/LayoutHelpPanel.h"
 #include "ui/checkform/PreferencesPanel.h"
-#include "ui/platform/QtText.h"
-#include "ui/platform/QtTextMeasurer.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,6 +2,8 @@
 
 #include "core/legend/LegendFiles.h"
 #include "core/prefs/CheckFormSettings.h"
+#include "qt/platform/FontCatalog.h"
+#include "qt/platform/QtText.h"
 #include "support/TempFolder.h"
 #include "support/ToolRunner.h"
 #include "support/UiTestSupport.h"
@@ -9,8 +11,6 @@
 #include "ui/checkform/CheckFormWindow.h"
 #include "ui/legend/LegendTableModel.h"
 #include "ui/legend/PayeeListWindow.h"
-#include "ui/platform/FontCatalog.h"
-#include "ui/platform/QtText.h"
 
 #include <QAction>
 #include <QCalendarWidget>

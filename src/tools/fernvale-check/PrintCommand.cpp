@@ -1,10 +1,10 @@
 #include "core/legend/LegendFiles.h"
 #include "core/prefs/CheckFormSettings.h"
 #include "core/print/CheckPrinting.h"
+#include "qt/platform/QtText.h"
+#include "qt/print/QtPrintSurface.h"
 #include "tools/fernvale-check/Commands.h"
 #include "tools/fernvale-check/ToolSupport.h"
-#include "ui/platform/QtText.h"
-#include "ui/print/QtPrintSurface.h"
 
 #include <QGuiApplication>
 #include <QPrinter>

@@ -4,9 +4,9 @@
 #include "core/platform/PosixStoreSystem.h"
 #include "core/store/StoreStartup.h"
 #include "core/text/Cp1252.h"
+#include "qt/platform/FontCatalog.h"
+#include "qt/platform/QtTextMeasurer.h"
 #include "tools/fernvale-check/Commands.h"
-#include "ui/platform/FontCatalog.h"
-#include "ui/platform/QtTextMeasurer.h"
 
 #include <QByteArray>
 #include <QString>

@@ -5,6 +5,8 @@
 #include "core/legend/PayeeList.h"
 #include "core/print/InstallationCheck.h"
 #include "core/store/StoreStartup.h"
+#include "qt/platform/QtText.h"
+#include "qt/platform/QtTextMeasurer.h"
 #include "ui/app/PassphrasePanel.h"
 #include "ui/checkform/CheckFormWindow.h"
 #include "ui/legend/LegendController.h"
@@ -12,8 +14,6 @@
 #include "ui/legend/PayeeListWindow.h"
 #include "ui/platform/DesktopPointer.h"
 #include "ui/platform/GlobalHotKey.h"
-#include "ui/platform/QtText.h"
-#include "ui/platform/QtTextMeasurer.h"
 #include "ui/widgets/Messages.h"
 
 #include <QApplication>

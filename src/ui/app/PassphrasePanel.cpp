@@ -2,7 +2,7 @@
 
 #include "core/check/Verification.h"
 #include "core/store/Base32.h"
-#include "ui/platform/QtText.h"
+#include "qt/platform/QtText.h"
 #include "ui/widgets/Messages.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "ui/checkform/CheckBandView.h"
 
+#include "qt/platform/QtText.h"
+#include "qt/platform/QtTextMeasurer.h"
+#include "qt/print/QtPrintSurface.h"
 #include "ui/checkform/CheckFormLook.h"
-#include "ui/platform/QtText.h"
-#include "ui/platform/QtTextMeasurer.h"
-#include "ui/print/QtPrintSurface.h"
 
 #include <QLabel>
 #include <QLineEdit>

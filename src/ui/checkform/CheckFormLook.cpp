@@ -1,6 +1,6 @@
 #include "ui/checkform/CheckFormLook.h"
 
-#include "ui/platform/QtTextMeasurer.h"
+#include "qt/platform/QtTextMeasurer.h"
 
 #include <QCheckBox>
 #include <QLabel>

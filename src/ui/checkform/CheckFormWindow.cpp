@@ -1,11 +1,11 @@
 #include "ui/checkform/CheckFormWindow.h"
 
+#include "qt/platform/QtText.h"
 #include "ui/checkform/CheckBandView.h"
 #include "ui/checkform/CheckFormLook.h"
 #include "ui/checkform/LayoutEditor.h"
 #include "ui/checkform/LayoutHelpPanel.h"
 #include "ui/checkform/PreferencesPanel.h"
-#include "ui/platform/QtText.h"
 #include "ui/widgets/Messages.h"
 
 #include <QCloseEvent>

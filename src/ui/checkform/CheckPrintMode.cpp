@@ -1,9 +1,9 @@
 #include "ui/checkform/CheckPrintMode.h"
 
+#include "qt/platform/QtText.h"
+#include "qt/print/QtPrintSurface.h"
 #include "ui/checkform/CheckBandView.h"
 #include "ui/checkform/CheckFormLook.h"
-#include "ui/platform/QtText.h"
-#include "ui/print/QtPrintSurface.h"
 #include "ui/widgets/Messages.h"
 
 #include <QPrintDialog>

@@ -1,6 +1,6 @@
 #include "ui/checkform/LayoutHelpPanel.h"
 
-#include "ui/platform/QtTextMeasurer.h"
+#include "qt/platform/QtTextMeasurer.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "ui/checkform/PreferencesPanel.h"
 
+#include "qt/platform/FontCatalog.h"
+#include "qt/platform/QtText.h"
+#include "qt/platform/QtTextMeasurer.h"
 #include "ui/checkform/CheckFormLook.h"
-#include "ui/platform/FontCatalog.h"
-#include "ui/platform/QtText.h"
-#include "ui/platform/QtTextMeasurer.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,9 +3,9 @@
 #include "core/legend/Archive.h"
 #include "core/legend/LegendMessages.h"
 #include "core/legend/LegendPrintout.h"
+#include "qt/platform/QtText.h"
 #include "ui/legend/TextPrinting.h"
 #include "ui/platform/DesktopPointer.h"
-#include "ui/platform/QtText.h"
 #include "ui/widgets/Messages.h"
 
 #include <QGuiApplication>

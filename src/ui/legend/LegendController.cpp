@@ -2,12 +2,12 @@
 
 #include "core/legend/Archive.h"
 #include "core/legend/LegendPrintout.h"
+#include "qt/platform/QtText.h"
 #include "ui/legend/ArchiveWindow.h"
 #include "ui/legend/LegendCalendarPanel.h"
 #include "ui/legend/LegendTableModel.h"
 #include "ui/legend/TextPrinting.h"
 #include "ui/platform/DesktopPointer.h"
-#include "ui/platform/QtText.h"
 #include "ui/widgets/Messages.h"
 
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "ui/legend/LegendTableModel.h"
 
-#include "ui/platform/QtText.h"
+#include "qt/platform/QtText.h"
 
 #include <QBrush>
 #include <QColor>

@@ -1,8 +1,8 @@
 #include "ui/legend/PayeeListWindow.h"
 
 #include "core/legend/PayeeList.h"
+#include "qt/platform/QtText.h"
 #include "ui/platform/DesktopPointer.h"
-#include "ui/platform/QtText.h"
 #include "ui/widgets/Messages.h"
 
 #include <QPlainTextEdit>

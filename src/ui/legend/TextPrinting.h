@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/text/Result.h"
-#include "ui/print/QtLinePrinter.h"
+#include "qt/print/QtLinePrinter.h"
 
 #include <QObject>
 #include <QPrinter>

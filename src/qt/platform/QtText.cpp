@@ -1,4 +1,4 @@
-#include "ui/platform/QtText.h"
+#include "qt/platform/QtText.h"
 
 #include "core/text/Cp1252.h"
 

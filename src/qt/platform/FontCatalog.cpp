@@ -1,4 +1,4 @@
-#include "ui/platform/FontCatalog.h"
+#include "qt/platform/FontCatalog.h"
 
 #include "core/text/Cp1252.h"
 

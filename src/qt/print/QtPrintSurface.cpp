@@ -1,6 +1,6 @@
-#include "ui/print/QtPrintSurface.h"
+#include "qt/print/QtPrintSurface.h"
 
-#include "ui/platform/QtText.h"
+#include "qt/platform/QtText.h"
 
 #include <QImage>
 #include <QPageLayout>

@@ -1,7 +1,7 @@
 #include "core/legend/LegendPrintout.h"
+#include "qt/print/QtLinePrinter.h"
+#include "qt/print/QtPrintSurface.h"
 #include "support/TempFolder.h"
-#include "ui/print/QtLinePrinter.h"
-#include "ui/print/QtPrintSurface.h"
 
 #include <QGuiApplication>
 #include <QPageLayout>

@@ -1,8 +1,8 @@
 #include "core/print/CheckPrinting.h"
 #include "core/print/PageConversion.h"
+#include "qt/print/QtPrintSurface.h"
 #include "support/PdfReadback.h"
 #include "support/TempFolder.h"
-#include "ui/print/QtPrintSurface.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "ui/platform/QtTextMeasurer.h"
+#include "qt/platform/QtTextMeasurer.h"
 
-#include "ui/platform/QtText.h"
+#include "qt/platform/QtText.h"
 
 #include <QtMath>
 

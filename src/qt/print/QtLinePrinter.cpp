@@ -1,7 +1,7 @@
-#include "ui/print/QtLinePrinter.h"
+#include "qt/print/QtLinePrinter.h"
 
-#include "ui/platform/QtText.h"
-#include "ui/print/QtPrintSurface.h"
+#include "qt/platform/QtText.h"
+#include "qt/print/QtPrintSurface.h"
 
 #include <QFontMetrics>
 #include <QPainter>
