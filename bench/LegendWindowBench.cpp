@@ -2,7 +2,7 @@
 // model's refresh and the validation colours, under the offscreen platform.
 #include "core/legend/LegendFiles.h"
 #include "core/prefs/CheckFormSettings.h"
-#include "support/TempFolder.h"
+#include "support/ScratchInstallation.h"
 #include "support/UiTestSupport.h"
 #include "ui/app/MainWindow.h"
 #include "ui/legend/LegendController.h"
@@ -15,9 +15,6 @@ using namespace fernvale;
 namespace {
 
 void BM_CalcBalanceButton(benchmark::State& state) {
-    test::TempFolder folder;
-    defaultPreferenceLines().save(folder / "prefs.dat");
-    folder.write("com.dat", "Acme\r\n");
     LegendGrid grid;
     grid.resize(std::size_t(state.range(0)));
     for (std::size_t r = 0; r < grid.rowCount(); ++r) {
@@ -25,9 +22,9 @@ void BM_CalcBalanceButton(benchmark::State& state) {
         grid.setCell(r, LegendColumn::Amount, "-" + std::to_string(r % 5000) + ".25");
         grid.setCell(r, LegendColumn::Transaction, "Acme Supply Company");
     }
-    saveGrid(folder.path(), grid);
+    const test::ScratchInstallation installation(grid, "Acme\r\n");
     MainWindowContext context;
-    context.folder = folder.path();
+    context.folder = installation.path();
     context.today = [] { return Date{2026, 3, 7}; };
     context.storedPassphrase = [] { return std::optional<std::string>("secret"); };
     context.findFont = [](const std::string& name) { return std::optional<std::string>(name); };

@@ -1,7 +1,7 @@
 // How long the main window takes to load a legend of 1,000 to 100,000 rows when it activates.
 #include "core/legend/LegendFiles.h"
 #include "core/prefs/CheckFormSettings.h"
-#include "support/TempFolder.h"
+#include "support/ScratchInstallation.h"
 #include "ui/app/MainWindow.h"
 #include "ui/legend/LegendTableModel.h"
 
@@ -13,9 +13,6 @@ using namespace fernvale;
 namespace {
 
 void BM_MainWindowLegendReload(benchmark::State& state) {
-    test::TempFolder folder;
-    defaultPreferenceLines().save(folder / "prefs.dat");
-    folder.write("com.dat", "");
     LegendGrid grid;
     grid.resize(std::size_t(state.range(0)));
     for (std::size_t r = 0; r < grid.rowCount(); ++r) {
@@ -24,10 +21,10 @@ void BM_MainWindowLegendReload(benchmark::State& state) {
         grid.setCell(r, LegendColumn::Amount, "-12.25");
         grid.setCell(r, LegendColumn::Transaction, "Acme Supply Company   : Account 7734 rent");
     }
-    saveGrid(folder.path(), grid);
+    const test::ScratchInstallation installation(grid, "");
 
     MainWindowContext context;
-    context.folder = folder.path();
+    context.folder = installation.path();
     context.storedPassphrase = [] { return std::optional<std::string>("x"); };
     MainWindow window(context);
     window.show();

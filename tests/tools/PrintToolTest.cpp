@@ -1,15 +1,13 @@
 #include "core/legend/LegendFiles.h"
+#include "support/CupsQueue.h"
 #include "support/PdfReadback.h"
 #include "support/TempFolder.h"
 #include "support/ToolRunner.h"
 
 #include <array>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <thread>
 
 using namespace fernvale;
 
@@ -122,27 +120,16 @@ TEST_F(PrintTool, APrinterThatIsNotThereIsAClearFailure) {
 }
 
 TEST_F(PrintTool, PrintsThroughACupsQueue) {
-    const char* queue = std::getenv("FERNVALE_TEST_PRINTER");
-    const char* pdfFolder = std::getenv("FERNVALE_CUPS_PDF_DIR");
-    if (!std::getenv("CUPS_SERVER") || !queue || !pdfFolder)
-        GTEST_SKIP()
-            << "CUPS_SERVER is not set: run the tests through scripts/test.sh, which starts a private CUPS server";
-    const std::string token =
-        "Tool" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000000);
-    const auto result = print(std::string("--printer ") + queue + " --amount 25.00 --payee " + token +
-                              " --number 1001 --date 2026-03-07");
+    const auto cups = test::testCupsQueue();
+    if (!cups)
+        GTEST_SKIP() << test::kNoCupsServer;
+    const std::string token = test::uniqueJobToken("Tool");
+    const auto result =
+        print("--printer " + cups->queue + " --amount 25.00 --payee " + token + " --number 1001 --date 2026-03-07");
     ASSERT_EQ(result.status, 0) << result.out;
     EXPECT_EQ(legend().cell(0, LegendColumn::Transaction), token);
 
-    bool found = false;
-    for (int i = 0; i < 300 && !found; ++i) {
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(pdfFolder, ec))
-            if (entry.path().filename().string().find(token) != std::string::npos && test::pdfPageSize(entry.path())) {
-                found = true;
-                std::filesystem::remove(entry.path());
-            }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    EXPECT_TRUE(found) << "no PDF for " << token << " in " << pdfFolder;
+    const auto pdf = test::waitForQueuedPdf(cups->pdfFolder, token);
+    ASSERT_TRUE(pdf) << "no PDF for " << token << " in " << cups->pdfFolder;
+    std::filesystem::remove(*pdf);
 }

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
 #include <sys/wait.h>
 
 using namespace fernvale;
@@ -123,12 +124,23 @@ TEST_F(VerifyTool, RefusesWhatItCannotVerify) {
     EXPECT_EQ(verify(kEntries).status, 2);
 }
 
+// The unabridged number of this computer and account, computed by an implementation of its own
+// (Python's hashlib and hmac over /etc/machine-id and the account name), or nothing to skip.
+std::optional<std::string> thisMachinesNumber() {
+    if (std::string(FERNVALE_PYTHON3).empty())
+        return std::nullopt;
+    const ToolRun expected = run(std::string(FERNVALE_PYTHON3) + " " + FERNVALE_MACHINE_VERIFICATION +
+                                 " 'Secret pass' 'Acme Corp' 12.00 12/12/2026");
+    if (expected.status != 0 || expected.out.size() != 33)
+        return std::nullopt;
+    return expected.out.substr(0, 32);
+}
+
 TEST_F(VerifyTool, ThisComputerAndAccountByDefault) {
-    const LinuxMachineIdentity machine;
-    VerificationInput in{"Secret pass", "", "", "Acme Corp", "12.00", "12/12/2026", "", false, false};
-    appendProductKey(machine, in.productKey);
-    assignUserName(machine, in.userName);
-    EXPECT_EQ(verify(kEntries + " --pattern ''").out, composeVerification(in).text + "\n");
+    const auto expected = thisMachinesNumber();
+    if (!expected)
+        GTEST_SKIP() << "python3 or a machine id is missing";
+    EXPECT_EQ(verify(kEntries + " --unabridged --pattern ''").out, *expected + "\n");
 }
 
 TEST_F(VerifyTool, ComposePrintsTheSameVerificationWhenSwitchedOn) {
@@ -147,6 +159,15 @@ TEST_F(VerifyTool, ComposePrintsTheSameVerificationWhenSwitchedOn) {
     const std::string expected = verify(kEntries).out;
     ASSERT_EQ(expected.rfind("MD5 VeriSig: ", 0), 0u) << expected;
     EXPECT_NE(composed.out.find("verification\t" + expected), std::string::npos) << composed.out;
+
+    // The unabridged number with an empty pattern is the digest itself.
+    const auto number = thisMachinesNumber();
+    if (!number)
+        GTEST_SKIP() << "python3 or a machine id is missing";
+    lines.put(PrefLine::Unabridged, PrefWord::Unabridged);
+    lines.put(PrefLine::Pattern, "");
+    ASSERT_TRUE(lines.save(m_folder / "prefs.dat"));
+    EXPECT_NE(compose().out.find("verification\t" + *number + "\n"), std::string::npos);
 }
 
 // The check as printed (to PDF, read back) carries the number that verify recomputes from the

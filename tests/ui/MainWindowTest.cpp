@@ -4,7 +4,8 @@
 #include "core/prefs/CheckFormSettings.h"
 #include "qt/platform/FontCatalog.h"
 #include "qt/platform/QtText.h"
-#include "support/TempFolder.h"
+#include "support/EntryPanelDriving.h"
+#include "support/ScratchInstallation.h"
 #include "support/ToolRunner.h"
 #include "support/UiTestSupport.h"
 #include "ui/checkform/CheckBandView.h"
@@ -33,16 +34,15 @@ using namespace fernvale;
 namespace {
 
 // An installation folder with the shipped files, a payee list and a small legend.
-struct Installation {
-    test::TempFolder folder;
-    Installation() {
-        defaultPreferenceLines().save(folder / "prefs.dat");
-        folder.write("com.dat", "Acme;Account 7\r\nBob's Garage\r\n");
-        LegendGrid grid;
-        grid.setCell(0, LegendColumn::Number, "1001");
-        grid.setCell(0, LegendColumn::Amount, "-25.00");
-        saveGrid(folder.path(), grid);
-    }
+LegendGrid oneCheck() {
+    LegendGrid grid;
+    grid.setCell(0, LegendColumn::Number, "1001");
+    grid.setCell(0, LegendColumn::Amount, "-25.00");
+    return grid;
+}
+
+struct Installation : test::ScratchInstallation {
+    Installation() : ScratchInstallation(oneCheck(), "Acme;Account 7\r\nBob's Garage\r\n") {}
 };
 
 std::unique_ptr<MainWindow> makeWindow(
@@ -61,8 +61,7 @@ std::unique_ptr<MainWindow> makeWindow(
 
 void fillEntry(MainWindow& w, const QString& amount, const QString& payee, const QString& memo, const QString& number) {
     w.amountBox()->setText(amount);
-    w.payeeBox()->setEditText(payee);
-    QTest::qWait(5); // the split tick
+    QVERIFY(test::enterPayee(w, payee));
     w.memoBox()->setText(memo);
     w.checkNumberBox()->setText(number);
 }

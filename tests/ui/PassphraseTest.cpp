@@ -1,7 +1,10 @@
 #include "core/legend/LegendFiles.h"
 #include "core/prefs/CheckFormSettings.h"
 #include "core/store/Base32.h"
-#include "support/TempFolder.h"
+#include "support/EntryPanelDriving.h"
+#include "support/FixedIdentity.h"
+#include "support/ScratchInstallation.h"
+#include "support/ToolRunner.h"
 #include "support/UiTestSupport.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/PassphrasePanel.h"
@@ -25,25 +28,19 @@ using namespace fernvale;
 
 namespace {
 
-struct Installation {
-    test::TempFolder folder;
-    explicit Installation(bool verification = true) {
-        PreferenceLines lines = defaultPreferenceLines();
-        if (verification)
-            lines.put(PrefLine::UseVerification, PrefWord::UseVerification);
-        lines.save(folder / "prefs.dat");
-        folder.write("com.dat", "Acme Corp\r\n");
-        saveGrid(folder.path(), LegendGrid());
-    }
+PreferenceLines shippedPrefs(bool verification) {
+    PreferenceLines lines = defaultPreferenceLines();
+    if (verification)
+        lines.put(PrefLine::UseVerification, PrefWord::UseVerification);
+    return lines;
+}
+
+struct Installation : test::ScratchInstallation {
+    explicit Installation(bool verification = true)
+        : ScratchInstallation(LegendGrid(), "Acme Corp\r\n", shippedPrefs(verification)) {}
 };
 
-// Product key QWXBG9RBY2MCG7PKT6GWXP4VP and user alice.
-struct FixedIdentity : MachineIdentity {
-    std::string userName() const override { return "alice"; }
-    std::optional<ProductKeyBytes> productKeyBytes() const override {
-        return ProductKeyBytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    }
-};
+using test::FixedIdentity; // product key QWXBG9RBY2MCG7PKT6GWXP4VP and user alice
 
 // A store in memory: what the panel stored, and whether storing fails.
 struct MemoryStore {
@@ -71,13 +68,7 @@ std::unique_ptr<MainWindow> makeWindow(const Installation& install, MemoryStore&
 }
 
 std::string runTool(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        out.append(buffer.data(), n);
-    ::pclose(pipe);
-    return out;
+    return test::runTool(command).out;
 }
 
 } // namespace
@@ -203,8 +194,8 @@ private slots:
             auto w = makeWindow(install, store, std::move(identity));
             w->activate();
             w->amountBox()->setText(QStringLiteral("12"));
-            w->payeeBox()->setEditText(QStringLiteral("Acme Corp"));
-            QTest::qWait(5);
+            if (!test::enterPayee(*w, QStringLiteral("Acme Corp")))
+                return QStringLiteral("(the payee split never came)");
             w->checkNumberBox()->setText(QStringLiteral("1001"));
             w->printCheck();
             QLabel* label = w->checkForm()->bandView()->item(CheckFieldId::Verification);
@@ -231,8 +222,7 @@ private slots:
         auto w = makeWindow(install, store, std::make_shared<FixedIdentity>());
         w->activate();
         w->amountBox()->setText(QStringLiteral("12"));
-        w->payeeBox()->setEditText(QStringLiteral("Acme Corp"));
-        QTest::qWait(5);
+        QVERIFY(test::enterPayee(*w, QStringLiteral("Acme Corp")));
         w->checkNumberBox()->setText(QStringLiteral("1001"));
         w->printCheck();
         QVERIFY(!w->checkForm()->bandView()->item(CheckFieldId::Verification)->isVisibleTo(w->checkForm()));

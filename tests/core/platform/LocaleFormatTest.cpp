@@ -1,5 +1,8 @@
 #include "core/platform/LocaleFormat.h"
 
+#include "support/ScopedEnvironment.h"
+
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace fernvale;
@@ -40,9 +43,15 @@ TEST(IsValidDate, KnowsMonthLengthsAndLeapYears) {
 }
 
 TEST(SystemLocaleFormat, ThePlainCLocaleReadsAsEnUs) {
-    ::setenv("LC_ALL", "C", 1);
-    const LocaleFormat format = systemLocaleFormat();
-    ::unsetenv("LC_ALL");
-    EXPECT_EQ(format.shortDatePattern, "M/d/yyyy");
-    EXPECT_EQ(format.decimalSeparator, '.');
+    const char* before = std::getenv("LC_ALL");
+    const std::string outer = before ? before : "(unset)";
+    {
+        const test::ScopedEnvironment cLocale("LC_ALL", "C");
+        const LocaleFormat format = systemLocaleFormat();
+        EXPECT_EQ(format.shortDatePattern, "M/d/yyyy");
+        EXPECT_EQ(format.decimalSeparator, '.');
+    }
+    // The tests after this one run in the locale they were started in.
+    const char* after = std::getenv("LC_ALL");
+    EXPECT_EQ(after ? std::string(after) : std::string("(unset)"), outer);
 }

@@ -1,6 +1,7 @@
 #include "core/platform/MachineIdentity.h"
 
 #include "core/check/Verification.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 #include <cstdlib>
@@ -59,14 +60,8 @@ TEST(MachineIdentity, UserNameIsTheAccountNotTheEnvironment) {
     EXPECT_FALSE(name.empty());
     EXPECT_LE(name.size(), kMaxUserNameLength);
 
-    const char* saved = ::getenv("USER");
-    const std::string savedUser = saved ? saved : "";
-    ::setenv("USER", "somebody-else", 1);
+    const test::ScopedEnvironment otherUser("USER", "somebody-else");
     std::string again;
     assignUserName(LinuxMachineIdentity(), again);
-    if (saved)
-        ::setenv("USER", savedUser.c_str(), 1);
-    else
-        ::unsetenv("USER");
     EXPECT_EQ(again, name);
 }

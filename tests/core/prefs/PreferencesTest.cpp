@@ -1,4 +1,5 @@
 #include "core/prefs/CheckFormSettings.h"
+#include "support/GoldenFiles.h"
 #include "support/TempFolder.h"
 
 #include <cstdlib>
@@ -293,4 +294,32 @@ TEST(DefaultPreferences, CarryTheDesignPositions) {
     EXPECT_EQ(lines.get(16), "599"); // the written amount length
     EXPECT_EQ(lines.get(17), "DejaVu Sans");
     EXPECT_EQ(lines.get(19), "poPortrait");
+}
+
+// A prefs.dat as an older installation wrote it (code page 1252, CR LF) reads and writes back byte
+// for byte, and applies by line number.
+TEST(OlderInstallationFiles, PrefsDatReadsAndWritesBackByteForByte) {
+    const auto golden = test::goldenFolder("roundtrip") / "prefs.dat";
+    PreferenceLines lines;
+    ASSERT_TRUE(lines.load(golden));
+    ASSERT_EQ(lines.size(), 27u);
+    EXPECT_EQ(lines.get(PrefLine::Pattern), "Pr\xfc"
+                                            "fnummer: %%%%%%%%%%%%%%%%");
+    EXPECT_EQ(lines.get(PrefLine::Unabridged), "");
+
+    test::TempFolder written;
+    ASSERT_TRUE(lines.save(written / "prefs.dat"));
+    EXPECT_EQ(written.read("prefs.dat"), test::fileBytes(golden));
+
+    CheckFormSettings settings;
+    EXPECT_FALSE(applyPreferenceLines(lines, settings, findFont).stoppedAtLine);
+    EXPECT_EQ(settings.boxes[2].top, 188);
+    EXPECT_EQ(settings.boxes[2].left, 70);
+    EXPECT_EQ(settings.writtenAmountLength(), 560);
+    EXPECT_EQ(settings.fontName, "Verdana");
+    EXPECT_EQ(settings.fontSize(), 10);
+    EXPECT_FALSE(settings.checkLandscape);
+    EXPECT_TRUE(settings.envelopeLandscape);
+    EXPECT_TRUE(settings.printCheckNo && settings.useSignature && settings.useVerification);
+    EXPECT_FALSE(settings.unabridged);
 }

@@ -1,17 +1,15 @@
 #include "core/print/CheckPrinting.h"
 #include "core/print/PageConversion.h"
 #include "qt/print/QtPrintSurface.h"
+#include "support/CupsQueue.h"
 #include "support/PdfReadback.h"
 #include "support/TempFolder.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPrinter>
-#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <random>
-#include <thread>
 
 using namespace fernvale;
 
@@ -150,60 +148,20 @@ int main(int argc, char** argv) {
     return RUN_ALL_TESTS();
 }
 
-namespace {
-
-// The private CUPS server that scripts/cups-test-server.sh starts, or a reason to skip.
-struct CupsQueue {
-    std::string queue;
-    std::filesystem::path pdfFolder;
-};
-
-std::optional<CupsQueue> testQueue() {
-    const char* server = std::getenv("CUPS_SERVER");
-    const char* queue = std::getenv("FERNVALE_TEST_PRINTER");
-    const char* folder = std::getenv("FERNVALE_CUPS_PDF_DIR");
-    if (!server || !queue || !folder)
-        return std::nullopt;
-    return CupsQueue{queue, folder};
-}
-
-std::string uniqueToken() {
-    std::random_device rd;
-    return "T" + std::to_string(rd() % 1000000000u);
-}
-
-// cups-pdf names its files after the job's title, mangled; the token in the title finds ours.
-std::optional<std::filesystem::path> waitForPdf(const std::filesystem::path& folder, const std::string& token) {
-    for (int i = 0; i < 300; ++i) {
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-            const std::string name = entry.path().filename().string();
-            if (name.find(token) != std::string::npos && entry.path().extension() == ".pdf" &&
-                test::pdfPageSize(entry.path()))
-                return entry.path();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
 class CupsPrint : public ::testing::TestWithParam<Orientation> {};
 
 TEST_P(CupsPrint, EachFieldsInkStartsWhereTheLayoutPutsIt) {
-    const auto cups = testQueue();
+    const auto cups = test::testCupsQueue();
     if (!cups)
-        GTEST_SKIP()
-            << "CUPS_SERVER is not set: run the tests through scripts/test.sh, which starts a private CUPS server";
+        GTEST_SKIP() << test::kNoCupsServer;
     const Orientation orientation = GetParam();
     auto printer = makeQueuePrinter(QString::fromStdString(cups->queue));
     ASSERT_TRUE(printer) << printer.error().detail;
     const int dpi = (*printer)->resolution();
-    const std::string token = uniqueToken();
+    const std::string token = test::uniqueJobToken("T");
     ASSERT_TRUE(printCheck(**printer, orientation, "Acme " + token));
 
-    const auto pdf = waitForPdf(cups->pdfFolder, token);
+    const auto pdf = test::waitForQueuedPdf(cups->pdfFolder, token);
     ASSERT_TRUE(pdf) << "no PDF with " << token << " in " << cups->pdfFolder;
     constexpr int kRender = 150;
     auto page = test::renderPage(*pdf, kRender);
@@ -256,17 +214,16 @@ INSTANTIATE_TEST_SUITE_P(Orientations, CupsPrint, ::testing::Values(Orientation:
                          });
 
 TEST(CupsPrint, AQueueThatIsNotThereFailsAndRecordsNothing) {
-    const auto cups = testQueue();
+    const auto cups = test::testCupsQueue();
     if (!cups)
-        GTEST_SKIP()
-            << "CUPS_SERVER is not set: run the tests through scripts/test.sh, which starts a private CUPS server";
+        GTEST_SKIP() << test::kNoCupsServer;
     const auto missing = makeQueuePrinter(QStringLiteral("FernvaleNoSuchQueue"));
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().code, ErrorCode::Unavailable);
     EXPECT_NE(missing.error().detail.find("FernvaleNoSuchQueue"), std::string::npos);
 
     // A queue chosen in the dialog and removed before Print.
-    const std::string gone = "FernvaleGone" + uniqueToken();
+    const std::string gone = test::uniqueJobToken("FernvaleGone");
     ASSERT_EQ(
         test::runCommand("lpadmin -p " + gone + " -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null"),
         0);

@@ -1,6 +1,7 @@
 #include "core/legend/LegendPrintout.h"
 #include "qt/print/QtLinePrinter.h"
 #include "qt/print/QtPrintSurface.h"
+#include "support/CupsQueue.h"
 #include "support/TempFolder.h"
 
 #include <QGuiApplication>
@@ -9,13 +10,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <random>
 #include <sstream>
-#include <thread>
 
 using namespace fernvale;
 
@@ -252,32 +250,20 @@ TEST(TextLinePdf, ArchivePrintoutOfAnEmptyArchiveIsTheHeaderOnly) {
 }
 
 TEST(TextLineCups, ALegendPrintsThroughTheQueue) {
-    const char* server = std::getenv("CUPS_SERVER");
-    const char* queue = std::getenv("FERNVALE_TEST_PRINTER");
-    const char* out = std::getenv("FERNVALE_CUPS_PDF_DIR");
-    if (!server || !queue || !out)
-        GTEST_SKIP() << "CUPS_SERVER is not set: run through scripts/test.sh, which starts a private CUPS server";
-    const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromLocal8Bit(queue));
-    ASSERT_FALSE(info.isNull()) << "no queue " << queue;
+    const auto cups = test::testCupsQueue();
+    if (!cups)
+        GTEST_SKIP() << test::kNoCupsServer;
+    const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(cups->queue));
+    ASSERT_FALSE(info.isNull()) << "no queue " << cups->queue;
     QPrinter printer(info, QPrinter::HighResolution);
-    std::random_device rd;
-    const std::string token = "Legend" + std::to_string(rd() % 1000000000u);
+    const std::string token = test::uniqueJobToken("Legend");
     printer.setDocName(QString::fromStdString(token));
     LegendGrid grid = sampleLegend(3);
     grid.setCell(1, LegendColumn::Transaction, token);
     ASSERT_TRUE(printTextLines(printer, LinePrintFont{}, legendPrintoutLines(grid)));
 
-    std::optional<std::filesystem::path> pdf;
-    for (int i = 0; i < 300 && !pdf; ++i) {
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(out, ec))
-            if (entry.path().filename().string().find(token) != std::string::npos && entry.path().extension() == ".pdf")
-                pdf = entry.path();
-        if (!pdf)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_TRUE(pdf) << "no PDF for " << token << " in " << out;
-    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // cups-pdf may still be writing
+    const auto pdf = test::waitForQueuedPdf(cups->pdfFolder, token);
+    ASSERT_TRUE(pdf) << "no PDF for " << token << " in " << cups->pdfFolder;
     // The queue's PDF is rewritten by the PDF printer and carries no readable text, so the page
     // is compared as ink with the same lines printed to a PDF file by Qt.
     test::TempFolder folder;
@@ -302,10 +288,9 @@ TEST(TextLineCups, ALegendPrintsThroughTheQueue) {
 }
 
 TEST(TextLineCups, AQueueRemovedAfterTheDialogPrintsNothing) {
-    if (!std::getenv("CUPS_SERVER") || !std::getenv("FERNVALE_TEST_PRINTER"))
-        GTEST_SKIP() << "CUPS_SERVER is not set: run through scripts/test.sh, which starts a private CUPS server";
-    std::random_device rd;
-    const std::string gone = "FernvaleTextGone" + std::to_string(rd() % 1000000000u);
+    if (!test::testCupsQueue())
+        GTEST_SKIP() << test::kNoCupsServer;
+    const std::string gone = test::uniqueJobToken("FernvaleTextGone");
     ASSERT_TRUE(
         commandOutput("lpadmin -p " + gone + " -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null"));
     auto printer = makeQueuePrinter(QString::fromStdString(gone));

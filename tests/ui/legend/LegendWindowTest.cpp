@@ -2,7 +2,7 @@
 #include "core/legend/LegendFiles.h"
 #include "core/prefs/CheckFormSettings.h"
 #include "support/LegendRows.h"
-#include "support/TempFolder.h"
+#include "support/ScratchInstallation.h"
 #include "support/UiTestSupport.h"
 #include "ui/app/MainWindow.h"
 #include "ui/legend/ArchiveWindow.h"
@@ -33,14 +33,7 @@ const QPoint kCentre(960, 540); // the recording pointer's desktop is 1920 by 10
 
 using test::makeRow;
 
-struct Installation {
-    test::TempFolder folder;
-    explicit Installation(const LegendGrid& grid) {
-        defaultPreferenceLines().save(folder / "prefs.dat");
-        folder.write("com.dat", "Acme\r\n");
-        saveGrid(folder.path(), grid);
-    }
-};
+using Installation = test::ScratchInstallation;
 
 std::unique_ptr<MainWindow> makeWindow(const Installation& install) {
     MainWindowContext context;
@@ -351,10 +344,11 @@ private slots:
         Installation install{LegendGrid{}};
         test::RecordingPointer pointer;
         auto w = makeWindow(install);
-        w->show();
         // Activation sets the legend calendar back to today; let it happen before the clicks.
+        QSignalSpy reloaded(w.get(), &MainWindow::legendReloaded);
+        w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        QTest::qWait(20);
+        QTRY_VERIFY(!reloaded.isEmpty());
         LegendCalendarPanel* panel = w->legendController()->calendarPanel();
         QCalendarWidget* calendar = panel->calendar();
         selectRow(*w, 2);
@@ -383,8 +377,9 @@ private slots:
         auto* next = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth"));
         QVERIFY(next);
         QTest::mouseClick(next, Qt::LeftButton);
-        QTest::qWait(1);
         QCOMPARE(calendar->monthShown(), 4);
+        // The arrow's click consumes the navigation flag once its event is done.
+        QTRY_VERIFY(!panel->state().navigationFlag());
         QVERIFY(panel->isVisible());
         QVERIFY(cell(*w, 4, LegendColumn::Date).isEmpty());
         clickCell(3, 3);
@@ -396,8 +391,8 @@ private slots:
         selectRow(*w, 5);
         menuAction(*w, "pasteDateAction")->trigger();
         next->click(); // a second mouse click here would make a double click of the two
-        QTest::qWait(1);
         QCOMPARE(calendar->monthShown(), 4);
+        QTRY_VERIFY(!panel->state().navigationFlag());
         clickCell(1, 0);
         QCOMPARE(calendar->monthShown(), 3);
         QVERIFY(panel->isVisible());
