@@ -220,7 +220,7 @@ TEST(ApplyPreferenceLines, PositionsAndLengthBeyondTenThousandPixelsStopTheApply
         const auto outcome = applyPreferenceLines(lines, settings, findFont);
         if (c.stops) {
             EXPECT_EQ(outcome.stoppedAtLine, c.line);
-            EXPECT_EQ(settings.fontName, "Verdana") << "nothing after the stop applies";
+            EXPECT_EQ(settings.fontName, CheckFormSettings{}.fontName) << "nothing after the stop applies";
             EXPECT_EQ(lines.get(c.line), c.text) << "the line itself is not changed";
         } else {
             EXPECT_FALSE(outcome.stoppedAtLine);
