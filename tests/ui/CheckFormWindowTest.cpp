@@ -165,7 +165,8 @@ private slots:
         const CheckFormSettings design;
         QCOMPARE(h.boxPos(1).y(), 140);
         QCOMPARE(h.boxPos(2), QPoint(design.boxes[2].left, design.boxes[2].top));
-        QCOMPARE(h.window->bandView()->item(CheckFieldId::Payee)->pos(), QPoint(design.boxes[2].left, design.boxes[2].top));
+        QCOMPARE(h.window->bandView()->item(CheckFieldId::Payee)->pos(),
+                 QPoint(design.boxes[2].left, design.boxes[2].top));
         QCOMPARE(h.box(4)->width(), design.boxes[4].width);
     }
 

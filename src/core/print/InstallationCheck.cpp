@@ -4,8 +4,7 @@ namespace fernvale {
 
 Result<InstallationCheck> composeInstallationCheck(const CheckEntry& entry, const PreferenceLines& lines,
                                                    const CheckFormSettings& settings, const LocaleFormat& locale,
-                                                   const FontMeasurer& measurer,
-                                                   const PassphraseSource& passphrase,
+                                                   const FontMeasurer& measurer, const PassphraseSource& passphrase,
                                                    const MachineIdentity& identity) {
     InstallationCheck result;
     result.font = checkTextFont(lines, settings);

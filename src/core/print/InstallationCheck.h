@@ -38,7 +38,7 @@ struct InstallationCheck {
 // font (or a smaller size of it), and the verification text when the settings switch it on.
 Result<InstallationCheck> composeInstallationCheck(const CheckEntry& entry, const PreferenceLines& lines,
                                                    const CheckFormSettings& settings, const LocaleFormat& locale,
-                                                   const FontMeasurer& measurer,
-                                                   const PassphraseSource& passphrase, const MachineIdentity& identity);
+                                                   const FontMeasurer& measurer, const PassphraseSource& passphrase,
+                                                   const MachineIdentity& identity);
 
 } // namespace fernvale
