@@ -12,6 +12,7 @@ namespace fernvale::tool {
 int runCompose(int argc, char* argv[], const std::vector<std::string>& args);
 int runPrint(int argc, char* argv[], const std::vector<std::string>& args);
 int runVerify(const std::vector<std::string>& args);
+int runConvert(const std::vector<std::string>& args);
 
 // The verification passphrase stored in the installation's program (its per-user copy when the
 // folder is read-only for this user); NotFound when none is stored.

@@ -1,4 +1,5 @@
-// fernvale-check: Fernvale's check composition for scripts and for checking a printout.
+// fernvale-check: Fernvale's check composition for scripts and for checking a printout, and the
+// take-over of an older installation.
 #include "core/platform/BuildInfo.h"
 #include "tools/fernvale-check/Commands.h"
 
@@ -73,6 +74,21 @@ Commands:
       --folder    the installation folder; default this tool's own (see below)
       Errors (no stored passphrase, bad options) exit with status 2.
 
+  convert --from OLD_FOLDER [--folder F]
+      Takes over an older installation in OLD_FOLDER, as Prefs > Convert check
+      alignment does: its prefs.dat, converted to the current layout, replaces the
+      installation's, and each of addr.dat, alegend.dat, com.dat, legend.dat,
+      rtn.dat, sgrid.dat with sgridc.dat, SigEnc.bmp and SigEnc2.bmp that both
+      folders hold replaces the installation's copy. Prints one line for prefs.dat
+      and one for each of these files saying what happened to it.
+      --from      the older installation's folder; the installation's own folder,
+                  however its path is written, is refused
+      --folder    the installation folder; default this tool's own (see below)
+      Run it while Fernvale is not running on that installation: Fernvale saves
+      its legend when it ends, over the one taken over. Exit status: 0 taken over,
+      1 refused or prefs.dat not taken over (nothing changed), 2 bad options, 3
+      prefs.dat taken over but some files could not be (they are as they were).
+
   help, --help, -h
       Prints this text.
 
@@ -107,6 +123,8 @@ int main(int argc, char* argv[]) {
         return fernvale::tool::runPrint(argc, argv, args);
     if (command == "verify")
         return fernvale::tool::runVerify(args);
+    if (command == "convert")
+        return fernvale::tool::runConvert(args);
     std::fprintf(stderr, "fernvale-check: unknown command '%s'\n\n%s", command.c_str(), kUsage);
     return 2;
 }
