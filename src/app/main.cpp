@@ -81,8 +81,24 @@ int main(int argc, char* argv[]) {
         return status;
     };
     context.identity = std::make_shared<fernvale::LinuxMachineIdentity>();
+    // A take-over of an older installation ends the run; the program starts again on the files
+    // it took over once this run is over.
+    bool startAgain = false;
+    context.restartProgram = [&startAgain] {
+        startAgain = true;
+        QCoreApplication::exit(0);
+    };
     fernvale::MainWindow window(std::move(context));
-    fernvale::SessionGuard guard([&window] { window.saveLegend(); });
+    // The end of the session keeps the legend and where the window stood.
+    fernvale::SessionGuard guard([&window] {
+        window.saveLegend();
+        window.saveWindowSettings();
+    });
     window.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    if (startAgain) {
+        if (auto program = storeSystem.executablePath())
+            (void)storeSystem.startProgram(*program, {});
+    }
+    return status;
 }

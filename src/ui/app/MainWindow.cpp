@@ -5,6 +5,8 @@
 #include "core/legend/PayeeList.h"
 #include "core/print/InstallationCheck.h"
 #include "core/store/StoreStartup.h"
+#include "core/upkeep/ProfileFile.h"
+#include "core/upkeep/WindowSettings.h"
 #include "qt/platform/QtText.h"
 #include "qt/platform/QtTextMeasurer.h"
 #include "ui/app/PassphrasePanel.h"
@@ -12,8 +14,11 @@
 #include "ui/legend/LegendController.h"
 #include "ui/legend/LegendTableModel.h"
 #include "ui/legend/PayeeListWindow.h"
+#include "ui/legend/TextPrinting.h"
 #include "ui/platform/DesktopPointer.h"
 #include "ui/platform/GlobalHotKey.h"
+#include "ui/upkeep/ConversionWindow.h"
+#include "ui/upkeep/PersistentPlacement.h"
 #include "ui/widgets/Messages.h"
 
 #include <QApplication>
@@ -166,6 +171,18 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     m_legendController = new LegendController(std::move(legend), this);
     connect(this, &MainWindow::legendReloaded, m_legendController, &LegendController::legendReloaded);
 
+    ConversionHost conversion;
+    conversion.installationFolder = m_context.folder;
+    if (!m_context.conversionTreeTops.empty())
+        conversion.treeTops = m_context.conversionTreeTops;
+    conversion.endRun = [this] { endAfterTakeOver(); };
+    m_conversion = new ConversionWindow(std::move(conversion), this);
+
+    restoreWindowSettings();
+    // The end of the run, however it comes (the last window closed, a quit, the end of the
+    // session), keeps where the window stood.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { saveWindowSettings(); });
+
     // Sees the click that brings the window to the front, which may arrive just before or just
     // after the activation it causes.
     qApp->installEventFilter(this);
@@ -191,13 +208,14 @@ void MainWindow::buildMenus() {
     m_includeMd5 = prefs->addAction(QStringLiteral("Include MD5 in legend"));
     m_includeMd5->setObjectName(QStringLiteral("includeMd5Action"));
     m_includeMd5->setCheckable(true);
-    QAction* convert = prefs->addAction(QStringLiteral("Convert check alignment"));
-    convert->setObjectName(QStringLiteral("convertAction"));
-    convert->setEnabled(false); // the conversion window is not part of this version yet
+    m_convert = prefs->addAction(QStringLiteral("Convert check alignment"));
+    m_convert->setObjectName(QStringLiteral("convertAction"));
+    connect(m_convert, &QAction::triggered, this, [this] { m_conversion->exec(); });
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
-    QAction* xpHelp = help->addAction(QStringLiteral("XP Help"));
-    connect(xpHelp, &QAction::triggered, this, [this] {
+    m_xpHelp = help->addAction(QStringLiteral("XP Help"));
+    m_xpHelp->setObjectName(QStringLiteral("xpHelpAction"));
+    connect(m_xpHelp, &QAction::triggered, this, [this] {
         QDesktopServices::openUrl(
             QUrl::fromLocalFile(QString::fromStdString((m_context.folder / "fernvale.chm").string())));
     });
@@ -436,6 +454,8 @@ void MainWindow::testFill() {
 }
 
 Status MainWindow::saveLegend() {
+    if (m_filesTakenOver)
+        return makeError(ErrorCode::Refused, "the legend files were taken over from another installation");
     if (!m_legendLoaded)
         return makeError(ErrorCode::Refused, "the legend was never loaded; its files stay as they are");
     auto status = saveGrid(m_context.folder, m_legend->grid());
@@ -569,7 +589,96 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     saveLegend(); // a failed save still lets the window close; the files keep their last state
+    saveWindowSettings();
     event->accept();
+}
+
+std::vector<MainWindow::CheckMarkBinding> MainWindow::checkMarkBindings() const {
+    using S = MainWindowSettings;
+    const QMenu* legendMenu = m_legendController->contextMenu();
+    auto legendItem = [legendMenu](const char* name) {
+        return legendMenu->findChild<QAction*>(QString::fromLatin1(name));
+    };
+    const PrintFontMenu* fonts = m_legendController->printFontItems();
+    return {
+        {&S::formItemChecked, m_topMenuActions.value(0)},
+        {&S::companyItemChecked, m_topMenuActions.value(1)},
+        {&S::prefsItemChecked, m_topMenuActions.value(2)},
+        {&S::helpItemChecked, m_topMenuActions.value(3)},
+        {&S::stayOnTopItemChecked, m_noTop},
+        {&S::includeMemoInLegend, m_includeMemo},
+        {&S::includeMd5InLegend, m_includeMd5},
+        {&S::convertAlignmentItemChecked, m_convert},
+        {&S::xpHelpItemChecked, m_xpHelp},
+        {&S::addLineItemChecked, legendItem("addLineAction")},
+        {&S::addDepositLineItemChecked, legendItem("addDepositLineAction")},
+        {&S::addWithdrawalLineItemChecked, legendItem("addWithdrawalLineAction")},
+        {&S::insertLineItemChecked, legendItem("insertLineAction")},
+        {&S::deleteHighlightedLineItemChecked, legendItem("deleteHighlightedLineAction")},
+        {&S::deleteBlankLinesItemChecked, legendItem("deleteBlankLinesAction")},
+        {&S::copyFocusedItemChecked, legendItem("copyFocusedAction")},
+        {&S::pasteFocusedItemChecked, legendItem("pasteFocusedAction")},
+        {&S::pasteDateItemChecked, legendItem("pasteDateAction")},
+        {&S::printFontSizeItemChecked, legendItem("printFontSizeMenu")},
+        {&S::printFontSize8, fonts->sizeAction(0)},
+        {&S::printFontSize10, fonts->sizeAction(1)},
+        {&S::printFontSize12, fonts->sizeAction(2)},
+        {&S::printBoldFont, fonts->boldAction()},
+    };
+}
+
+void MainWindow::restoreWindowSettings() {
+    auto profile = ProfileFile::load(m_context.folder / kSettingsFileName);
+    if (!profile)
+        return; // an unreadable file leaves the design values
+    const MainWindowSettings settings = loadMainWindowSettings(*profile);
+    applyPlacement(*this, settings.placement);
+    // The entry boxes are not restored: the window's start has just put its own values into them.
+    const PrintFontMenu* fonts = m_legendController->printFontItems();
+    for (const auto& [field, action] : checkMarkBindings()) {
+        const std::optional<bool> checked = settings.*field;
+        if (!action || !checked || !action->isCheckable() || action->isChecked() == *checked)
+            continue;
+        const bool isSize =
+            action == fonts->sizeAction(0) || action == fonts->sizeAction(1) || action == fonts->sizeAction(2);
+        if (isSize && *checked) {
+            // The size mark and the printouts' size go together: choosing the item sets both.
+            action->trigger();
+            continue;
+        }
+        if (isSize)
+            continue; // the sizes exclude each other: the one that is ticked clears the others
+        // A check mark is set without running the item's command.
+        action->setChecked(*checked);
+    }
+}
+
+Status MainWindow::saveWindowSettings() {
+    MainWindowSettings settings;
+    settings.placement = capturePlacement(*this);
+    settings.payeeText = fromQt(m_payee->currentText());
+    settings.amountText = fromQt(m_amount->text());
+    settings.memoText = fromQt(m_memo->text());
+    settings.dateText = fromQt(m_dateText->text());
+    settings.checkNumberText = fromQt(m_checkNumber->text());
+    for (const auto& [field, action] : checkMarkBindings())
+        if (action)
+            settings.*field = action->isChecked();
+    // The passphrase box is never stored: it would keep a secret in the clear.
+    return updateProfileFile(m_context.folder / kSettingsFileName,
+                             [&settings](ProfileFile& profile) { storeMainWindowSettings(settings, profile); });
+}
+
+void MainWindow::endAfterTakeOver() {
+    // The legend on screen is the one the take-over has just replaced on disk: it must not be
+    // saved over it, not by this run's closing nor by the end of the session.
+    m_filesTakenOver = true;
+    saveWindowSettings();
+    hide();
+    if (m_context.restartProgram)
+        m_context.restartProgram();
+    else
+        QCoreApplication::exit(0);
 }
 
 } // namespace fernvale

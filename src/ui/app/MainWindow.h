@@ -7,7 +7,9 @@
 #include "core/platform/MachineIdentity.h"
 #include "core/prefs/CheckFormSettings.h"
 #include "core/prefs/PreferenceLines.h"
+#include "core/upkeep/WindowSettings.h"
 #include "ui/app/PassphrasePanel.h"
+#include "ui/widgets/FolderTree.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -16,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QCalendarWidget;
@@ -29,6 +32,7 @@ class QTimer;
 namespace fernvale {
 
 class CheckFormWindow;
+class ConversionWindow;
 class GlobalHotKey;
 class LegendController;
 class LegendTableModel;
@@ -47,6 +51,12 @@ struct MainWindowContext {
     std::shared_ptr<const MachineIdentity> identity;
     FontLookup findFont; // installed TrueType fonts
     bool systemWideHotKey = true;
+    // Ends this run at once and starts the program anew, after a take-over of an older
+    // installation replaced this installation's files. Without it the run just ends.
+    std::function<void()> restartProgram;
+    // The folders the conversion window's tree shows under "My Computer"; empty: the file
+    // system's root and the home folder.
+    std::vector<FolderTreeTop> conversionTreeTops;
 };
 
 // Fernvale's main window: the check entry panel, the legend, the menus. It owns the preference
@@ -62,6 +72,7 @@ public:
     QTableView* legendView() const { return m_grid; }
     CheckFormWindow* checkForm() const { return m_checkForm; }
     PayeeListWindow* payeeListWindow() const { return m_payeeList; }
+    ConversionWindow* conversionWindow() const { return m_conversion; }
     bool isLegendLoaded() const { return m_legendLoaded; }
     bool hasUnsavedLegendEdits() const { return m_legendDirty; }
 
@@ -76,12 +87,19 @@ public:
     QAction* includeMemoAction() const { return m_includeMemo; }
     QAction* includeMd5Action() const { return m_includeMd5; }
     QAction* stayOnTopAction() const { return m_noTop; }
+    QAction* convertAction() const { return m_convert; }
 
     // The check's entries as the boxes hold them now.
     CheckEntry currentEntry() const;
 
-    // Saves the legend when it was loaded in this run; never writes over the files otherwise.
+    // Saves the legend when it was loaded in this run; never writes over the files otherwise, nor
+    // after a take-over replaced them.
     Status saveLegend();
+
+    // Writes the window's placement, menu check marks and entry boxes into Fernvale.ini, keeping
+    // everything else the file holds. Run when the window closes and whenever the run or the
+    // user's session ends.
+    Status saveWindowSettings();
 
     LegendController* legendController() const { return m_legendController; }
 
@@ -119,6 +137,15 @@ private:
     void reloadLegend();
     void clearLegendSelection();
     void queueActivation();
+    struct CheckMarkBinding {
+        std::optional<bool> MainWindowSettings::*field;
+        QAction* action;
+    };
+    // Which menu item carries each check mark that Fernvale.ini keeps.
+    std::vector<CheckMarkBinding> checkMarkBindings() const;
+    void restoreWindowSettings();
+    // After a take-over: ends the run without the closing steps that would write the legend.
+    void endAfterTakeOver();
     // Before a legend message the window stops staying on top of other windows.
     void stopStayingOnTop() {
         if (m_stayOnTop)
@@ -133,6 +160,7 @@ private:
     bool m_legendDirty = false;
     bool m_activating = false;
     bool m_activationQueued = false;
+    bool m_filesTakenOver = false;
     QElapsedTimer m_lastClick; // the last mouse press in this window
 
     QWidget* m_central = nullptr;
@@ -152,9 +180,12 @@ private:
     QAction* m_includeMemo = nullptr;
     QAction* m_includeMd5 = nullptr;
     QAction* m_noTop = nullptr;
+    QAction* m_convert = nullptr;
+    QAction* m_xpHelp = nullptr;
     QList<QAction*> m_topMenuActions;
     CheckFormWindow* m_checkForm = nullptr;
     PayeeListWindow* m_payeeList = nullptr;
+    ConversionWindow* m_conversion = nullptr;
     GlobalHotKey* m_hotKey = nullptr;
     LegendController* m_legendController = nullptr;
 };

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/upkeep/WindowSettings.h"
+
+class QWidget;
+
+namespace fernvale {
+
+// Where a persistent window stands now: its frame's top-left corner and its size, in screen
+// pixels; for a maximized window, the normal rectangle it returns to.
+WindowPlacement capturePlacement(const QWidget& window);
+
+// Moves and sizes a window (before it is shown) as stored. A field the file did not hold keeps
+// the window's design value; a rectangle that no screen shows any more (a monitor unplugged, a
+// smaller desktop) comes back onto the nearest screen.
+void applyPlacement(QWidget& window, const WindowPlacement& placement);
+
+} // namespace fernvale

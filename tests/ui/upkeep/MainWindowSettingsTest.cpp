@@ -1,0 +1,148 @@
+#include "core/upkeep/ProfileFile.h"
+#include "support/ScratchInstallation.h"
+#include "ui/app/MainWindow.h"
+#include "ui/legend/LegendController.h"
+#include "ui/legend/TextPrinting.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QtTest>
+#include <memory>
+
+using namespace fernvale;
+
+namespace {
+
+std::unique_ptr<MainWindow> makeWindow(const test::ScratchInstallation& install, bool withPassphrase = true) {
+    MainWindowContext context;
+    context.folder = install.path();
+    context.today = [] { return Date{2026, 3, 7}; };
+    context.storedPassphrase = [withPassphrase] {
+        return withPassphrase ? std::optional<std::string>("secret words") : std::nullopt;
+    };
+    context.findFont = [](const std::string& name) { return std::optional<std::string>(name); };
+    return std::make_unique<MainWindow>(std::move(context));
+}
+
+QAction* sizeItem(const MainWindow& w, int index) {
+    return w.legendController()->printFontItems()->sizeAction(index);
+}
+
+} // namespace
+
+class MainWindowSettingsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void placementAndCheckMarksComeBackAtTheNextStart() {
+        test::ScratchInstallation install;
+        // An older installation's file: its own spelling of the section, the passphrase box that
+        // it used to store, and a section of other settings.
+        install.folder.write("Fernvale.ini", "[Other]\r\nKeep=this\r\n[form1]\r\nedit4.text=old secret\r\n");
+        {
+            auto w = makeWindow(install);
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+            w->move(140, 90);
+            QTRY_COMPARE(w->pos(), QPoint(140, 90));
+            QVERIFY(w->includeMemoAction()->isChecked()); // the design value
+            w->includeMemoAction()->trigger();
+            w->includeMd5Action()->trigger();
+            sizeItem(*w, 1)->trigger();
+            w->close();
+        }
+        const std::string saved = install.folder.read("Fernvale.ini");
+        for (const char* line :
+             {"Left=140\r\n", "Top=90\r\n", "Includeacc1.Checked=FALSE\r\n", "IncludeMD5inlegend1.Checked=TRUE\r\n",
+              "N8L1.Checked=FALSE\r\n", "N10L1.Checked=TRUE\r\n", "ComboBox1.Text=Company Names\r\n"})
+            QVERIFY2(saved.find(line) != std::string::npos, line);
+        QVERIFY(saved.rfind("[Other]\r\nKeep=this\r\n", 0) == 0);
+        QVERIFY(saved.find("[form1]\r\n") != std::string::npos);
+        QVERIFY(saved.find("secret") == std::string::npos);
+        QVERIFY(QString::fromStdString(saved).indexOf(QStringLiteral("edit4"), 0, Qt::CaseInsensitive) < 0);
+
+        TextPrinting::shared().font().pointSize = 8;
+        auto again = makeWindow(install);
+        QCOMPARE(again->pos(), QPoint(140, 90));
+        QVERIFY(!again->includeMemoAction()->isChecked());
+        QVERIFY(again->includeMd5Action()->isChecked());
+        QVERIFY(!sizeItem(*again, 0)->isChecked());
+        QVERIFY(sizeItem(*again, 1)->isChecked());
+        // The printouts use the size that the menu shows.
+        QCOMPARE(TextPrinting::shared().font().pointSize, 10);
+        again->show();
+        QVERIFY(QTest::qWaitForWindowExposed(again.get()));
+        QCOMPARE(again->pos(), QPoint(140, 90));
+    }
+
+    void thePassphraseBoxIsNeverStored() {
+        test::ScratchInstallation install;
+        {
+            auto w = makeWindow(install, false);
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+            QTRY_VERIFY(w->passphrasePanel()->isVisible());
+            QTest::keyClicks(w->passphrasePanel()->entryBox(), QStringLiteral("typed secret"));
+            QCOMPARE(w->passphrasePanel()->entryBox()->text(), QStringLiteral("typed secret"));
+            w->close();
+        }
+        const std::string saved = install.folder.read("Fernvale.ini");
+        QVERIFY(saved.find("[Form1]\r\n") != std::string::npos);
+        QVERIFY(saved.find("secret") == std::string::npos);
+        QVERIFY(saved.find("Edit4") == std::string::npos);
+    }
+
+    void valuesThatDoNotConvertKeepTheDesignValues() {
+        test::ScratchInstallation install;
+        install.folder.write("Fernvale.ini", "[Form1]\r\nLeft=abc\r\nTop=\r\nIncludeacc1.Checked=false\r\n"
+                                             "IncludeMD5inlegend1.Checked=1\r\nN12L1.Checked=yes\r\n");
+        auto design = [] {
+            test::ScratchInstallation none;
+            auto w = makeWindow(none);
+            return w->pos();
+        }();
+        auto w = makeWindow(install);
+        QCOMPARE(w->pos(), design);
+        QVERIFY(w->includeMemoAction()->isChecked());
+        QVERIFY(!w->includeMd5Action()->isChecked());
+        QVERIFY(sizeItem(*w, 0)->isChecked());
+        QVERIFY(!sizeItem(*w, 2)->isChecked());
+    }
+
+    void aPlacementNoScreenShowsComesBackOnScreen_data() {
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("top");
+        QTest::newRow("right of every screen") << 5000 << 100;
+        QTest::newRow("above every screen") << 100 << -3000;
+        QTest::newRow("left of and below every screen") << -4000 << 9000;
+    }
+    void aPlacementNoScreenShowsComesBackOnScreen() {
+        QFETCH(int, left);
+        QFETCH(int, top);
+        test::ScratchInstallation install;
+        install.folder.write("Fernvale.ini",
+                             "[Form1]\r\nLeft=" + std::to_string(left) + "\r\nTop=" + std::to_string(top) + "\r\n");
+        auto w = makeWindow(install);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        // The title edge is where the user takes hold of the window.
+        QVERIFY2(screen.contains(QRect(w->pos(), QSize(64, 24))), qPrintable(QStringLiteral("%1,%2 on %3x%4")
+                                                                                 .arg(w->pos().x())
+                                                                                 .arg(w->pos().y())
+                                                                                 .arg(screen.width())
+                                                                                 .arg(screen.height())));
+    }
+
+    void anUnreadableSettingsFileIsNotWrittenOver() {
+        test::ScratchInstallation install;
+        const std::string huge(2 * 1024 * 1024, 'x');
+        install.folder.write("Fernvale.ini", huge);
+        auto w = makeWindow(install);
+        QVERIFY(!w->saveWindowSettings());
+        w->close();
+        QCOMPARE(install.folder.read("Fernvale.ini").size(), huge.size());
+    }
+};
+
+QTEST_MAIN(MainWindowSettingsTest)
+#include "MainWindowSettingsTest.moc"
