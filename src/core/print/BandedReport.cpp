@@ -139,6 +139,8 @@ public:
 
     Status generate() {
         m_metrics = m_surface.pageMetrics();
+        if (m_report.placement)
+            m_shift = placementShift(*m_report.placement, m_report.orientation, m_metrics.dpiX, m_metrics.dpiY);
         collect();
         std::int64_t footers = 0;
         for (const Entry& f : m_pageFooters)
@@ -281,6 +283,8 @@ private:
         m_firstPage = false;
         m_pageOpen = true;
         m_y = 0;
+        if (m_report.pageDecoration)
+            m_report.pageDecoration(m_surface, m_metrics);
         for (const Entry& h : m_pageHeaders)
             printBand(*h.band);
     }
@@ -293,6 +297,11 @@ private:
         bandRect.right =
             clampDeviceCoordinate(dotsX(band.width) - millimetresToDots(m_report.m_rightMarginMM, m_metrics.dpiX));
         bandRect.bottom = clampDeviceCoordinate(m_y + dotsY(band.height) - 1);
+        // The placement moves what the band prints, not the flow of bands down the page.
+        bandRect.left = clampDeviceCoordinate(std::int64_t{bandRect.left} + m_shift.x);
+        bandRect.right = clampDeviceCoordinate(std::int64_t{bandRect.right} + m_shift.x);
+        bandRect.top = clampDeviceCoordinate(std::int64_t{bandRect.top} + m_shift.y);
+        bandRect.bottom = clampDeviceCoordinate(std::int64_t{bandRect.bottom} + m_shift.y);
 
         if (band.alternateColor) {
             if (band.m_alternation)
@@ -325,12 +334,13 @@ private:
                 break;
             }
         }
-        m_y = std::int64_t{bandRect.bottom} + 1;
+        m_y = std::int64_t{bandRect.bottom} - m_shift.y + 1;
     }
 
     BandedReport& m_report;
     PrintSurface& m_surface;
     PageMetrics m_metrics;
+    DeviceShift m_shift;
     std::vector<Entry> m_titles, m_pageHeaders, m_detailHeaders, m_details, m_detailFooters, m_pageFooters,
         m_reportFooters;
     std::int64_t m_pageBottom{0};
@@ -342,6 +352,8 @@ private:
 
 Status BandedReport::print(PrintSurface& surface) {
     surface.setOrientation(orientation);
+    if (placement)
+        surface.setPaper(placement->paper);
     surface.setDocumentTitle(title.substr(0, kMaxDocumentTitle));
     if (Status begun = surface.beginDocument(); !begun)
         return begun;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/print/PrintPlacement.h"
 #include "core/print/PrintSurface.h"
 #include "core/text/Result.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,8 +29,6 @@ enum class BandKind {
 };
 
 enum class ClipMode { Clip, Expand, Overwrite };
-
-enum class PaperSize { A4, A5, Legal, Letter };
 
 // Width and height of the paper in whole millimetres.
 struct PaperMillimetres {
@@ -122,6 +122,13 @@ public:
         m_items.push_back(std::move(item));
         return ref;
     }
+    // An item that prints before (beneath) all the others.
+    template <class Item> Item& addFirst() {
+        auto item = std::make_unique<Item>();
+        Item& ref = *item;
+        m_items.insert(m_items.begin(), std::move(item));
+        return ref;
+    }
     const std::vector<std::unique_ptr<BandItem>>& items() const { return m_items; }
 
     // The alternation toggle: the second, fourth ... printings of an alternateColor band are filled.
@@ -146,6 +153,14 @@ public:
     // A margin below 0 or not below the paper's width is ignored; the old value stays.
     void setLeftMarginMm(int mm);
     void setRightMarginMm(int mm);
+
+    // Where a check lands on the sheet: with a placement the report prints on its paper and every
+    // band is moved by its shift (placementShift); without one, bands stand where the page engine
+    // puts them and the printer keeps its paper.
+    std::optional<PrintPlacement> placement;
+    // Drawn on every page before its bands, in the printable area's device pixels and never moved
+    // by the placement: what belongs to the sheet rather than to the check (rulers, marks).
+    std::function<void(PrintSurface&, const PageMetrics&)> pageDecoration;
 
     ReportBand& addBand(BandKind type);
     const std::vector<std::unique_ptr<ReportBand>>& bands() const { return m_bands; }

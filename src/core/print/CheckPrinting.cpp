@@ -1,5 +1,7 @@
 #include "core/print/CheckPrinting.h"
 
+#include "core/print/TestPrint.h"
+
 namespace fernvale {
 
 std::string formatLegendAmount(Cents amount, const LocaleFormat& locale) {
@@ -44,10 +46,12 @@ std::size_t recordCheck(LegendGrid& legend, const CheckLegendLine& line) {
     return row;
 }
 
-Result<CheckPrintOutcome> printAndRecordCheck(CheckReport& check, Orientation orientation, PrintSurface& surface,
+Result<CheckPrintOutcome> printAndRecordCheck(CheckReport& check, Orientation orientation,
+                                              const PrintPlacement& placement, PrintSurface& surface,
                                               const CheckLegendLine& line, LegendGrid* legend,
                                               const std::function<Status(const LegendGrid&)>& saveLegend) {
     check.report().orientation = orientation;
+    check.report().placement = placement;
     check.report().title = check.label(CheckFieldId::Payee).caption;
     if (Status printed = check.report().print(surface); !printed)
         return printed.error();
@@ -70,9 +74,19 @@ Result<CheckPrintJob> CheckPrintJob::prepare(const ComposedCheck& check, const D
 }
 
 Result<CheckPrintOutcome>
-CheckPrintJob::printAndRecord(CheckReport& report, Orientation orientation, PrintSurface& surface, LegendGrid* legend,
+CheckPrintJob::printAndRecord(CheckReport& report, Orientation orientation, const PrintPlacement& placement,
+                              PrintSurface& surface, LegendGrid* legend,
                               const std::function<Status(const LegendGrid&)>& saveLegend) const {
-    return printAndRecordCheck(report, orientation, surface, m_line, legend, saveLegend);
+    return printAndRecordCheck(report, orientation, placement, surface, m_line, legend, saveLegend);
+}
+
+Status printTestCheck(CheckReport& check, const std::array<FieldBox, kCheckFieldCount>& boxes,
+                      Orientation orientation, const PrintPlacement& placement, PrintSurface& surface) {
+    markAsTestPrint(check, boxes);
+    check.report().orientation = orientation;
+    check.report().placement = placement;
+    check.report().title = kTestPrintTitle;
+    return check.report().print(surface);
 }
 
 } // namespace fernvale

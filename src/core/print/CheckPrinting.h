@@ -4,6 +4,7 @@
 #include "core/legend/LegendGrid.h"
 #include "core/platform/LocaleFormat.h"
 #include "core/print/CheckReport.h"
+#include "core/print/PrintPlacement.h"
 #include "core/print/PrintSurface.h"
 #include "core/text/Result.h"
 
@@ -52,11 +53,14 @@ struct CheckPrintOutcome {
     Status saved{Ok{}};             // the legend's save; the check is printed either way
 };
 
-// Prints the check form's band as one page in the given orientation, titled with the payee, and
-// records it: the one path by which a check reaches paper, for the window and the command line.
-// A failed print records nothing and is returned as the error. After a good print the line goes
-// into the legend (when one is given) and saveLegend is called; its failure is in the outcome.
-Result<CheckPrintOutcome> printAndRecordCheck(CheckReport& check, Orientation orientation, PrintSurface& surface,
+// Prints the check form's band as one page in the given orientation at the placement (its paper,
+// offsets and check position), titled with the payee, and records it: the one path by which a
+// check reaches paper, for the window and the command line. A failed print (a print queue that
+// refused the job included) records nothing and is returned as the error. After a good print the
+// line goes into the legend (when one is given) and saveLegend is called; its failure is in the
+// outcome.
+Result<CheckPrintOutcome> printAndRecordCheck(CheckReport& check, Orientation orientation,
+                                              const PrintPlacement& placement, PrintSurface& surface,
                                               const CheckLegendLine& line, LegendGrid* legend,
                                               const std::function<Status(const LegendGrid&)>& saveLegend);
 
@@ -73,7 +77,8 @@ public:
 
     const CheckLegendLine& legendLine() const { return m_line; }
     // Prints the report and records the prepared line, as printAndRecordCheck does.
-    Result<CheckPrintOutcome> printAndRecord(CheckReport& report, Orientation orientation, PrintSurface& surface,
+    Result<CheckPrintOutcome> printAndRecord(CheckReport& report, Orientation orientation,
+                                             const PrintPlacement& placement, PrintSurface& surface,
                                              LegendGrid* legend,
                                              const std::function<Status(const LegendGrid&)>& saveLegend) const;
 
@@ -82,5 +87,12 @@ private:
 
     CheckLegendLine m_line;
 };
+
+// Prints a test print of the check on plain paper, at the placement and in the orientation of a
+// real one, and records nothing: the check as it prints, with its fields' boxes outlined, the
+// test mark across the band and rulers along the sheet's edges (markAsTestPrint). boxes are the
+// layout's field boxes.
+Status printTestCheck(CheckReport& check, const std::array<FieldBox, kCheckFieldCount>& boxes,
+                      Orientation orientation, const PrintPlacement& placement, PrintSurface& surface);
 
 } // namespace fernvale

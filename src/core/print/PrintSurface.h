@@ -12,6 +12,8 @@ namespace fernvale {
 
 enum class Orientation { Portrait, Landscape };
 
+enum class PaperSize { A4, A5, Legal, Letter };
+
 // A colour as 0xRRGGBB.
 struct Rgb {
     std::uint32_t value{0};
@@ -121,6 +123,8 @@ public:
     virtual void setOrientation(Orientation orientation) = 0;
     // The job's name, as the print queue shows it.
     virtual void setDocumentTitle(const std::string& title) = 0;
+    // The sheet the job prints on, set before beginDocument; it wins over one chosen in a dialog.
+    virtual void setPaper(PaperSize paper) = 0;
 
     // Starts the job and its first page. A printer that is not there fails here, never later
     // with a silent fallback.

@@ -1,5 +1,8 @@
 #include "core/print/RecordingSurface.h"
 
+#include "core/print/PageConversion.h"
+#include "core/print/PrintPlacement.h"
+
 #include <algorithm>
 
 namespace fernvale {
@@ -16,6 +19,15 @@ PageMetrics RecordingSurface::letterPage(int dpi) {
     m.printableWidth = m.physicalWidth - 2 * m.offsetX;
     m.printableHeight = m.physicalHeight - 2 * m.offsetY;
     return m;
+}
+
+void RecordingSurface::setPaper(PaperSize paper) {
+    m_paper = paper;
+    const PaperTenthsMm size = exactPaperSize(paper);
+    m_portrait.physicalWidth = static_cast<int>(roundHalfEven(std::int64_t{size.width} * m_portrait.dpiX, 254));
+    m_portrait.physicalHeight = static_cast<int>(roundHalfEven(std::int64_t{size.height} * m_portrait.dpiY, 254));
+    m_portrait.printableWidth = m_portrait.physicalWidth - 2 * m_portrait.offsetX;
+    m_portrait.printableHeight = m_portrait.physicalHeight - 2 * m_portrait.offsetY;
 }
 
 DeviceRect RecordingSurface::fixedPitchMeasure(const PrintFont& font, const DeviceRect& rect, std::string_view text,

@@ -46,6 +46,8 @@ public:
 
     void setOrientation(Orientation orientation) override { m_orientation = orientation; }
     void setDocumentTitle(const std::string& title) override { m_title = title; }
+    // The page takes the paper's size at the surface's resolution; the unprintable edge stays.
+    void setPaper(PaperSize paper) override;
     Status beginDocument() override;
     Status newPage() override;
     Status endDocument() override;
@@ -63,6 +65,8 @@ public:
     // The first text drawn with exactly this text, or nullptr.
     const Op* findText(std::string_view text) const;
     const std::string& title() const { return m_title; }
+    // The paper the last print asked for, if any.
+    std::optional<PaperSize> paper() const { return m_paper; }
     Orientation orientation() const { return m_orientation; }
     int pageCount() const { return m_pages; }
     bool isOpen() const { return m_open; }
@@ -70,6 +74,7 @@ public:
 private:
     PageMetrics m_portrait;
     Orientation m_orientation{Orientation::Portrait};
+    std::optional<PaperSize> m_paper;
     std::string m_title;
     PrintFont m_font;
     Measure m_measure;

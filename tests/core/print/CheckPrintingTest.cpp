@@ -66,7 +66,7 @@ TEST_P(CheckPositions, EveryVisibleFieldStartsWithinOneDotOfItsBoxPosition) {
     LegendGrid legend;
     const auto line = makeCheckLegendLine(composed(), Date{2026, 3, 7}, "MD5 VeriSig: 0123", {}, LocaleFormat::enUS());
     ASSERT_TRUE(line.hasValue());
-    ASSERT_TRUE(printAndRecordCheck(check, orientation, surface, *line, &legend, nullptr));
+    ASSERT_TRUE(printAndRecordCheck(check, orientation, PrintPlacement{}, surface, *line, &legend, nullptr));
     EXPECT_EQ(surface.orientation(), orientation);
     const PageMetrics m = surface.pageMetrics();
 
@@ -139,7 +139,7 @@ TEST(CheckReportFill, OptionsHideItemsAndTheWrittenAmountIsFittedInTheCheckFont)
 
     RecordingSurface surface(RecordingSurface::letterPage(300));
     const auto line = makeCheckLegendLine(composed("12.00"), Date{2026, 3, 7}, "", {}, LocaleFormat::enUS());
-    ASSERT_TRUE(printAndRecordCheck(check, Orientation::Portrait, surface, *line, nullptr, nullptr));
+    ASSERT_TRUE(printAndRecordCheck(check, Orientation::Portrait, PrintPlacement{}, surface, *line, nullptr, nullptr));
     const auto* written = surface.findText("Twelve and no/100");
     ASSERT_NE(written, nullptr);
     EXPECT_EQ(written->font.points, 8) << "the page prints the size the fitting chose";
@@ -161,7 +161,7 @@ TEST(CheckReportFill, SignatureSitsRightOfItsMarkerAndAFieldBelowTheBandIsNotPri
 
     RecordingSurface surface(RecordingSurface::letterPage(600));
     const auto line = makeCheckLegendLine(composed(), Date{2026, 3, 7}, "", {}, LocaleFormat::enUS());
-    ASSERT_TRUE(printAndRecordCheck(check, Orientation::Portrait, surface, *line, nullptr, nullptr));
+    ASSERT_TRUE(printAndRecordCheck(check, Orientation::Portrait, PrintPlacement{}, surface, *line, nullptr, nullptr));
     EXPECT_EQ(surface.findText("Rent"), nullptr);
     // No signature loaded: the picture item prints its dash-dot frame.
     ASSERT_EQ(surface.opsOf(Kind::Frame).size(), 1u);
@@ -264,7 +264,7 @@ TEST(PrintAndRecord, AFailedPrintRecordsNothingAndAGoodOneIsSaved) {
         LegendGrid legend;
         bool saved = false;
         const auto outcome =
-            printAndRecordCheck(check, Orientation::Portrait, surface, *line, &legend, [&](const LegendGrid&) {
+            printAndRecordCheck(check, Orientation::Portrait, PrintPlacement{}, surface, *line, &legend, [&](const LegendGrid&) {
                 saved = true;
                 return Status(Ok{});
             });
@@ -278,7 +278,7 @@ TEST(PrintAndRecord, AFailedPrintRecordsNothingAndAGoodOneIsSaved) {
     RecordingSurface surface(RecordingSurface::letterPage(600));
     LegendGrid legend;
     const auto outcome =
-        printAndRecordCheck(check, Orientation::Landscape, surface, *line, &legend,
+        printAndRecordCheck(check, Orientation::Landscape, PrintPlacement{}, surface, *line, &legend,
                             [](const LegendGrid&) { return Status(makeError(ErrorCode::WriteFailed, "disk full")); });
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->row, 0u);

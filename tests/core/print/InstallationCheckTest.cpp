@@ -139,7 +139,7 @@ TEST(CheckPrintJob, IsPreparedBeforeAnythingPrints) {
     LegendGrid legend;
     int saves = 0;
     const auto outcome =
-        job->printAndRecord(report, Orientation::Portrait, surface, &legend, [&saves](const LegendGrid&) {
+        job->printAndRecord(report, Orientation::Portrait, PrintPlacement{}, surface, &legend, [&saves](const LegendGrid&) {
             ++saves;
             return Status(Ok{});
         });
