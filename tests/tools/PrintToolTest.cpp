@@ -4,6 +4,7 @@
 #include "support/TempFolder.h"
 #include "support/ToolRunner.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -132,4 +133,127 @@ TEST_F(PrintTool, PrintsThroughACupsQueue) {
     const auto pdf = test::waitForQueuedPdf(cups->pdfFolder, token);
     ASSERT_TRUE(pdf) << "no PDF for " << token << " in " << cups->pdfFolder;
     std::filesystem::remove(*pdf);
+}
+
+namespace {
+
+const char* const kPlacedWords[] = {"1001", "3/7/2026", "Acme", "25.00", "Twenty", "Rent"};
+
+const test::PdfWord* findWord(const std::vector<test::PdfWord>& words, const std::string& text) {
+    const auto it = std::find_if(words.begin(), words.end(), [&](const test::PdfWord& w) { return w.text == text; });
+    return it == words.end() ? nullptr : &*it;
+}
+
+} // namespace
+
+// OffsetXmm=2.5, OffsetYmm=-1.0, CheckPosition=Middle, Paper=Letter in Fernvale.ini: every field
+// exactly 2.5 mm right, 1.0 mm up and a third of 11 inches down from where it prints with no
+// settings, within one dot at 600 dpi, on a Letter page.
+TEST_F(PrintTool, FernvaleIniMovesEveryFieldOnItsPaper) {
+    const auto plainPdf = m_folder / "plain.pdf";
+    ASSERT_EQ(print("--pdf " + plainPdf.string() + " --no-record " + kEntry).status, 0);
+    m_folder.write("Fernvale.ini", "[Form1]\r\nLeft=10\r\n[Printing]\r\nOffsetXmm=2.5\r\nOffsetYmm=-1.0\r\n"
+                                   "CheckPosition=Middle\r\nPaper=Letter\r\n");
+    const auto placedPdf = m_folder / "placed.pdf";
+    const auto result = print("--pdf " + placedPdf.string() + " --no-record " + kEntry);
+    ASSERT_EQ(result.status, 0) << result.out;
+
+    const auto size = test::pdfPageSize(placedPdf);
+    ASSERT_TRUE(size);
+    EXPECT_NEAR(size->first, 612, 0.5);
+    EXPECT_NEAR(size->second, 792, 0.5);
+    const auto plain = test::pdfWords(plainPdf);
+    const auto placed = test::pdfWords(placedPdf);
+    const double dotPt = 72.0 / 600;
+    for (const char* text : kPlacedWords) {
+        SCOPED_TRACE(text);
+        const auto* before = findWord(plain, text);
+        const auto* after = findWord(placed, text);
+        ASSERT_NE(before, nullptr);
+        ASSERT_NE(after, nullptr);
+        EXPECT_NEAR(after->xMin - before->xMin, 2.5 / 25.4 * 72, dotPt + 0.02);
+        EXPECT_NEAR(after->yMin - before->yMin, 11 * 72 / 3.0 - 1.0 / 25.4 * 72, dotPt + 0.02);
+    }
+    // The settings file keeps what the tool does not own.
+    EXPECT_NE(m_folder.read("Fernvale.ini").find("[Form1]\r\nLeft=10\r\n"), std::string::npos);
+
+    // Paper=A4 puts the check on an A4 page.
+    m_folder.write("Fernvale.ini", "[Printing]\r\nPaper=A4\r\n");
+    const auto a4Pdf = m_folder / "a4.pdf";
+    ASSERT_EQ(print("--pdf " + a4Pdf.string() + " --no-record " + kEntry).status, 0);
+    const auto a4 = test::pdfPageSize(a4Pdf);
+    ASSERT_TRUE(a4);
+    EXPECT_NEAR(a4->first, 595.3, 0.5);
+    EXPECT_NEAR(a4->second, 841.9, 0.5);
+}
+
+TEST_F(PrintTool, TestPrintAndCalibrationPageAreNeverRecorded) {
+    const auto testPdf = m_folder / "test.pdf";
+    const auto test = print("--pdf " + testPdf.string() + " --test --date 2026-03-07");
+    ASSERT_EQ(test.status, 0) << test.out;
+    EXPECT_NE(test.out.find("test print"), std::string::npos) << test.out;
+    const auto testWords = test::pdfWords(testPdf);
+    for (const char* text : {"TEST", "NOT", "CHECK", "Sample", "Payee", "1001", "mm", "in"})
+        EXPECT_NE(findWord(testWords, text), nullptr) << text;
+
+    // Entries given: the test print carries them.
+    const auto entryPdf = m_folder / "entry.pdf";
+    ASSERT_EQ(print("--pdf " + entryPdf.string() + " --test " + kEntry).status, 0);
+    EXPECT_NE(findWord(test::pdfWords(entryPdf), "Acme"), nullptr);
+
+    const auto calibrationPdf = m_folder / "calibration.pdf";
+    const auto calibration = print("--pdf " + calibrationPdf.string() + " --calibration");
+    ASSERT_EQ(calibration.status, 0) << calibration.out;
+    const auto words = test::pdfWords(calibrationPdf);
+    EXPECT_NE(findWord(words, "calibration"), nullptr);
+    // The top-left cross's label: "30.0 mm from left (1.18 in)".
+    EXPECT_NE(findWord(words, "30.0"), nullptr);
+    EXPECT_NE(findWord(words, "(1.18"), nullptr);
+    EXPECT_TRUE(legendUnchanged());
+
+    EXPECT_EQ(print("--pdf " + calibrationPdf.string() + " --calibration --test").status, 2);
+    EXPECT_EQ(print("--pdf " + calibrationPdf.string() + " --calibration --amount 5.00").status, 2);
+}
+
+TEST_F(PrintTool, AQueueThatRejectsJobsRecordsNothingAndExits1) {
+    if (!test::testCupsQueue())
+        GTEST_SKIP() << test::kNoCupsServer;
+    const std::string queue = test::uniqueJobToken("FernvaleRejecting");
+    ASSERT_EQ(
+        test::runCommand("lpadmin -p " + queue + " -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null"),
+        0);
+    ASSERT_EQ(test::runCommand("cupsreject " + queue), 0);
+    const auto result = print("--printer " + queue + " " + kEntry);
+    test::runCommand("lpadmin -x " + queue);
+    EXPECT_EQ(result.status, 1) << result.out;
+    EXPECT_NE(result.out.find("not accepting jobs"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Nothing was recorded"), std::string::npos) << result.out;
+    EXPECT_TRUE(legendUnchanged());
+}
+
+TEST_F(PrintTool, TestPrintGoesThroughACupsQueue) {
+    const auto cups = test::testCupsQueue();
+    if (!cups)
+        GTEST_SKIP() << test::kNoCupsServer;
+    const std::string token = test::uniqueJobToken("TestPrint");
+    const auto result = print("--printer " + cups->queue + " --test --amount 25.00 --payee " + token +
+                              " --number 1001 --date 2026-03-07");
+    ASSERT_EQ(result.status, 0) << result.out;
+    const auto pdf = test::waitForQueuedPdf(cups->pdfFolder, token);
+    ASSERT_TRUE(pdf) << "no PDF for " << token << " in " << cups->pdfFolder;
+    // The queue's PDF carries its text as pictures of glyphs: the job's name says it is the test
+    // print, and the rulers' ink fills the strip above the check's first field (6.35 to 19.35 mm
+    // from the top), where a check prints nothing.
+    EXPECT_NE(pdf->filename().string().find("Test_print_" + token), std::string::npos) << *pdf;
+    constexpr int kRender = 300;
+    const auto page = test::renderPage(*pdf, kRender);
+    ASSERT_TRUE(page);
+    int ink = 0;
+    for (int y = 6.35 / 25.4 * kRender; y < 19.35 / 25.4 * kRender; ++y)
+        for (int x = 20 / 25.4 * kRender; x < 200 / 25.4 * kRender; ++x)
+            ink += page->isInk(x, y) ? 1 : 0;
+    EXPECT_GT(ink, 500);
+    if (!std::getenv("FERNVALE_KEEP_PDF"))
+        std::filesystem::remove(*pdf);
+    EXPECT_TRUE(legendUnchanged());
 }

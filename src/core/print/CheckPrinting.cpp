@@ -85,7 +85,7 @@ Status printTestCheck(CheckReport& check, const std::array<FieldBox, kCheckField
     markAsTestPrint(check, boxes);
     check.report().orientation = orientation;
     check.report().placement = placement;
-    check.report().title = kTestPrintTitle;
+    check.report().title = std::string(kTestPrintTitle) + " " + check.label(CheckFieldId::Payee).caption;
     return check.report().print(surface);
 }
 

@@ -13,8 +13,9 @@ namespace fernvale {
 
 // The mark across the band of a test print, in code page 1252 (0x96 is the en dash).
 inline constexpr const char* kTestPrintMark = "TEST \x96 NOT A CHECK";
-// Job names of the two alignment pages, as the print queue shows them.
-inline constexpr const char* kTestPrintTitle = "Fernvale test print";
+// Job names of the two alignment pages, as the print queue shows them; a test print's name goes
+// on with its payee.
+inline constexpr const char* kTestPrintTitle = "Test print";
 inline constexpr const char* kCalibrationTitle = "Fernvale calibration page";
 
 // The entries of a test print made from the layout editor, where no check is being written.

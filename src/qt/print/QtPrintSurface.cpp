@@ -1,6 +1,7 @@
 #include "qt/print/QtPrintSurface.h"
 
 #include "qt/platform/QtText.h"
+#include "qt/print/CupsJobCheck.h"
 
 #include <QImage>
 #include <QPageLayout>
@@ -59,10 +60,32 @@ void QtPrintSurface::setDocumentTitle(const std::string& title) {
     m_printer.setDocName(toQt(title));
 }
 
+QPageSize qtPageSize(PaperSize paper) {
+    switch (paper) {
+    case PaperSize::A4:
+        return QPageSize(QPageSize::A4);
+    case PaperSize::A5:
+        return QPageSize(QPageSize::A5);
+    case PaperSize::Legal:
+        return QPageSize(QPageSize::Legal);
+    case PaperSize::Letter:
+        return QPageSize(QPageSize::Letter);
+    }
+    return QPageSize(QPageSize::Letter);
+}
+
+void QtPrintSurface::setPaper(PaperSize paper) {
+    m_printer.setPageSize(qtPageSize(paper));
+}
+
 Result<std::unique_ptr<QPainter>> beginPrinterPainter(QPrinter& printer) {
     const bool native = printer.outputFormat() == QPrinter::NativeFormat;
     if (Status available = checkPrinterAvailable(printer); !available)
         return available.error();
+    // A queue stopped with cupsreject takes no job: said before anything is drawn.
+    if (native)
+        if (Status accepting = checkQueueAcceptsJobs(fromQt(printer.printerName())); !accepting)
+            return accepting.error();
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(&printer)) {
         if (printer.printerState() == QPrinter::Active)
@@ -108,10 +131,15 @@ Status QtPrintSurface::newPage() {
 Status QtPrintSurface::endDocument() {
     if (!m_painter)
         return makeError(ErrorCode::WriteFailed, "No print job was started.");
+    const bool native = m_printer.outputFormat() == QPrinter::NativeFormat;
     const bool ended = m_painter->end();
+    // Read at once: the next request to the print server replaces it.
+    const Status accepted = native ? checkLastJobAccepted(fromQt(m_printer.printerName())) : Status(Ok{});
     m_painter.reset();
     if (!ended || m_printer.printerState() == QPrinter::Error)
         return makeError(ErrorCode::WriteFailed, "The print job could not be completed.");
+    if (!accepted)
+        return accepted;
     // A queue that went away while the page was drawn has not taken the job.
     if (Status available = checkPrinterAvailable(m_printer); !available)
         return available;
@@ -243,12 +271,12 @@ Bitmap signaturePlaceholder() {
     return bitmapFromImage(image);
 }
 
-std::unique_ptr<QPrinter> makePdfPrinter(const QString& file, int dpi) {
+std::unique_ptr<QPrinter> makePdfPrinter(const QString& file, int dpi, PaperSize paper) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(file);
     printer->setResolution(dpi);
-    printer->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+    printer->setPageLayout(QPageLayout(qtPageSize(paper), QPageLayout::Portrait,
                                        QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
     printer->setCreator(QStringLiteral("Fernvale"));
     return printer;

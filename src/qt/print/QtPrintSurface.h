@@ -8,6 +8,7 @@
 #include <memory>
 
 class QImage;
+class QPageSize;
 class QPainter;
 class QPrinter;
 
@@ -16,7 +17,9 @@ namespace fernvale {
 // The page engine's surface on a Qt printer: a CUPS queue or a PDF file. Coordinates are device
 // pixels from the printable area's corner; a size in points keeps its physical size; pictures go
 // to the page without lossy compression. A queue that is not there fails at beginDocument; the
-// printer never falls back to writing a file.
+// printer never falls back to writing a file. A job is delivered only when the print server
+// accepted it: a queue that refuses jobs fails at beginDocument, or at endDocument when it
+// refused the job in between.
 class QtPrintSurface : public PrintSurface {
 public:
     // The printer must outlive the surface.
@@ -25,6 +28,7 @@ public:
 
     void setOrientation(Orientation orientation) override;
     void setDocumentTitle(const std::string& title) override;
+    void setPaper(PaperSize paper) override;
     Status beginDocument() override;
     Status newPage() override;
     Status endDocument() override;
@@ -46,9 +50,12 @@ private:
     PrintFont m_font;
 };
 
-// A printer writing a PDF file at dpi dots per inch on Letter paper, with a quarter-inch
-// unprintable edge like an office printer's.
-std::unique_ptr<QPrinter> makePdfPrinter(const QString& file, int dpi);
+// A printer writing a PDF file at dpi dots per inch on the paper, with a quarter-inch unprintable
+// edge like an office printer's.
+std::unique_ptr<QPrinter> makePdfPrinter(const QString& file, int dpi, PaperSize paper = PaperSize::Letter);
+
+// Qt's page size for a paper.
+QPageSize qtPageSize(PaperSize paper);
 
 // A printer for the named print queue at its own resolution; Unavailable when no such queue is
 // there (no print server, or the queue was removed).
@@ -58,7 +65,7 @@ Result<std::unique_ptr<QPrinter>> makeQueuePrinter(const QString& queue);
 Status checkPrinterAvailable(const QPrinter& printer);
 
 // Starts a job on the printer and a painter on its first page. Refuses a queue that is not
-// there, and Qt's quiet switch to writing a PDF file for a queue it cannot find.
+// there or does not accept jobs, and Qt's quiet switch to writing a PDF file for a queue it cannot find.
 Result<std::unique_ptr<QPainter>> beginPrinterPainter(QPrinter& printer);
 
 // A picture for the page engine, and back for the screen.

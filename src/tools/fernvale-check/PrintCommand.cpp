@@ -1,6 +1,9 @@
 #include "core/legend/LegendFiles.h"
 #include "core/prefs/CheckFormSettings.h"
 #include "core/print/CheckPrinting.h"
+#include "core/print/PrintPlacement.h"
+#include "core/print/TestPrint.h"
+#include "core/upkeep/ProfileFile.h"
 #include "qt/platform/QtText.h"
 #include "qt/print/QtPrintSurface.h"
 #include "tools/fernvale-check/Commands.h"
@@ -23,14 +26,22 @@ int fail(const std::string& message, int code = 1) {
     return code;
 }
 
+bool hasEntryOptions(const Arguments& arguments) {
+    for (const char* name : {"--amount", "--payee", "--memo", "--number"})
+        if (arguments.has(name))
+            return true;
+    return false;
+}
+
 } // namespace
 
-// Prints one check with the installation's alignment and options, through the same engine and
-// the same recording as the check form window's Print.
+// Prints one check with the installation's alignment, placement and options, through the same
+// engine and the same recording as the check form window's Print; or, with --test, the window's
+// test print, and with --calibration the calibration page, neither of them recorded.
 int runPrint(int argc, char* argv[], const std::vector<std::string>& args) {
     auto arguments = parseArguments(
         args, {"--amount", "--payee", "--memo", "--number", "--date", "--folder", "--printer", "--pdf", "--dpi"},
-        {"--no-record", "--include-memo", "--include-md5"});
+        {"--no-record", "--include-memo", "--include-md5", "--test", "--calibration"});
     if (!arguments)
         return fail(arguments.error().detail, 2);
     const auto queue = arguments->value("--printer");
@@ -46,14 +57,51 @@ int runPrint(int argc, char* argv[], const std::vector<std::string>& args) {
             return fail("--dpi must be a whole number from 72 to 2400", 2);
         dpi = *parsed;
     }
+    const bool testPrint = arguments->has("--test");
+    const bool calibration = arguments->has("--calibration");
+    if (testPrint && calibration)
+        return fail("give --test or --calibration, not both", 2);
+    if (calibration && hasEntryOptions(*arguments))
+        return fail("the calibration page carries no check entries", 2);
     auto entry = entryFromArguments(*arguments);
     if (!entry)
         return fail(entry.error().detail, 2);
-    const bool record = !arguments->has("--no-record");
+    // A test print without entries shows the sample ones, as the layout editor's does.
+    if (testPrint && !hasEntryOptions(*arguments))
+        entry = sampleCheckEntry(entry->date);
+    const bool record = !arguments->has("--no-record") && !testPrint && !calibration;
 
     const auto folder = folderOption(*arguments);
+    const auto placement = readPrintPlacement(folder / kSettingsFileName);
+    if (!placement)
+        return fail(std::string(kSettingsFileName) + " in " + folder.string() + " cannot be read (" +
+                    placement.error().detail + "); nothing was printed.");
+
     preferOffscreenPlatform();
     QGuiApplication app(argc, argv);
+    const auto makePrinter = [&]() -> Result<std::unique_ptr<QPrinter>> {
+        if (queue) {
+            auto made = makeQueuePrinter(toQt(*queue));
+            if (!made)
+                return made.error();
+            (*made)->setPageSize(qtPageSize(placement->paper));
+            return made;
+        }
+        return makePdfPrinter(QString::fromStdString(*pdf), dpi, placement->paper);
+    };
+    const std::string target = queue ? "printer " + *queue : *pdf;
+
+    if (calibration) {
+        auto printer = makePrinter();
+        if (!printer)
+            return fail(printer.error().detail + " Nothing was printed.");
+        QtPrintSurface surface(**printer);
+        if (Status printed = printCalibrationPage(surface, placement->paper); !printed)
+            return fail(printed.error().detail);
+        std::printf("Printed the calibration page to %s\n", target.c_str());
+        return 0;
+    }
+
     const LocaleFormat locale = systemLocaleFormat();
     auto composed = composeInFolder(folder, *entry, locale);
     if (!composed) {
@@ -68,6 +116,7 @@ int runPrint(int argc, char* argv[], const std::vector<std::string>& args) {
                      composed->verificationProblem.c_str());
     const InstallationCheck& check = composed->composed;
     const CheckFormSettings& settings = composed->form.settings;
+    const Orientation orientation = settings.checkLandscape ? Orientation::Landscape : Orientation::Portrait;
     const LegendSwitches switches{arguments->has("--include-memo"), arguments->has("--include-md5")};
 
     // Everything that recording needs is made and read before anything is printed, so that a
@@ -82,28 +131,26 @@ int runPrint(int argc, char* argv[], const std::vector<std::string>& args) {
                         "); nothing was printed. Use --no-record for a test print.");
     }
 
-    std::unique_ptr<QPrinter> printer;
-    if (queue) {
-        auto made = makeQueuePrinter(toQt(*queue));
-        if (!made)
-            return fail(made.error().detail + " Nothing was printed.");
-        printer = std::move(made.value());
-    } else {
-        printer = makePdfPrinter(QString::fromStdString(*pdf), dpi);
-    }
+    auto printer = makePrinter();
+    if (!printer)
+        return fail(printer.error().detail + " Nothing was printed.");
 
     CheckReport report;
     report.signature().picture = signaturePlaceholder();
     fillCheckForPrint(report, settings, check.font, check.check,
                       check.verification ? check.verification->text : std::string());
-    QtPrintSurface surface(*printer);
-    const auto outcome = job->printAndRecord(
-        report, settings.checkLandscape ? Orientation::Landscape : Orientation::Portrait, surface,
-        record ? &legend : nullptr, [&folder](const LegendGrid& grid) { return saveGrid(folder, grid); });
+    QtPrintSurface surface(**printer);
+    if (testPrint) {
+        if (Status printed = printTestCheck(report, settings.boxes, orientation, *placement, surface); !printed)
+            return fail(printed.error().detail);
+        std::printf("Printed a test print to %s (not recorded)\n", target.c_str());
+        return 0;
+    }
+    const auto outcome = job->printAndRecord(report, orientation, *placement, surface, record ? &legend : nullptr,
+                                             [&folder](const LegendGrid& grid) { return saveGrid(folder, grid); });
     if (!outcome)
         return fail(outcome.error().detail + " Nothing was recorded.");
 
-    const std::string target = queue ? "printer " + *queue : *pdf;
     if (!outcome->row) {
         std::printf("Printed check %s to %s (test print, not recorded)\n", toTerminal(job->legendLine().number).c_str(),
                     target.c_str());

@@ -43,19 +43,33 @@ Commands:
   print (--printer NAME | --pdf FILE [--dpi N]) [--no-record] [--include-memo]
         [--include-md5] --amount A --payee P --memo M --number N [--date YYYY-MM-DD]
         [--folder F]
+  print (--printer NAME | --pdf FILE [--dpi N]) --test [entry options] [--folder F]
+  print (--printer NAME | --pdf FILE [--dpi N]) --calibration [--folder F]
       Prints one check with the installation's alignment, fonts and options (from
       prefs.dat in the folder) through the same engine as the check form window's
-      Print, and records it in the folder's legend like the window does.
-      --printer       a print queue by name; a queue that is not there is an error
-      --pdf           a PDF file instead, Letter paper with a quarter-inch edge
+      Print, and records it in the folder's legend like the window does. The
+      paper, the offsets and the check's place on the sheet come from the
+      [Printing] section of Fernvale.ini in the folder (OffsetXmm, OffsetYmm,
+      Paper = Letter|Legal|A4, CheckPosition = Top|Middle|Bottom; by default 0, 0,
+      Letter, Top).
+      --printer       a print queue by name; a queue that is not there, does not
+                      accept jobs or refuses the job is an error
+      --pdf           a PDF file instead, on the paper of Fernvale.ini with a
+                      quarter-inch edge
       --dpi           the PDF's resolution, 72 to 2400; default 600
-      --no-record     a test print: the legend is left alone
+      --no-record     a plain print of the check: the legend is left alone
+      --test          the window's test print: the check with its fields' boxes
+                      outlined, rulers in inches and millimetres and "TEST - NOT
+                      A CHECK" across it; sample entries unless entry options
+                      are given; never recorded
+      --calibration   the calibration page: crosses at known distances from the
+                      paper's edges, to measure the offsets; never recorded
       --include-memo  the legend line carries the memo ("Include memo in legend")
       --include-md5   the legend line carries the verification text
-      The entry options are those of compose. The check is recorded only after it
-      printed; when the legend cannot be read nothing is printed. Exit status: 0
-      printed (and recorded), 1 refused or not printed, 2 bad options, 3 printed
-      but the legend could not be saved.
+      The entry options are those of compose. The check is recorded only after the
+      print queue took it; when the legend cannot be read nothing is printed. Exit
+      status: 0 printed (and recorded), 1 refused or not printed (nothing is
+      recorded then), 2 bad options, 3 printed but the legend could not be saved.
 
   verify --payee P --amount A --date TEXT [--pattern PAT] [--unabridged]
          [--signature] [--passphrase-stdin] [--product-key K] [--user U]

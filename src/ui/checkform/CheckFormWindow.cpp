@@ -1,6 +1,9 @@
 #include "ui/checkform/CheckFormWindow.h"
 
+#include "core/print/TestPrint.h"
+#include "core/upkeep/ProfileFile.h"
 #include "qt/platform/QtText.h"
+#include "qt/platform/QtTextMeasurer.h"
 #include "ui/checkform/CheckBandView.h"
 #include "ui/checkform/CheckFormLook.h"
 #include "ui/checkform/LayoutEditor.h"
@@ -9,6 +12,7 @@
 #include "ui/widgets/Messages.h"
 
 #include <QCloseEvent>
+#include <QDate>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -48,6 +52,9 @@ CheckFormWindow::CheckFormWindow(PreferenceLines& lines, const FontLookup& findF
 
     connect(m_printMode->printButton(), &QPushButton::clicked, this, &CheckFormWindow::printCheck);
     connect(m_printMode->cancelButton(), &QPushButton::clicked, this, &CheckFormWindow::cancelPrint);
+    connect(m_printMode, &CheckPrintMode::testPrintRequested, this, &CheckFormWindow::printTestPage);
+    connect(m_layoutEditor, &LayoutEditor::testPrintClicked, this, &CheckFormWindow::printTestPage);
+    connect(m_preferences, &PreferencesPanel::calibrationRequested, this, &CheckFormWindow::printCalibrationPage);
     connect(m_printMode, &CheckPrintMode::loadSignatureRequested, this, &CheckFormWindow::loadSignatureRequested);
     connect(m_printMode, &CheckPrintMode::checkPrinted, this, &CheckFormWindow::checkPrinted);
     connect(m_layoutEditor, &LayoutEditor::saveClicked, this, &CheckFormWindow::saveLayout);
@@ -92,6 +99,24 @@ void CheckFormWindow::setSignaturePicture(const Bitmap& picture) {
 
 // ----- the controls and the preference lines -----
 
+void CheckFormWindow::setPreferencesFile(std::filesystem::path path) {
+    m_prefsFile = std::move(path);
+    loadPlacement();
+}
+
+std::filesystem::path CheckFormWindow::settingsFile() const {
+    return m_prefsFile.parent_path() / kSettingsFileName;
+}
+
+PrintPlacement CheckFormWindow::placement() const {
+    return m_preferences->placement();
+}
+
+void CheckFormWindow::loadPlacement() {
+    const auto placement = readPrintPlacement(settingsFile());
+    m_preferences->showPlacement(placement ? *placement : PrintPlacement{});
+}
+
 void CheckFormWindow::readControls() {
     m_settings.boxes = m_view->boxPlaces();
     m_preferences->readInto(m_settings);
@@ -101,6 +126,7 @@ void CheckFormWindow::applyPreferences() {
     readControls();
     applyPreferenceLines(m_lines, m_settings, m_findFont);
     showSettings();
+    loadPlacement();
     // The help panel is centred in the window's outer size, each half dropping any fraction.
     const QSize outer = frameGeometry().size().isValid() && isVisible() ? frameGeometry().size() : size();
     m_helpPanel->move(outer.width() / 2 - m_helpPanel->width() / 2, outer.height() / 2 - m_helpPanel->height() / 2);
@@ -125,7 +151,9 @@ Status CheckFormWindow::savePreferences() {
     readControls();
     fillPreferenceLines(m_lines, m_settings);
     m_printMode->setSignatureControlsShown(m_settings.useSignature);
-    return m_lines.save(m_prefsFile);
+    if (Status saved = m_lines.save(m_prefsFile); !saved)
+        return saved;
+    return writePrintPlacement(settingsFile(), m_preferences->placement());
 }
 
 // ----- modes -----
@@ -222,7 +250,39 @@ void CheckFormWindow::printCheck() {
         return;
     m_layoutEditor->setControlsShown(false);
     m_preferences->hide();
-    m_printMode->print(m_preferences->isLandscape() ? Orientation::Landscape : Orientation::Portrait);
+    m_printMode->print(m_preferences->isLandscape() ? Orientation::Landscape : Orientation::Portrait,
+                       m_preferences->placement());
+}
+
+void CheckFormWindow::printTestPage() {
+    readControls();
+    const FontSpec font = checkFont();
+    const CheckReport& shown = m_view->report();
+    ComposedCheck composed;
+    if (!isLayoutMode() && m_printMode->hasCheck()) {
+        composed = *m_printMode->check();
+    } else {
+        // The layout editor has no check: the sample entries show where texts land.
+        const QDate today = QDate::currentDate();
+        auto sample = composeCheckForPrint(sampleCheckEntry(Date{today.year(), today.month(), today.day()}),
+                                           m_settings.checkOptions(), m_printMode->locale(),
+                                           m_settings.writtenAmountLength(), font, QtFontMeasurer());
+        if (!sample) {
+            Messages::warning(this, toQt(sample.error().detail), QPoint(0, 0));
+            return;
+        }
+        composed = std::move(*sample);
+    }
+    CheckReport report;
+    report.signature().picture = shown.signature().picture;
+    fillCheckForPrint(report, m_settings, font, composed, shown.label(CheckFieldId::Verification).caption);
+    m_printMode->printTest(report, m_settings.boxes,
+                           m_preferences->isLandscape() ? Orientation::Landscape : Orientation::Portrait,
+                           m_preferences->placement());
+}
+
+void CheckFormWindow::printCalibrationPage() {
+    m_printMode->printCalibration(m_preferences->placement().paper);
 }
 
 void CheckFormWindow::cancelPrint() {

@@ -29,8 +29,11 @@ public:
     ~CheckFormWindow() override;
 
     void setHost(CheckFormHost host);
-    // Where savePreferences writes prefs.dat.
-    void setPreferencesFile(std::filesystem::path path) { m_prefsFile = std::move(path); }
+    // Where savePreferences writes prefs.dat. The print placement is kept in Fernvale.ini beside
+    // it, and read from there now.
+    void setPreferencesFile(std::filesystem::path path);
+    // The print placement the controls hold: what the next print uses.
+    PrintPlacement placement() const;
 
     const CheckFormSettings& settings() const { return m_settings; }
     // The font of the check texts: line 17 at the size box's size.
@@ -46,7 +49,8 @@ public:
 
     // Sets every control from the preference lines (the window's creation and Cancel).
     void applyPreferences();
-    // Rebuilds the preference lines from the controls and writes prefs.dat.
+    // Rebuilds the preference lines from the controls and writes prefs.dat, then the print
+    // placement into Fernvale.ini beside it.
     Status savePreferences();
 
     bool isLayoutMode() const;
@@ -71,6 +75,12 @@ public slots:
     void printCheck();
     // Print mode's "Cancel".
     void cancelPrint();
+    // "Test Print" (print mode) and "Test" (layout mode): the check being printed, or the layout
+    // with sample entries, on plain paper with the boxes outlined, rulers and the test mark;
+    // never recorded.
+    void printTestPage();
+    // The preferences panel's "Calibration Page".
+    void printCalibrationPage();
     // The layout editor's "Save" and "Cancel".
     void saveLayout();
     void cancelLayout();
@@ -90,6 +100,10 @@ private:
     void leaveLayoutMode();
     void closeEditor();
     void centreOnScreen();
+    std::filesystem::path settingsFile() const;
+    // The print placement from Fernvale.ini onto the preferences panel; an unreadable file leaves
+    // the defaults and says so.
+    void loadPlacement();
 
     PreferenceLines& m_lines;
     FontLookup m_findFont;

@@ -4,8 +4,10 @@
 #include "qt/print/QtPrintSurface.h"
 #include "ui/checkform/CheckBandView.h"
 #include "ui/checkform/CheckFormLook.h"
+#include "core/print/TestPrint.h"
 #include "ui/widgets/Messages.h"
 
+#include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -39,6 +41,12 @@ CheckPrintMode::CheckPrintMode(QWidget& window, CheckBandView& view)
     m_print = panelButton(&m_window, QStringLiteral("Print"), QRect(494, 443, 49, 20), font, kNavy);
     m_cancel = panelButton(&m_window, QStringLiteral("Cancel"), QRect(546, 443, 49, 20), font, kNavy);
     m_loadSignature = panelButton(&m_window, QStringLiteral("Load Signature"), QRect(409, 443, 82, 20), font, kNavy);
+    m_testPrint = panelButton(&m_window, QStringLiteral("Test Print"), QRect(598, 443, 64, 20), font, kNavy);
+    m_testPrint->setObjectName(QStringLiteral("testPrintButton"));
+    m_testPrint->setAccessibleName(QStringLiteral("Test print on plain paper"));
+    m_testPrint->setToolTip(QStringLiteral("Prints this check on plain paper with its boxes outlined and rulers, "
+                                           "marked as a test and never recorded"));
+    connect(m_testPrint, &QPushButton::clicked, this, &CheckPrintMode::testPrintRequested);
     m_print->setObjectName(QStringLiteral("printButton"));
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_loadSignature->setObjectName(QStringLiteral("loadSignatureButton"));
@@ -65,6 +73,42 @@ void CheckPrintMode::setCheck(const ComposedCheck& check, const Date& date) {
 void CheckPrintMode::setButtonsShown(bool shown) {
     m_print->parentWidget()->setVisible(shown);
     m_cancel->parentWidget()->setVisible(shown);
+    m_testPrint->parentWidget()->setVisible(shown);
+}
+
+bool CheckPrintMode::runDialog(PaperSize paper) {
+    // The dialog starts on the placement's paper; the page keeps it whatever is chosen there.
+    m_printer->setPageSize(qtPageSize(paper));
+    return dialogRunner()(*m_printer, &m_window);
+}
+
+void CheckPrintMode::printTest(CheckReport& report, const std::array<FieldBox, kCheckFieldCount>& boxes,
+                               Orientation orientation, const PrintPlacement& placement) {
+    m_printer->setPageOrientation(orientation == Orientation::Landscape ? QPageLayout::Landscape
+                                                                        : QPageLayout::Portrait);
+    if (!runDialog(placement.paper))
+        return;
+    QtPrintSurface surface(*m_printer);
+    if (Status printed = printTestCheck(report, boxes, orientation, placement, surface); !printed) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        Messages::warning(&m_window,
+                          QStringLiteral("The test print was not printed: %1").arg(toQt(printed.error().detail)),
+                          QPoint(0, 0));
+    }
+}
+
+void CheckPrintMode::printCalibration(PaperSize paper) {
+    m_printer->setPageOrientation(QPageLayout::Portrait);
+    if (!runDialog(paper))
+        return;
+    QtPrintSurface surface(*m_printer);
+    if (Status printed = printCalibrationPage(surface, paper); !printed) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        Messages::warning(
+            &m_window,
+            QStringLiteral("The calibration page was not printed: %1").arg(toQt(printed.error().detail)),
+            QPoint(0, 0));
+    }
 }
 
 void CheckPrintMode::setSignatureControlsShown(bool shown) {
@@ -73,7 +117,7 @@ void CheckPrintMode::setSignatureControlsShown(bool shown) {
     m_sigB->setVisible(shown);
 }
 
-void CheckPrintMode::print(Orientation orientation) {
+void CheckPrintMode::print(Orientation orientation, const PrintPlacement& placement) {
     if (!m_check)
         return;
     setButtonsShown(false);
@@ -95,15 +139,16 @@ void CheckPrintMode::print(Orientation orientation) {
 
     m_printer->setPageOrientation(orientation == Orientation::Landscape ? QPageLayout::Landscape
                                                                         : QPageLayout::Portrait);
-    if (!dialogRunner()(*m_printer, &m_window)) {
+    if (!runDialog(placement.paper)) {
         m_window.hide();
         return;
     }
 
     QtPrintSurface surface(*m_printer);
-    const auto outcome = job->printAndRecord(report, orientation, surface, &*legend, [this](const LegendGrid& grid) {
-        return m_host.commitLegend ? m_host.commitLegend(grid) : Status(Ok{});
-    });
+    const auto outcome =
+        job->printAndRecord(report, orientation, placement, surface, &*legend, [this](const LegendGrid& grid) {
+            return m_host.commitLegend ? m_host.commitLegend(grid) : Status(Ok{});
+        });
     if (!outcome) {
         // The buttons come back, so the user can print again or cancel; the next Print starts
         // from a fresh printer, whatever state the failed job left this one in.

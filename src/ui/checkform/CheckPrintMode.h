@@ -4,6 +4,7 @@
 #include "core/legend/LegendGrid.h"
 #include "core/platform/LocaleFormat.h"
 #include "core/print/CheckPrinting.h"
+#include "core/print/PrintPlacement.h"
 
 #include <QObject>
 #include <functional>
@@ -50,15 +51,25 @@ public:
     ~CheckPrintMode() override;
 
     void setHost(CheckFormHost host) { m_host = std::move(host); }
+    const LocaleFormat& locale() const { return m_host.locale; }
     // Tests answer the print dialog themselves (and may point the printer at a PDF file).
     static void setPrintDialogRunner(PrintDialogRunner runner);
 
     // The check on the band and its calendar date, which the legend records.
     void setCheck(const ComposedCheck& check, const Date& date);
     bool hasCheck() const { return m_check.has_value(); }
-    // Prints the band's check in the orientation and records it. The buttons come back when it
-    // fails; after a cancelled dialog or a printed check the window is hidden.
-    void print(Orientation orientation);
+    const std::optional<ComposedCheck>& check() const { return m_check; }
+    // Prints the band's check in the orientation at the placement and records it. The print
+    // dialog starts on the placement's paper. The buttons come back when it fails (a print queue
+    // that refused the job included: nothing is recorded and the entries stay); after a
+    // cancelled dialog or a printed check the window is hidden.
+    void print(Orientation orientation, const PrintPlacement& placement);
+    // The test print of a check report filled for print (printTestCheck): the dialog, the page,
+    // never a legend line; the window stays as it is. boxes are the layout's.
+    void printTest(CheckReport& report, const std::array<FieldBox, kCheckFieldCount>& boxes, Orientation orientation,
+                   const PrintPlacement& placement);
+    // The calibration page on the paper, after the print dialog.
+    void printCalibration(PaperSize paper);
 
     // "Print" and "Cancel".
     void setButtonsShown(bool shown);
@@ -66,6 +77,7 @@ public:
     void setSignatureControlsShown(bool shown);
 
     QPushButton* printButton() const { return m_print; }
+    QPushButton* testPrintButton() const { return m_testPrint; }
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* loadSignatureButton() const { return m_loadSignature; }
     QRadioButton* sigAOption() const { return m_sigA; }
@@ -76,8 +88,13 @@ signals:
     void loadSignatureRequested(bool sigB);
     // A check was printed (and recorded when row holds a value).
     void checkPrinted(std::optional<std::size_t> row);
+    // "Test Print" was clicked.
+    void testPrintRequested();
 
 private:
+    // Shows the print dialog on the paper; false when the user cancelled it.
+    bool runDialog(PaperSize paper);
+
     QWidget& m_window;
     CheckBandView& m_view;
     CheckFormHost m_host;
@@ -87,6 +104,7 @@ private:
     Date m_checkDate;
 
     QPushButton* m_print{nullptr};
+    QPushButton* m_testPrint{nullptr};
     QPushButton* m_cancel{nullptr};
     QPushButton* m_loadSignature{nullptr};
     QRadioButton* m_sigA{nullptr};

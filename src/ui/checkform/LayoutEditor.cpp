@@ -40,6 +40,13 @@ void LayoutEditor::buildButtons() {
     m_cancelPanel = m_cancel->parentWidget();
     m_helpButtonPanel = m_help->parentWidget();
     m_prefsPanel = m_prefs->parentWidget();
+    m_test = panelButton(&m_window, QStringLiteral("Test"), QRect(-4, 64, 38, 14), font, Qt::white);
+    m_test->setObjectName(QStringLiteral("layoutTestPrintButton"));
+    m_test->setAccessibleName(QStringLiteral("Test print on plain paper"));
+    m_test->setToolTip(QStringLiteral("Prints the layout with sample entries on plain paper, with the boxes "
+                                      "outlined and rulers, to hold against a check"));
+    m_testPanel = m_test->parentWidget();
+    connect(m_test, &QPushButton::clicked, this, &LayoutEditor::testPrintClicked);
     m_save->setObjectName(QStringLiteral("saveButton"));
     m_cancel->setObjectName(QStringLiteral("layoutCancelButton"));
     m_help->setObjectName(QStringLiteral("helpButton"));
@@ -132,14 +139,14 @@ void LayoutEditor::reset() {
 }
 
 void LayoutEditor::setControlsShown(bool shown) {
-    for (QWidget* panel : {m_savePanel, m_cancelPanel, m_helpButtonPanel, m_prefsPanel})
+    for (QWidget* panel : {m_savePanel, m_cancelPanel, m_helpButtonPanel, m_prefsPanel, m_testPanel})
         panel->setVisible(shown);
     m_nudgePad->setVisible(shown);
     m_preferences.sliderNumber()->setVisible(shown);
 }
 
 void LayoutEditor::raisePanels() {
-    for (QWidget* panel : {m_savePanel, m_cancelPanel, m_helpButtonPanel, m_prefsPanel})
+    for (QWidget* panel : {m_savePanel, m_cancelPanel, m_helpButtonPanel, m_prefsPanel, m_testPanel})
         panel->raise();
     m_nudgePad->raise();
     m_preferences.raise();

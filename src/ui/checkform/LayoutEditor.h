@@ -46,6 +46,7 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* helpButton() const { return m_help; }
     QPushButton* prefsButton() const { return m_prefs; }
+    QPushButton* testPrintButton() const { return m_test; }
     QWidget* nudgePad() const { return m_nudgePad; }
     // The nudge button moving by (dx, dy), one of them 0; (0, 0) is the move-all button.
     QToolButton* nudgeButton(int dx, int dy) const;
@@ -54,6 +55,8 @@ public:
 signals:
     void saveClicked();
     void cancelClicked();
+    // "Test": a test print of the layout.
+    void testPrintClicked();
 
 protected:
     // Dragging the field boxes.
@@ -84,10 +87,12 @@ private:
     QWidget* m_cancelPanel{nullptr};
     QWidget* m_helpButtonPanel{nullptr};
     QWidget* m_prefsPanel{nullptr};
+    QWidget* m_testPanel{nullptr};
     QPushButton* m_save{nullptr};
     QPushButton* m_cancel{nullptr};
     QPushButton* m_help{nullptr};
     QPushButton* m_prefs{nullptr};
+    QPushButton* m_test{nullptr};
     QWidget* m_nudgePad{nullptr};
     QToolButton* m_up{nullptr};
     QToolButton* m_left{nullptr};

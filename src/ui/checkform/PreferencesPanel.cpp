@@ -7,10 +7,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QValidator>
+#include <algorithm>
+#include <cmath>
 
 namespace fernvale {
 
@@ -27,6 +32,19 @@ public:
         return isCheckFontSizeText(fromQt(input)) ? Acceptable : Invalid;
     }
 };
+
+// The offsets' boxes: -25.0 to +25.0 mm in steps of 0.1, always read with "." whatever the locale.
+QDoubleSpinBox* offsetBox(QWidget* parent, const QString& name, int y) {
+    auto* box = new QDoubleSpinBox(parent);
+    box->setObjectName(name);
+    box->setGeometry(118, y, 72, 21);
+    box->setLocale(QLocale::c());
+    box->setRange(-kMaxOffsetTenthsMm / 10.0, kMaxOffsetTenthsMm / 10.0);
+    box->setDecimals(1);
+    box->setSingleStep(0.1);
+    box->setSuffix(QStringLiteral(" mm"));
+    return box;
+}
 
 void addFontItem(QComboBox* picker, const QString& name) {
     picker->addItem(name);
@@ -93,7 +111,40 @@ PreferencesPanel::PreferencesPanel(QWidget* parent) : QFrame(parent) {
     m_patternBox->setFont(screenFont("Small Fonts", 7));
     setTextColor(m_patternBox, kNavy);
 
+    // The print placement, kept in Fernvale.ini.
+    m_offsetX = offsetBox(this, QStringLiteral("offsetXBox"), 268);
+    m_offsetY = offsetBox(this, QStringLiteral("offsetYBox"), 292);
+    navyLabel(this, QStringLiteral("Offset right:"), 14, 271)->setBuddy(m_offsetX);
+    navyLabel(this, QStringLiteral("Offset down:"), 14, 295)->setBuddy(m_offsetY);
+    m_offsetX->setAccessibleName(QStringLiteral("Offset right in millimetres"));
+    m_offsetY->setAccessibleName(QStringLiteral("Offset down in millimetres"));
+    m_offsetX->setToolTip(QStringLiteral("Moves the whole check right on paper; a negative offset moves it left"));
+    m_offsetY->setToolTip(QStringLiteral("Moves the whole check down on paper; a negative offset moves it up"));
+    m_paper = new QComboBox(this);
+    m_paper->setObjectName(QStringLiteral("paperPicker"));
+    m_paper->setGeometry(118, 316, 72, 21);
+    for (PaperSize paper : {PaperSize::Letter, PaperSize::Legal, PaperSize::A4})
+        m_paper->addItem(toQt(std::string(paperName(paper))), static_cast<int>(paper));
+    m_paper->setAccessibleName(QStringLiteral("Paper"));
+    navyLabel(this, QStringLiteral("Paper:"), 14, 319)->setBuddy(m_paper);
+    m_position = new QComboBox(this);
+    m_position->setObjectName(QStringLiteral("positionPicker"));
+    m_position->setGeometry(118, 340, 72, 21);
+    for (CheckPosition position : {CheckPosition::Top, CheckPosition::Middle, CheckPosition::Bottom})
+        m_position->addItem(toQt(std::string(checkPositionName(position))), static_cast<int>(position));
+    m_position->setAccessibleName(QStringLiteral("Check position on the sheet"));
+    m_position->setToolTip(QStringLiteral("Where the check sits on the sheet: three-per-page stock has one in each third"));
+    navyLabel(this, QStringLiteral("Check position:"), 14, 343)->setBuddy(m_position);
+    m_calibration = new QPushButton(QStringLiteral("Calibration Page"), this);
+    m_calibration->setObjectName(QStringLiteral("calibrationButton"));
+    m_calibration->setGeometry(12, 366, 178, 22);
+    m_calibration->setAccessibleName(QStringLiteral("Print the calibration page"));
+    m_calibration->setToolTip(QStringLiteral("Prints crosses at known distances from the paper's edges, to measure the offsets"));
+    connect(m_calibration, &QPushButton::clicked, this, &PreferencesPanel::calibrationRequested);
+    setFixedHeight(396);
+
     showSettings(CheckFormSettings{});
+    showPlacement(PrintPlacement{});
     // The sample's design font, until the first font or size reaches it.
     m_fontSample->setFont(layoutFont(kFieldBoxFont));
 }
@@ -138,6 +189,23 @@ void PreferencesPanel::readInto(CheckFormSettings& settings) const {
     settings.verificationLocked = !m_useVerification->isEnabled();
     settings.pattern = fromQt(m_patternBox->text());
     settings.unabridged = m_unabridged->isChecked();
+}
+
+void PreferencesPanel::showPlacement(const PrintPlacement& placement) {
+    m_offsetX->setValue(placement.offsetXTenthsMm / 10.0);
+    m_offsetY->setValue(placement.offsetYTenthsMm / 10.0);
+    m_paper->setCurrentIndex(std::max(0, m_paper->findData(static_cast<int>(placement.paper))));
+    m_position->setCurrentIndex(std::max(0, m_position->findData(static_cast<int>(placement.position))));
+}
+
+PrintPlacement PreferencesPanel::placement() const {
+    PrintPlacement placement;
+    // The boxes hold one decimal: tenths of a millimetre exactly.
+    placement.offsetXTenthsMm = static_cast<int>(std::lround(m_offsetX->value() * 10));
+    placement.offsetYTenthsMm = static_cast<int>(std::lround(m_offsetY->value() * 10));
+    placement.paper = static_cast<PaperSize>(m_paper->currentData().toInt());
+    placement.position = static_cast<CheckPosition>(m_position->currentData().toInt());
+    return placement;
 }
 
 void PreferencesPanel::setPattern(const std::string& pattern) {

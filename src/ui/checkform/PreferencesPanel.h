@@ -1,12 +1,15 @@
 #pragma once
 
 #include "core/prefs/CheckFormSettings.h"
+#include "core/print/PrintPlacement.h"
 
 #include <QFrame>
 #include <string>
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
+class QPushButton;
 class QLabel;
 class QLineEdit;
 class QSlider;
@@ -16,7 +19,9 @@ namespace fernvale {
 // The layout editor's preferences panel: the written amount length slider with its number, the
 // option switches, the font picker with its sample, the size box and the verification pattern.
 // It holds the controls' part of the check form's settings; "Use Signature" ticks and locks
-// "Use MD5 Check Verificaton". What the switches show on the band is the window's to wire.
+// "Use MD5 Check Verificaton". What the switches show on the band is the window's to wire. Below
+// them, the print placement: the offsets in millimetres, the paper, the check's position on the
+// sheet and the calibration page.
 class PreferencesPanel : public QFrame {
     Q_OBJECT
 public:
@@ -27,6 +32,9 @@ public:
     void showSettings(const CheckFormSettings& settings);
     // The controls' values into the settings; the box places are not the panel's.
     void readInto(CheckFormSettings& settings) const;
+    // The print placement's controls; they are kept in Fernvale.ini, not in prefs.dat.
+    void showPlacement(const PrintPlacement& placement);
+    PrintPlacement placement() const;
     // The pattern box's text, which the verification may normalise.
     void setPattern(const std::string& pattern);
 
@@ -46,6 +54,11 @@ public:
     QLabel* fontSample() const { return m_fontSample; }
     QLineEdit* sizeBox() const { return m_sizeBox; }
     QLineEdit* patternBox() const { return m_patternBox; }
+    QDoubleSpinBox* offsetXBox() const { return m_offsetX; }
+    QDoubleSpinBox* offsetYBox() const { return m_offsetY; }
+    QComboBox* paperPicker() const { return m_paper; }
+    QComboBox* positionPicker() const { return m_position; }
+    QPushButton* calibrationButton() const { return m_calibration; }
 
 signals:
     // The slider moved (by the user): the written amount length in pixels.
@@ -55,6 +68,8 @@ signals:
     void useVerificationToggled(bool on);
     // A font was picked from the list (code page 1252 name).
     void fontPicked(const std::string& family);
+    // "Calibration Page": print the page for measuring the offsets.
+    void calibrationRequested();
 
 private:
     void onSliderMoved(int value);
@@ -74,6 +89,11 @@ private:
     QLabel* m_fontSample{nullptr};
     QLineEdit* m_sizeBox{nullptr};
     QLineEdit* m_patternBox{nullptr};
+    QDoubleSpinBox* m_offsetX{nullptr};
+    QDoubleSpinBox* m_offsetY{nullptr};
+    QComboBox* m_paper{nullptr};
+    QComboBox* m_position{nullptr};
+    QPushButton* m_calibration{nullptr};
 };
 
 } // namespace fernvale

@@ -45,7 +45,7 @@ TEST(TestPrint, OutlinesEachShownBoxUnderTheMarkAtThePlacement) {
     const PrintPlacement placement{25, -10, PaperSize::Letter, CheckPosition::Middle};
     ASSERT_TRUE(printTestCheck(check, settings.boxes, Orientation::Portrait, placement, surface));
 
-    EXPECT_EQ(surface.title(), kTestPrintTitle);
+    EXPECT_EQ(surface.title(), "Test print Sample Payee");
     EXPECT_EQ(surface.pageCount(), 1);
     // The shift of 2.5 mm right, 1.0 mm up and a third of 11 in down: 59 and 2176 dots at 600 dpi;
     // the page's unprintable edge is 150 dots.

@@ -54,7 +54,7 @@ Status printCheck(QPrinter& printer, Orientation orientation, const std::string&
     fillCheckForPrint(check, settings, kCheckFont, testCheck(payee), "MD5 VeriSig: 0123456789ABCDEF");
     const auto line = makeCheckLegendLine(testCheck(payee), Date{2026, 3, 7}, "", {}, LocaleFormat::enUS());
     QtPrintSurface surface(printer);
-    auto outcome = printAndRecordCheck(check, orientation, surface, *line, nullptr, nullptr);
+    auto outcome = printAndRecordCheck(check, orientation, PrintPlacement{}, surface, *line, nullptr, nullptr);
     if (!outcome)
         return outcome.error();
     return Ok{};
@@ -238,7 +238,7 @@ TEST(CupsPrint, AQueueThatIsNotThereFailsAndRecordsNothing) {
     bool saved = false;
     QtPrintSurface surface(**printer);
     const auto outcome =
-        printAndRecordCheck(check, Orientation::Portrait, surface, *line, &legend, [&](const LegendGrid&) {
+        printAndRecordCheck(check, Orientation::Portrait, PrintPlacement{}, surface, *line, &legend, [&](const LegendGrid&) {
             saved = true;
             return Status(Ok{});
         });
