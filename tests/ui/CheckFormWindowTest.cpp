@@ -4,6 +4,7 @@
 #include "core/print/PageConversion.h"
 #include "qt/platform/QtText.h"
 #include "qt/platform/QtTextMeasurer.h"
+#include "support/CupsQueue.h"
 #include "support/FixedPitchMeasurer.h"
 #include "support/PdfReadback.h"
 #include "support/TempFolder.h"
@@ -15,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageLayout>
@@ -509,6 +511,137 @@ private slots:
         QCOMPARE(f.box(1)->text(), QStringLiteral("Date"));
         click(w.layoutEditor()->cancelButton());
         QVERIFY(!w.isVisible());
+    }
+
+    void testPrintsAreNeverRecorded() {
+        Fixture f;
+        CheckFormWindow& w = *f.window;
+        // Print mode: the check being written, marked as a test.
+        w.showComposed(f.composed(), Date{2026, 3, 7});
+        int dialogs = 0;
+        answerDialogWithPdf(f.folder / "test.pdf", 600, &dialogs);
+        click(w.printMode()->testPrintButton());
+        QCOMPARE(dialogs, 1);
+        auto words = test::pdfWords(f.folder / "test.pdf");
+        const auto has = [&words](const char* text) {
+            return std::any_of(words.begin(), words.end(), [text](const test::PdfWord& word) { return word.text == text; });
+        };
+        QVERIFY(has("TEST") && has("NOT") && has("CHECK"));
+        QVERIFY(has("Acme") && has("1234.50"));
+        QVERIFY(has("mm") && has("in"));
+        QVERIFY(!f.committed);
+        QCOMPARE(f.cleared, 0);
+        QCOMPARE(f.placeholders, 0);
+        // The window stays for the real print.
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.printMode()->printButton()->parentWidget()->isHidden());
+        click(w.printMode()->cancelButton());
+
+        // Layout mode: the sample entries.
+        w.openLayoutEditor();
+        QVERIFY(!w.layoutEditor()->testPrintButton()->parentWidget()->isHidden());
+        answerDialogWithPdf(f.folder / "layout-test.pdf", 300, &dialogs);
+        click(w.layoutEditor()->testPrintButton());
+        QCOMPARE(dialogs, 2);
+        words = test::pdfWords(f.folder / "layout-test.pdf");
+        QVERIFY(has("TEST") && has("Sample") && has("Payee"));
+        QVERIFY(has("1234.56"));
+        QVERIFY(w.isLayoutMode());
+        QVERIFY(!f.committed);
+        click(w.layoutEditor()->cancelButton());
+    }
+
+    void placementIsTypedSavedAndPrinted() {
+        Fixture f;
+        CheckFormWindow& w = *f.window;
+        w.openLayoutEditor();
+        click(w.layoutEditor()->prefsButton());
+        PreferencesPanel& panel = *w.preferencesPanel();
+        QVERIFY(panel.offsetXBox()->isVisible());
+        for (auto [box, text] : {std::pair{panel.offsetXBox(), "2.5"}, std::pair{panel.offsetYBox(), "-1.0"}}) {
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, QString::fromLatin1(text));
+            QTest::keyClick(box, Qt::Key_Tab);
+        }
+        // Letter, Legal, A4 and Top, Middle, Bottom: two steps down and one.
+        panel.paperPicker()->setFocus();
+        QTest::keyClick(panel.paperPicker(), Qt::Key_Down);
+        QTest::keyClick(panel.paperPicker(), Qt::Key_Down);
+        panel.positionPicker()->setFocus();
+        QTest::keyClick(panel.positionPicker(), Qt::Key_Down);
+        QCOMPARE(w.placement(), (PrintPlacement{25, -10, PaperSize::A4, CheckPosition::Middle}));
+        click(w.layoutEditor()->saveButton());
+        const std::string ini = f.folder.read("Fernvale.ini");
+        QVERIFY(ini.find("[Printing]\r\nOffsetXmm=2.5\r\nOffsetYmm=-1.0\r\nPaper=A4\r\nCheckPosition=Middle\r\n") !=
+                std::string::npos);
+
+        // Cancel takes typed offsets back to what the file holds.
+        w.openLayoutEditor();
+        click(w.layoutEditor()->prefsButton());
+        panel.offsetXBox()->setFocus();
+        panel.offsetXBox()->selectAll();
+        QTest::keyClicks(panel.offsetXBox(), QStringLiteral("9"));
+        QTest::keyClick(panel.offsetXBox(), Qt::Key_Tab);
+        QCOMPARE(w.placement().offsetXTenthsMm, 90);
+        click(w.layoutEditor()->cancelButton());
+        QCOMPARE(w.placement(), (PrintPlacement{25, -10, PaperSize::A4, CheckPosition::Middle}));
+
+        // The print dialog starts on A4, and the check prints on A4, a third of it down.
+        std::optional<QPageSize::PageSizeId> offered;
+        const auto pdf = f.folder / "placed.pdf";
+        CheckPrintMode::setPrintDialogRunner([&offered, pdf](QPrinter& printer, QWidget*) {
+            offered = printer.pageLayout().pageSize().id();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf.string()));
+            printer.setResolution(600);
+            return true;
+        });
+        w.showComposed(f.composed(), Date{2026, 3, 7});
+        click(w.printMode()->printButton());
+        QCOMPARE(offered, std::optional(QPageSize::A4));
+        const auto size = test::pdfPageSize(pdf);
+        QVERIFY(size);
+        QVERIFY(std::abs(size->first - 595.3) < 0.5 && std::abs(size->second - 841.9) < 0.5);
+        const auto words = test::pdfWords(pdf);
+        const auto it = std::find_if(words.begin(), words.end(), [](const test::PdfWord& word) { return word.text == "Rent"; });
+        QVERIFY(it != words.end());
+        // The memo box's left, 54 pixels, is 337.5 -> 338 dots at 600 dpi from the paper's edge;
+        // 2.5 mm more is 59 dots.
+        const double dot = 72.0 / 600;
+        QVERIFY(std::abs(it->xMin - (338 + 59) * dot) <= dot + 0.02);
+        // Below the middle of the sheet's top third: 297 mm / 3 - 1 mm = 98 mm = 277.8 points.
+        QVERIFY(it->yMin > 277.8);
+        QVERIFY(f.committed);
+    }
+
+    void aQueueThatRefusesTheJobRecordsNothing() {
+        if (!test::testCupsQueue())
+            QSKIP(test::kNoCupsServer);
+        Fixture f;
+        CheckFormWindow& w = *f.window;
+        test::RecordingMessages messages;
+        test::RecordingPointer pointer;
+        const std::string queue = test::uniqueJobToken("FernvaleRefusing");
+        QCOMPARE(test::runCommand("lpadmin -p " + queue +
+                                  " -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null"),
+                 0);
+        QCOMPARE(test::runCommand("cupsreject " + queue), 0);
+        w.showComposed(f.composed(), Date{2026, 3, 7});
+        CheckPrintMode::setPrintDialogRunner([queue](QPrinter& printer, QWidget*) {
+            printer.setPrinterName(QString::fromStdString(queue));
+            return true;
+        });
+        click(w.printMode()->printButton());
+        test::runCommand("lpadmin -x " + queue);
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY(messages.shown[0].second.contains(QStringLiteral("not accepting jobs")));
+        QVERIFY(messages.shown[0].second.contains(QStringLiteral("Nothing was recorded")));
+        QVERIFY(!f.committed);
+        QCOMPARE(f.cleared, 0);
+        QCOMPARE(f.placeholders, 0);
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.printMode()->printButton()->parentWidget()->isHidden());
     }
 };
 
