@@ -54,6 +54,9 @@ TextFlags TextItem::textFlags() const {
 }
 
 DeviceRect TextItem::adjustRect(PrintSurface& surface, const DeviceRect& rect) const {
+    // Only an auto-sized item takes its text's size; any other keeps its own rectangle.
+    if (!autoSize)
+        return rect;
     // An empty text measures as one blank.
     const std::string shown = printText();
     const std::string text = shown.empty() ? std::string(1, ' ') : shown;

@@ -73,7 +73,8 @@ public:
 
     void drawItem(PrintSurface& surface, const DeviceRect& rect, const std::string& text) override;
     std::string printText() const override { return caption; }
-    // Keeps the left edge (the right edge when right-aligned) and takes the measured size.
+    // With autoSize: keeps the left edge (the right edge when right-aligned) and takes the
+    // measured size; without, the rectangle stays as it is.
     DeviceRect adjustRect(PrintSurface& surface, const DeviceRect& rect) const override;
 
     TextFlags textFlags() const;

@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::int64_t kTenthsMmPerInch = 254;
 constexpr Rgb kMarkGrey = Rgb::of(200, 200, 200);
+constexpr int kMarkWidth = 816; // 8.5 inches of 96 pixels
 const PrintFont kRulerFont{"Arial", 6, false, kRgbBlack};
 const PrintFont kCalibrationFont{"Arial", 9, false, kRgbBlack};
 
@@ -125,11 +126,14 @@ void markAsTestPrint(CheckReport& check, const std::array<FieldBox, kCheckFieldC
     mark.caption = kTestPrintMark;
     mark.autoSize = false;
     mark.alignment = TextAlignment::Center;
-    mark.font = PrintFont{"Arial", 40, true, kMarkGrey};
+    mark.font = PrintFont{"Arial", 36, true, kMarkGrey};
+    // The band reaches past a portrait sheet's right edge: the mark is centred on the 8.5 inches
+    // of it that lie on Letter and Legal paper (and nearly so on A4), in the band's lower part,
+    // below the lines a check's fields usually sit on.
     mark.left = 0;
-    mark.width = CheckReport::kBandWidth;
+    mark.width = kMarkWidth;
     mark.height = 70;
-    mark.top = (CheckReport::kBandHeight - mark.height) / 2;
+    mark.top = 310;
 
     for (int k = 0; k < kCheckFieldCount; ++k) {
         const auto field = static_cast<CheckFieldId>(k);

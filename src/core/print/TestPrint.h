@@ -27,8 +27,8 @@ public:
     void drawItem(PrintSurface& surface, const DeviceRect& rect, const std::string& text) override;
 };
 
-// Turns a check report filled for print into its test print: the mark across the band (beneath
-// the fields, in light grey), a thin outline of each shown field's box (the signature's: its
+// Turns a check report filled for print into its test print: the mark across the band's lower
+// part (beneath the fields, in light grey), a thin outline of each shown field's box (the signature's: its
 // picture), and rulers in inches and millimetres along the sheet's top and left edges. The boxes
 // are the layout's, as the band items were bound to them.
 void markAsTestPrint(CheckReport& check, const std::array<FieldBox, kCheckFieldCount>& boxes);

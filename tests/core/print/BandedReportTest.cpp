@@ -148,7 +148,16 @@ TEST_F(ReportTest, AutoSizeKeepsTheLeftEdgeOrTheRightEdgeWhenRightAligned) {
     centred.width = 200;
     centred.alignment = TextAlignment::Center;
     TextItem& empty = label(band, "", 100, 70);
+    TextItem& fixed = label(band, "fixed", 100, 100);
+    fixed.autoSize = false;
+    fixed.width = 300;
+    fixed.height = 20;
+    fixed.alignment = TextAlignment::Center;
     ASSERT_TRUE(m_report.print(m_surface));
+    // Without AutoSize the item keeps its own rectangle, so centring uses its whole width.
+    const auto* f = m_surface.findText("fixed");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->rect, (DeviceRect{dots(100) - ox(), dots(100), dots(400) - ox(), dots(120)}));
 
     PrintFont font = right.font;
     const DeviceRect one = RecordingSurface::fixedPitchMeasure(font, {}, "right", 0, m_surface.pageMetrics());
