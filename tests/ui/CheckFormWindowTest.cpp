@@ -524,7 +524,8 @@ private slots:
         QCOMPARE(dialogs, 1);
         auto words = test::pdfWords(f.folder / "test.pdf");
         const auto has = [&words](const char* text) {
-            return std::any_of(words.begin(), words.end(), [text](const test::PdfWord& word) { return word.text == text; });
+            return std::any_of(words.begin(), words.end(),
+                               [text](const test::PdfWord& word) { return word.text == text; });
         };
         QVERIFY(has("TEST") && has("NOT") && has("CHECK"));
         QVERIFY(has("Acme") && has("1234.50"));
@@ -604,7 +605,8 @@ private slots:
         QVERIFY(size);
         QVERIFY(std::abs(size->first - 595.3) < 0.5 && std::abs(size->second - 841.9) < 0.5);
         const auto words = test::pdfWords(pdf);
-        const auto it = std::find_if(words.begin(), words.end(), [](const test::PdfWord& word) { return word.text == "Rent"; });
+        const auto it =
+            std::find_if(words.begin(), words.end(), [](const test::PdfWord& word) { return word.text == "Rent"; });
         QVERIFY(it != words.end());
         // The memo box's left, 54 pixels, is 337.5 -> 338 dots at 600 dpi from the paper's edge;
         // 2.5 mm more is 59 dots.

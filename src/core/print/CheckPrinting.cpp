@@ -80,8 +80,8 @@ CheckPrintJob::printAndRecord(CheckReport& report, Orientation orientation, cons
     return printAndRecordCheck(report, orientation, placement, surface, m_line, legend, saveLegend);
 }
 
-Status printTestCheck(CheckReport& check, const std::array<FieldBox, kCheckFieldCount>& boxes,
-                      Orientation orientation, const PrintPlacement& placement, PrintSurface& surface) {
+Status printTestCheck(CheckReport& check, const std::array<FieldBox, kCheckFieldCount>& boxes, Orientation orientation,
+                      const PrintPlacement& placement, PrintSurface& surface) {
     markAsTestPrint(check, boxes);
     check.report().orientation = orientation;
     check.report().placement = placement;

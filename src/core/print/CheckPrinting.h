@@ -78,8 +78,7 @@ public:
     const CheckLegendLine& legendLine() const { return m_line; }
     // Prints the report and records the prepared line, as printAndRecordCheck does.
     Result<CheckPrintOutcome> printAndRecord(CheckReport& report, Orientation orientation,
-                                             const PrintPlacement& placement, PrintSurface& surface,
-                                             LegendGrid* legend,
+                                             const PrintPlacement& placement, PrintSurface& surface, LegendGrid* legend,
                                              const std::function<Status(const LegendGrid&)>& saveLegend) const;
 
 private:
@@ -92,7 +91,7 @@ private:
 // real one, and records nothing: the check as it prints, with its fields' boxes outlined, the
 // test mark across the band and rulers along the sheet's edges (markAsTestPrint). boxes are the
 // layout's field boxes.
-Status printTestCheck(CheckReport& check, const std::array<FieldBox, kCheckFieldCount>& boxes,
-                      Orientation orientation, const PrintPlacement& placement, PrintSurface& surface);
+Status printTestCheck(CheckReport& check, const std::array<FieldBox, kCheckFieldCount>& boxes, Orientation orientation,
+                      const PrintPlacement& placement, PrintSurface& surface);
 
 } // namespace fernvale

@@ -185,7 +185,8 @@ Result<PrintPlacement> readPrintPlacement(const std::filesystem::path& settingsF
 }
 
 Status writePrintPlacement(const std::filesystem::path& settingsFile, const PrintPlacement& placement) {
-    return updateProfileFile(settingsFile, [&placement](ProfileFile& profile) { storePrintPlacement(placement, profile); });
+    return updateProfileFile(settingsFile,
+                             [&placement](ProfileFile& profile) { storePrintPlacement(placement, profile); });
 }
 
 } // namespace fernvale

@@ -102,8 +102,10 @@ void drawRuler(PrintSurface& surface, const RulerAxis& axis) {
             break;
         if (exact < start)
             continue;
-        const int length = eighth % 8 == 0 ? across(45) : eighth % 4 == 0 ? across(30) : eighth % 2 == 0 ? across(20)
-                                                                                                          : across(15);
+        const int length = eighth % 8 == 0   ? across(45)
+                           : eighth % 4 == 0 ? across(30)
+                           : eighth % 2 == 0 ? across(20)
+                                             : across(15);
         tick(exact, baseline - length, baseline);
         if (eighth % 8 == 0)
             label(exact, baseline - across(75), std::to_string(eighth / 8));

@@ -8,8 +8,8 @@ namespace fernvale {
 namespace {
 
 Error refused(const std::string& queue, std::string_view why) {
-    return makeError(ErrorCode::Unavailable, "The print queue \"" + queue + "\" refused the job (" + std::string(why) +
-                                                 ").");
+    return makeError(ErrorCode::Unavailable,
+                     "The print queue \"" + queue + "\" refused the job (" + std::string(why) + ").");
 }
 
 } // namespace
@@ -23,8 +23,7 @@ Status checkQueueAcceptsJobs(const std::string& queue) {
     const bool accepts = accepting == nullptr || std::string_view(accepting) == "true";
     cupsFreeDests(1, dest);
     if (!accepts)
-        return makeError(ErrorCode::Unavailable,
-                         "The print queue \"" + queue + "\" is not accepting jobs.");
+        return makeError(ErrorCode::Unavailable, "The print queue \"" + queue + "\" is not accepting jobs.");
     return Ok{};
 }
 

@@ -276,8 +276,8 @@ std::unique_ptr<QPrinter> makePdfPrinter(const QString& file, int dpi, PaperSize
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(file);
     printer->setResolution(dpi);
-    printer->setPageLayout(QPageLayout(qtPageSize(paper), QPageLayout::Portrait,
-                                       QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
+    printer->setPageLayout(
+        QPageLayout(qtPageSize(paper), QPageLayout::Portrait, QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
     printer->setCreator(QStringLiteral("Fernvale"));
     return printer;
 }

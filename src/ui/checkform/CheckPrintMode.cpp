@@ -1,10 +1,10 @@
 #include "ui/checkform/CheckPrintMode.h"
 
+#include "core/print/TestPrint.h"
 #include "qt/platform/QtText.h"
 #include "qt/print/QtPrintSurface.h"
 #include "ui/checkform/CheckBandView.h"
 #include "ui/checkform/CheckFormLook.h"
-#include "core/print/TestPrint.h"
 #include "ui/widgets/Messages.h"
 
 #include <QPageSize>
@@ -104,10 +104,9 @@ void CheckPrintMode::printCalibration(PaperSize paper) {
     QtPrintSurface surface(*m_printer);
     if (Status printed = printCalibrationPage(surface, paper); !printed) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        Messages::warning(
-            &m_window,
-            QStringLiteral("The calibration page was not printed: %1").arg(toQt(printed.error().detail)),
-            QPoint(0, 0));
+        Messages::warning(&m_window,
+                          QStringLiteral("The calibration page was not printed: %1").arg(toQt(printed.error().detail)),
+                          QPoint(0, 0));
     }
 }
 

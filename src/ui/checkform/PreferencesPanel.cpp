@@ -8,9 +8,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSlider>
 #include <QValidator>
@@ -133,13 +133,15 @@ PreferencesPanel::PreferencesPanel(QWidget* parent) : QFrame(parent) {
     for (CheckPosition position : {CheckPosition::Top, CheckPosition::Middle, CheckPosition::Bottom})
         m_position->addItem(toQt(std::string(checkPositionName(position))), static_cast<int>(position));
     m_position->setAccessibleName(QStringLiteral("Check position on the sheet"));
-    m_position->setToolTip(QStringLiteral("Where the check sits on the sheet: three-per-page stock has one in each third"));
+    m_position->setToolTip(
+        QStringLiteral("Where the check sits on the sheet: three-per-page stock has one in each third"));
     navyLabel(this, QStringLiteral("Check position:"), 14, 343)->setBuddy(m_position);
     m_calibration = new QPushButton(QStringLiteral("Calibration Page"), this);
     m_calibration->setObjectName(QStringLiteral("calibrationButton"));
     m_calibration->setGeometry(12, 366, 178, 22);
     m_calibration->setAccessibleName(QStringLiteral("Print the calibration page"));
-    m_calibration->setToolTip(QStringLiteral("Prints crosses at known distances from the paper's edges, to measure the offsets"));
+    m_calibration->setToolTip(
+        QStringLiteral("Prints crosses at known distances from the paper's edges, to measure the offsets"));
     connect(m_calibration, &QPushButton::clicked, this, &PreferencesPanel::calibrationRequested);
     setFixedHeight(396);
 

@@ -263,11 +263,11 @@ TEST(PrintAndRecord, AFailedPrintRecordsNothingAndAGoodOneIsSaved) {
         surface.failAt(failure);
         LegendGrid legend;
         bool saved = false;
-        const auto outcome =
-            printAndRecordCheck(check, Orientation::Portrait, PrintPlacement{}, surface, *line, &legend, [&](const LegendGrid&) {
-                saved = true;
-                return Status(Ok{});
-            });
+        const auto outcome = printAndRecordCheck(check, Orientation::Portrait, PrintPlacement{}, surface, *line,
+                                                 &legend, [&](const LegendGrid&) {
+                                                     saved = true;
+                                                     return Status(Ok{});
+                                                 });
         EXPECT_FALSE(outcome);
         EXPECT_FALSE(saved);
         EXPECT_EQ(legend.rows(), LegendGrid().rows());

@@ -138,11 +138,11 @@ TEST(CheckPrintJob, IsPreparedBeforeAnythingPrints) {
     RecordingSurface surface(RecordingSurface::letterPage(600));
     LegendGrid legend;
     int saves = 0;
-    const auto outcome =
-        job->printAndRecord(report, Orientation::Portrait, PrintPlacement{}, surface, &legend, [&saves](const LegendGrid&) {
-            ++saves;
-            return Status(Ok{});
-        });
+    const auto outcome = job->printAndRecord(report, Orientation::Portrait, PrintPlacement{}, surface, &legend,
+                                             [&saves](const LegendGrid&) {
+                                                 ++saves;
+                                                 return Status(Ok{});
+                                             });
     ASSERT_TRUE(outcome.hasValue());
     EXPECT_EQ(outcome->row, 0u);
     EXPECT_EQ(saves, 1);

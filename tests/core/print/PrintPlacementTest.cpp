@@ -25,8 +25,16 @@ struct ShiftCase {
 
 const ShiftCase kShiftCases[] = {
     // 2.5 mm = 29.53 / 59.06 / 118.11 dots; 11 in / 3 - 1.0 mm = 1088.19 / 2176.38 / 4352.76 dots.
-    {"letter middle at 300", {25, -10, PaperSize::Letter, CheckPosition::Middle}, Orientation::Portrait, 300, {30, 1088}},
-    {"letter middle at 600", {25, -10, PaperSize::Letter, CheckPosition::Middle}, Orientation::Portrait, 600, {59, 2176}},
+    {"letter middle at 300",
+     {25, -10, PaperSize::Letter, CheckPosition::Middle},
+     Orientation::Portrait,
+     300,
+     {30, 1088}},
+    {"letter middle at 600",
+     {25, -10, PaperSize::Letter, CheckPosition::Middle},
+     Orientation::Portrait,
+     600,
+     {59, 2176}},
     {"letter middle at 1200",
      {25, -10, PaperSize::Letter, CheckPosition::Middle},
      Orientation::Portrait,
@@ -38,9 +46,17 @@ const ShiftCase kShiftCases[] = {
     // 297 mm / 3 = 99 mm = 2338.58 dots.
     {"a4 middle", {0, 0, PaperSize::A4, CheckPosition::Middle}, Orientation::Portrait, 600, {0, 2339}},
     // In landscape the sheet is 8.5 in high: a third is 1700 dots.
-    {"letter middle landscape", {0, 0, PaperSize::Letter, CheckPosition::Middle}, Orientation::Landscape, 600, {0, 1700}},
+    {"letter middle landscape",
+     {0, 0, PaperSize::Letter, CheckPosition::Middle},
+     Orientation::Landscape,
+     600,
+     {0, 1700}},
     // -25.0 mm = -590.55 dots, +25.0 mm = 590.55.
-    {"the offsets' limits", {-250, 250, PaperSize::Letter, CheckPosition::Top}, Orientation::Portrait, 600, {-591, 591}},
+    {"the offsets' limits",
+     {-250, 250, PaperSize::Letter, CheckPosition::Top},
+     Orientation::Portrait,
+     600,
+     {-591, 591}},
     // 12.7 mm is half an inch: half a dot at 1 dpi goes to 0, 1.5 dots at 3 dpi to 2.
     {"tie at 1 dpi", {127, 127, PaperSize::Letter, CheckPosition::Top}, Orientation::Portrait, 1, {0, 0}},
     {"tie at 3 dpi", {127, -127, PaperSize::Letter, CheckPosition::Top}, Orientation::Portrait, 3, {2, -2}},
@@ -108,8 +124,8 @@ TEST(PrintPlacement, EveryFieldMovesByTheShiftOnTheRecordingSurface) {
 }
 
 TEST(PrintPlacement, PaperSetsTheRecordedPageSize) {
-    const RecordingSurface a4 = printAt(PrintPlacement{0, 0, PaperSize::A4, CheckPosition::Top}, Orientation::Portrait,
-                                        600);
+    const RecordingSurface a4 =
+        printAt(PrintPlacement{0, 0, PaperSize::A4, CheckPosition::Top}, Orientation::Portrait, 600);
     // 210 by 297 mm at 600 dpi: 4960.6 by 7015.7 dots.
     EXPECT_EQ(a4.pageMetrics().physicalWidth, 4961);
     EXPECT_EQ(a4.pageMetrics().physicalHeight, 7016);
@@ -127,10 +143,15 @@ TEST(PrintPlacementFile, MissingKeysAndUnreadableValuesKeepTheDefaults) {
         {"all four",
          "[Printing]\r\nOffsetXmm=2.5\r\nOffsetYmm=-1.0\r\nPaper=Letter\r\nCheckPosition=Middle\r\n",
          {25, -10, PaperSize::Letter, CheckPosition::Middle}},
-        {"names in any case, blanks around", "[printing]\r\npaper = legal\r\ncheckposition= BOTTOM\r\n",
+        {"names in any case, blanks around",
+         "[printing]\r\npaper = legal\r\ncheckposition= BOTTOM\r\n",
          {0, 0, PaperSize::Legal, CheckPosition::Bottom}},
-        {"rounded to tenths", "[Printing]\nOffsetXmm=2.55\nOffsetYmm=-0.04\n", {26, 0, PaperSize::Letter, CheckPosition::Top}},
-        {"limits and a plus sign", "[Printing]\nOffsetXmm=-25\nOffsetYmm=+25.0\n", {-250, 250, PaperSize::Letter, CheckPosition::Top}},
+        {"rounded to tenths",
+         "[Printing]\nOffsetXmm=2.55\nOffsetYmm=-0.04\n",
+         {26, 0, PaperSize::Letter, CheckPosition::Top}},
+        {"limits and a plus sign",
+         "[Printing]\nOffsetXmm=-25\nOffsetYmm=+25.0\n",
+         {-250, 250, PaperSize::Letter, CheckPosition::Top}},
         {"beyond the limits", "[Printing]\nOffsetXmm=25.1\nOffsetYmm=-300\n", {}},
         {"not decimal text", "[Printing]\nOffsetXmm=2,5\nOffsetYmm=1e1\nPaper=A5\nCheckPosition=Centre\n", {}},
         {"empty and bare", "[Printing]\nOffsetXmm=\nOffsetYmm=.\nPaper=\n", {}},
@@ -149,7 +170,7 @@ TEST(PrintPlacementFile, WritesTheFourKeysAndKeepsTheRest) {
     folder.write("Fernvale.ini", "; kept\r\n[Form1]\r\nLeft=12\r\n[Printing]\r\nPaper=Legal\r\nExtra=1\r\n");
     ASSERT_TRUE(writePrintPlacement(file, {-3, 250, PaperSize::A4, CheckPosition::Bottom}));
     EXPECT_EQ(folder.read("Fernvale.ini"), "; kept\r\n[Form1]\r\nLeft=12\r\n[Printing]\r\nPaper=A4\r\nExtra=1\r\n"
-                                     "OffsetXmm=-0.3\r\nOffsetYmm=25.0\r\nCheckPosition=Bottom\r\n");
+                                           "OffsetXmm=-0.3\r\nOffsetYmm=25.0\r\nCheckPosition=Bottom\r\n");
     const auto back = readPrintPlacement(file);
     ASSERT_TRUE(back.hasValue());
     EXPECT_EQ(*back, (PrintPlacement{-3, 250, PaperSize::A4, CheckPosition::Bottom}));

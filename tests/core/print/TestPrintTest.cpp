@@ -23,8 +23,8 @@ CheckFormSettings layout() {
 }
 
 ComposedCheck composedSample() {
-    auto check = composeCheckForPrint(sampleCheckEntry(Date{2026, 3, 7}), CheckOptions{true}, LocaleFormat::enUS(),
-                                      599, FontSpec{"Verdana", 10}, test::FixedPitchMeasurer(7));
+    auto check = composeCheckForPrint(sampleCheckEntry(Date{2026, 3, 7}), CheckOptions{true}, LocaleFormat::enUS(), 599,
+                                      FontSpec{"Verdana", 10}, test::FixedPitchMeasurer(7));
     EXPECT_TRUE(check.hasValue());
     return check.value();
 }
@@ -63,7 +63,8 @@ TEST(TestPrint, OutlinesEachShownBoxUnderTheMarkAtThePlacement) {
     // The mark goes beneath the fields, across the whole band.
     const auto& ops = surface.ops();
     const auto mark = std::find_if(ops.begin(), ops.end(), [](const auto& op) { return op.text == kTestPrintMark; });
-    const auto payeeText = std::find_if(ops.begin(), ops.end(), [](const auto& op) { return op.text == "Sample Payee"; });
+    const auto payeeText =
+        std::find_if(ops.begin(), ops.end(), [](const auto& op) { return op.text == "Sample Payee"; });
     ASSERT_NE(mark, ops.end());
     ASSERT_NE(payeeText, ops.end());
     EXPECT_LT(mark - ops.begin(), payeeText - ops.begin());

@@ -81,7 +81,7 @@ TEST_P(PlacementInPdf, EveryFieldMovesByTheOffsetsAndAThirdOfTheSheet) {
     EXPECT_NEAR(size->second, 792, 0.5);
 
     const double dotPt = 72.0 / dpi;
-    const double right = 2.5 / 25.4 * 72;          // 7.087 points
+    const double right = 2.5 / 25.4 * 72;         // 7.087 points
     const double down = -1.0 / 25.4 * 72 + 264.0; // 11 in / 3 = 264 points, less 2.835
     for (const char* text : kWords) {
         SCOPED_TRACE(text);

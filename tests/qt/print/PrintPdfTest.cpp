@@ -237,11 +237,11 @@ TEST(CupsPrint, AQueueThatIsNotThereFailsAndRecordsNothing) {
     LegendGrid legend;
     bool saved = false;
     QtPrintSurface surface(**printer);
-    const auto outcome =
-        printAndRecordCheck(check, Orientation::Portrait, PrintPlacement{}, surface, *line, &legend, [&](const LegendGrid&) {
-            saved = true;
-            return Status(Ok{});
-        });
+    const auto outcome = printAndRecordCheck(check, Orientation::Portrait, PrintPlacement{}, surface, *line, &legend,
+                                             [&](const LegendGrid&) {
+                                                 saved = true;
+                                                 return Status(Ok{});
+                                             });
     ASSERT_FALSE(outcome);
     EXPECT_EQ(outcome.error().code, ErrorCode::Unavailable);
     EXPECT_FALSE(saved);
