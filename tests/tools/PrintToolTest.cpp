@@ -248,9 +248,11 @@ TEST_F(PrintTool, TestPrintGoesThroughACupsQueue) {
     constexpr int kRender = 300;
     const auto page = test::renderPage(*pdf, kRender);
     ASSERT_TRUE(page);
+    // Millimetres at kRender pixels per inch.
+    const auto pixels = [](double mm) { return static_cast<int>(mm / 25.4 * kRender); };
     int ink = 0;
-    for (int y = 6.35 / 25.4 * kRender; y < 19.35 / 25.4 * kRender; ++y)
-        for (int x = 20 / 25.4 * kRender; x < 200 / 25.4 * kRender; ++x)
+    for (int y = pixels(6.35); y < pixels(19.35); ++y)
+        for (int x = pixels(20); x < pixels(200); ++x)
             ink += page->isInk(x, y) ? 1 : 0;
     EXPECT_GT(ink, 500);
     if (!std::getenv("FERNVALE_KEEP_PDF"))

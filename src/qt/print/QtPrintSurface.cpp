@@ -134,7 +134,7 @@ Status QtPrintSurface::endDocument() {
     const bool native = m_printer.outputFormat() == QPrinter::NativeFormat;
     const bool ended = m_painter->end();
     // Read at once: the next request to the print server replaces it.
-    const Status accepted = native ? checkLastJobAccepted(fromQt(m_printer.printerName())) : Status(Ok{});
+    Status accepted = native ? checkLastJobAccepted(fromQt(m_printer.printerName())) : Status(Ok{});
     m_painter.reset();
     if (!ended || m_printer.printerState() == QPrinter::Error)
         return makeError(ErrorCode::WriteFailed, "The print job could not be completed.");
