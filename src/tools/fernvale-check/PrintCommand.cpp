@@ -1,3 +1,5 @@
+#include "core/legend/Archive.h"
+#include "core/legend/CheckNumbers.h"
 #include "core/legend/LegendFiles.h"
 #include "core/prefs/CheckFormSettings.h"
 #include "core/print/CheckPrinting.h"
@@ -41,7 +43,7 @@ bool hasEntryOptions(const Arguments& arguments) {
 int runPrint(int argc, char* argv[], const std::vector<std::string>& args) {
     auto arguments = parseArguments(
         args, {"--amount", "--payee", "--memo", "--number", "--date", "--folder", "--printer", "--pdf", "--dpi"},
-        {"--no-record", "--include-memo", "--include-md5", "--test", "--calibration"});
+        {"--no-record", "--include-memo", "--include-md5", "--test", "--calibration", "--allow-duplicate"});
     if (!arguments)
         return fail(arguments.error().detail, 2);
     const auto queue = arguments->value("--printer");
@@ -129,6 +131,20 @@ int runPrint(int argc, char* argv[], const std::vector<std::string>& args) {
         if (Status loaded = loadGrid(folder, legend); !loaded)
             return fail("the legend in " + folder.string() + " cannot be read (" + loaded.error().detail +
                         "); nothing was printed. Use --no-record for a test print.");
+        // A number used before is refused as the window asks about it; a test print records
+        // nothing and may repeat any number.
+        if (!arguments->has("--allow-duplicate")) {
+            const auto archive = loadArchive(folder);
+            if (!archive)
+                return fail("the archive in " + folder.string() + " cannot be read (" + archive.error().detail +
+                            "); nothing was printed.");
+            if (const auto use = findCheckNumberUse(entry->checkNumber, legend, *archive)) {
+                std::fprintf(stderr, "%s\n", toTerminal(duplicateCheckNumberText(entry->checkNumber, *use)).c_str());
+                std::fprintf(stderr, "fernvale-check print: nothing was printed; give --allow-duplicate to print "
+                                     "this number again\n");
+                return 1;
+            }
+        }
     }
 
     auto printer = makePrinter();

@@ -41,8 +41,8 @@ Commands:
       not fit its line even in 6-point type) and exits with status 1.
 
   print (--printer NAME | --pdf FILE [--dpi N]) [--no-record] [--include-memo]
-        [--include-md5] --amount A --payee P --memo M --number N [--date YYYY-MM-DD]
-        [--folder F]
+        [--include-md5] [--allow-duplicate] --amount A --payee P --memo M --number N
+        [--date YYYY-MM-DD] [--folder F]
   print (--printer NAME | --pdf FILE [--dpi N]) --test [entry options] [--folder F]
   print (--printer NAME | --pdf FILE [--dpi N]) --calibration [--folder F]
       Prints one check with the installation's alignment, fonts and options (from
@@ -66,10 +66,54 @@ Commands:
                       paper's edges, to measure the offsets; never recorded
       --include-memo  the legend line carries the memo ("Include memo in legend")
       --include-md5   the legend line carries the verification text
+      --allow-duplicate  print a check number that the legend or the archive
+                      already holds; without it such a check is refused with
+                      "Check number N was already used on DATE for PAYEE."
       The entry options are those of compose. The check is recorded only after the
       print queue took it; when the legend cannot be read nothing is printed. Exit
       status: 0 printed (and recorded), 1 refused or not printed (nothing is
       recorded then), 2 bad options, 3 printed but the legend could not be saved.
+
+  print-batch FILE.csv (--printer NAME | --pdf FILE [--dpi N]) [--allow-duplicate]
+        [--include-memo] [--include-md5] [--folder F]
+      Prints a list of checks, one CSV record each (RFC 4180, UTF-8) in the
+      columns amount, payee, memo, number, date. A first record naming the
+      columns ("amount", "payee", ...) may give them in another order.
+        amount  digits with "." and at most two decimals, e.g. 1234.50
+        payee   required, at most 40 characters
+        memo    optional
+        number  the check number; empty takes the next number in sequence
+        date    YYYY-MM-DD; empty is today
+      The whole list is checked first, each check composed and refused exactly
+      as print would; one bad line prints nothing. Then each check prints (one
+      page per check) and is recorded in turn. On a printer each check is a job
+      of its own, recorded once the queue took it, and the batch stops at the
+      first failure with a report of what printed and what did not; a PDF is
+      one file of one page per check, and the checks are recorded once it is
+      written. Exit status: 0 all printed and recorded, 1 refused or stopped,
+      2 bad options, 3 printed but the legend could not be saved.
+
+  export --format csv|qif [--archive] [--encoding utf-8|cp1252] [--output FILE]
+         [--folder F]
+      Writes the legend (and with --archive the archive first) for a
+      spreadsheet or a personal-finance program; blank rows are left out.
+        csv   RFC 4180 with a header: number, date (YYYY-MM-DD), amount ("."
+              and two decimals), payee, memo, verification, archived (yes/no)
+        qif   !Type:Bank with D (mm/dd/yyyy), T, N, P, M and ^ per line
+      --output    the file to write (replaced whole); default standard output
+      --encoding  default utf-8; cp1252 for older programs
+      A date or amount that does not read is exported as written and named on
+      standard error.
+
+  positive-pay [--account NUMBER] [--from YYYY-MM-DD] [--to YYYY-MM-DD]
+               [--header] [--encoding utf-8|cp1252] [--output FILE] [--folder F]
+      Writes the positive pay issue file a bank takes: one CSV record per check
+      written from --from to --to (both included; default all), in the columns
+      account number, check number, issue date (MM/DD/YYYY), amount, payee and
+      a void flag ("V" for a voided check). --header adds a first record naming
+      the columns. The account number is remembered in Fernvale.ini, so later
+      runs may leave it out. A check whose date or amount does not read is left
+      out and named on standard error.
 
   verify --payee P --amount A --date TEXT [--pattern PAT] [--unabridged]
          [--signature] [--passphrase-stdin] [--product-key K] [--user U]
@@ -139,6 +183,12 @@ int main(int argc, char* argv[]) {
         return fernvale::tool::runVerify(args);
     if (command == "convert")
         return fernvale::tool::runConvert(args);
+    if (command == "export")
+        return fernvale::tool::runExport(args);
+    if (command == "positive-pay")
+        return fernvale::tool::runPositivePay(args);
+    if (command == "print-batch")
+        return fernvale::tool::runPrintBatch(argc, argv, args);
     std::fprintf(stderr, "fernvale-check: unknown command '%s'\n\n%s", command.c_str(), kUsage);
     return 2;
 }

@@ -1,7 +1,10 @@
 #include "ui/app/MainWindow.h"
 
 #include "core/check/Verification.h"
+#include "core/legend/Archive.h"
+#include "core/legend/CheckNumbers.h"
 #include "core/legend/LegendFiles.h"
+#include "core/legend/RegisterSettings.h"
 #include "core/legend/PayeeList.h"
 #include "core/print/InstallationCheck.h"
 #include "core/store/StoreStartup.h"
@@ -151,6 +154,7 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     };
     host.restorePlaceholders = [this] { resetEntries(); };
     m_checkForm->setHost(std::move(host));
+    connect(m_checkForm, &CheckFormWindow::checkPrinted, this, [this] { offerNextCheckNumber(); });
 
     m_hotKey = new GlobalHotKey(this);
     connect(m_hotKey, &GlobalHotKey::activated, this, &MainWindow::testFill);
@@ -168,6 +172,7 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     legend.noteEdited = [this] { m_legendDirty = true; };
     legend.saveLegend = [this] { return saveLegend(); };
     legend.isLoaded = [this] { return m_legendLoaded; };
+    legend.legendSwitches = [this] { return LegendSwitches{m_includeMemo->isChecked(), m_includeMd5->isChecked()}; };
     m_legendController = new LegendController(std::move(legend), this);
     connect(this, &MainWindow::legendReloaded, m_legendController, &LegendController::legendReloaded);
 
@@ -208,6 +213,14 @@ void MainWindow::buildMenus() {
     m_includeMd5 = prefs->addAction(QStringLiteral("Include MD5 in legend"));
     m_includeMd5->setObjectName(QStringLiteral("includeMd5Action"));
     m_includeMd5->setCheckable(true);
+    m_numberInSequence = prefs->addAction(QStringLiteral("Number checks in sequence"));
+    m_numberInSequence->setObjectName(QStringLiteral("numberInSequenceAction"));
+    m_numberInSequence->setCheckable(true);
+    {
+        const auto stored = loadRegisterSettings(m_context.folder / kSettingsFileName);
+        m_numberInSequence->setChecked(stored ? stored->numberInSequence : RegisterSettings{}.numberInSequence);
+    }
+    connect(m_numberInSequence, &QAction::toggled, this, &MainWindow::storeNumberInSequence);
     m_convert = prefs->addAction(QStringLiteral("Convert check alignment"));
     m_convert->setObjectName(QStringLiteral("convertAction"));
     connect(m_convert, &QAction::triggered, this, [this] { m_conversion->exec(); });
@@ -439,7 +452,47 @@ void MainWindow::printCheck() {
         Messages::plain(this, message);
         return;
     }
+    if (!confirmCheckNumber(entry.checkNumber))
+        return;
     m_checkForm->showComposed(*composed, entry.date);
+}
+
+bool MainWindow::confirmCheckNumber(const std::string& number) {
+    // Without a loaded legend there is nothing to compare with; the check form refuses to print
+    // then anyway. An archive that cannot be read is compared as empty rather than block Print.
+    if (!m_legendLoaded)
+        return true;
+    const auto archive = loadArchive(m_context.folder);
+    const std::vector<std::string> noArchive;
+    const auto use = findCheckNumberUse(number, m_legend->grid(), archive ? *archive : noArchive);
+    if (!use)
+        return true;
+    stopStayingOnTop();
+    return Messages::confirm(this, toQt(duplicateCheckNumberQuestion(number, *use)));
+}
+
+void MainWindow::offerNextCheckNumber() {
+    if (!m_numberInSequence->isChecked() || !m_legendLoaded)
+        return;
+    const auto archive = loadArchive(m_context.folder);
+    const std::vector<std::string> noArchive;
+    const auto next = nextCheckNumber(m_legend->grid(), archive ? *archive : noArchive);
+    if (!next)
+        return;
+    m_checkNumber->setText(toQt(next->text()));
+    m_checkNumber->setFocus();
+    m_checkNumber->selectAll();
+    m_offeredCheckNumber = true;
+}
+
+void MainWindow::storeNumberInSequence(bool on) {
+    const auto settingsFile = m_context.folder / kSettingsFileName;
+    const auto stored = loadRegisterSettings(settingsFile);
+    if (!stored)
+        return; // a settings file that cannot be read is not written over
+    RegisterSettings settings = *stored;
+    settings.numberInSequence = on;
+    (void)saveRegisterSettings(settingsFile, settings); // the menu keeps the choice for this run
 }
 
 void MainWindow::testFill() {
@@ -511,7 +564,12 @@ void MainWindow::activate() {
     }
     // The legend gets the keyboard focus with no line highlighted, unless the user's own click
     // (the one that brought the window to the front) has already put the focus somewhere.
-    if (!(m_lastClick.isValid() && m_lastClick.elapsed() < kActivatingClickMs)) {
+    if (m_offeredCheckNumber) {
+        // Coming back from a printed check, the offered number keeps the focus, selected.
+        m_offeredCheckNumber = false;
+        m_checkNumber->setFocus();
+        m_checkNumber->selectAll();
+    } else if (!(m_lastClick.isValid() && m_lastClick.elapsed() < kActivatingClickMs)) {
         m_amount->setFocus();
         const QRect frame = frameGeometry();
         DesktopPointer::instance().moveTo(frame.topLeft() + QPoint(242, 85));

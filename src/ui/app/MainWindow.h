@@ -88,6 +88,7 @@ public:
     QAction* includeMd5Action() const { return m_includeMd5; }
     QAction* stayOnTopAction() const { return m_noTop; }
     QAction* convertAction() const { return m_convert; }
+    QAction* numberInSequenceAction() const { return m_numberInSequence; }
 
     // The check's entries as the boxes hold them now.
     CheckEntry currentEntry() const;
@@ -135,6 +136,11 @@ private:
     void splitPayeeMemo();
     void writeDateBox();
     void reloadLegend();
+    // After a printed check: the next number in sequence, selected so that typing replaces it.
+    void offerNextCheckNumber();
+    // Asks before a check number that the legend or the archive already holds; true to print.
+    bool confirmCheckNumber(const std::string& number);
+    void storeNumberInSequence(bool on);
     void clearLegendSelection();
     void queueActivation();
     struct CheckMarkBinding {
@@ -161,6 +167,7 @@ private:
     bool m_activating = false;
     bool m_activationQueued = false;
     bool m_filesTakenOver = false;
+    bool m_offeredCheckNumber = false; // the next activation gives the check number box the focus
     QElapsedTimer m_lastClick; // the last mouse press in this window
 
     QWidget* m_central = nullptr;
@@ -182,6 +189,7 @@ private:
     QAction* m_noTop = nullptr;
     QAction* m_convert = nullptr;
     QAction* m_xpHelp = nullptr;
+    QAction* m_numberInSequence = nullptr;
     QList<QAction*> m_topMenuActions;
     CheckFormWindow* m_checkForm = nullptr;
     PayeeListWindow* m_payeeList = nullptr;

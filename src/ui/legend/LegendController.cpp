@@ -2,16 +2,24 @@
 
 #include "core/legend/Archive.h"
 #include "core/legend/LegendPrintout.h"
+#include "core/legend/PositivePay.h"
+#include "core/legend/RegisterExport.h"
+#include "core/legend/RegisterSettings.h"
+#include "core/legend/VoidCheck.h"
+#include "core/text/TextFile.h"
 #include "qt/platform/QtText.h"
 #include "ui/legend/ArchiveWindow.h"
 #include "ui/legend/LegendCalendarPanel.h"
 #include "ui/legend/LegendTableModel.h"
+#include "ui/legend/RegisterFileDialogs.h"
 #include "ui/legend/TextPrinting.h"
 #include "ui/platform/DesktopPointer.h"
 #include "ui/widgets/Messages.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -123,9 +131,18 @@ void LegendController::buildMenu() {
         {"Insert a line", "insertLineAction", &LegendController::insertLine},
         {"Delete highlighted line", "deleteHighlightedLineAction", &LegendController::deleteHighlightedLine},
         {"Delete blank lines", "deleteBlankLinesAction", &LegendController::deleteBlankLines},
+        {"Void check", "voidCheckAction", &LegendController::voidCheckLine},
+        {nullptr, nullptr, nullptr},
+        {"Export\u2026", "exportAction", &LegendController::exportRegister},
+        {"Positive pay\u2026", "positivePayAction", &LegendController::writePositivePay},
+        {nullptr, nullptr, nullptr},
     };
     for (const Item& item : items) {
-        QAction* action = m_menu->addAction(QString::fromLatin1(item.caption));
+        if (!item.caption) {
+            m_menu->addSeparator();
+            continue;
+        }
+        QAction* action = m_menu->addAction(QString::fromUtf8(item.caption));
         action->setObjectName(QString::fromLatin1(item.name));
         connect(action, &QAction::triggered, this, item.slot);
     }
@@ -334,6 +351,127 @@ void LegendController::deleteBlankLines() {
     validate();
     m_host.noteEdited();
     m_host.saveLegend();
+}
+
+void LegendController::voidCheckLine() {
+    const auto row = currentRow();
+    if (!row) {
+        show(legendmsg::firstHighlightALine());
+        return;
+    }
+    LegendGrid edited = m_host.model->grid();
+    const LegendRow before = edited.row(*row);
+    const VoidOutcome outcome = voidCheck(edited, *row, m_host.locale);
+    if (outcome != VoidOutcome::Voided) {
+        m_host.stopStayingOnTop();
+        Messages::warning(m_host.window, toQt(voidRefusalText(outcome)));
+        return;
+    }
+    m_host.stopStayingOnTop();
+    QString question = QStringLiteral("Void check %1").arg(toQt(before[LegendColumn::Number]));
+    if (const std::string_view payee = payeePartAsWritten(before[LegendColumn::Transaction]); !payee.empty())
+        question += QStringLiteral(" to %1").arg(toQt(std::string(payee)));
+    question += QStringLiteral("?\rIts amount becomes %1; the old amount stays in the transaction.")
+                    .arg(toQt(edited.cell(*row, LegendColumn::Amount)));
+    if (!Messages::confirm(m_host.window, question))
+        return;
+    m_host.model->setRow(*row, edited.row(*row));
+    validate();
+    m_host.noteEdited();
+    // A void is saved at once, as a deleted line is: the check must not come back as issued.
+    m_host.saveLegend();
+    clearSelection();
+}
+
+namespace {
+
+std::filesystem::path localPath(const QString& path) {
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// The first problems of an export, one a line, for the message after it.
+QString problemList(const std::vector<RegisterProblem>& problems) {
+    constexpr std::size_t kShown = 8;
+    QStringList lines;
+    for (std::size_t i = 0; i < problems.size() && i < kShown; ++i)
+        lines << toQt(problems[i].text());
+    if (problems.size() > kShown)
+        lines << QStringLiteral("and %1 more").arg(problems.size() - kShown);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+void LegendController::exportRegister() {
+    m_host.stopStayingOnTop();
+    RegisterExportDialog dialog(QDir::homePath(), m_host.window);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    std::vector<std::string> archive;
+    if (dialog.includesArchive()) {
+        auto loaded = loadArchive(m_host.folder);
+        if (!loaded) {
+            Messages::warning(m_host.window, QStringLiteral("The archive could not be read: %1\nNothing was exported.")
+                                                 .arg(toQt(loaded.error().detail)));
+            return;
+        }
+        archive = std::move(*loaded);
+    }
+    const ExportOptions options{ExportEncoding::Utf8,
+                                m_host.legendSwitches ? m_host.legendSwitches() : LegendSwitches{true, false}};
+    const LegendGrid& legend = m_host.model->grid();
+    const RegisterExport exported = dialog.format() == RegisterExportDialog::Format::Qif
+                                        ? exportRegisterQif(legend, archive, options, m_host.locale)
+                                        : exportRegisterCsv(legend, archive, options, m_host.locale);
+    if (Status written = writeFileAtomically(localPath(dialog.filePath()), exported.bytes); !written) {
+        Messages::warning(m_host.window, QStringLiteral("The register could not be exported: %1")
+                                             .arg(QString::fromStdString(written.error().detail)));
+        return;
+    }
+    QString text = QStringLiteral("%1 lines were exported to %2.").arg(exported.entryCount).arg(dialog.filePath());
+    if (!exported.problems.empty())
+        text += QStringLiteral("\n\nNot exported as they should be:\n") + problemList(exported.problems);
+    Messages::plain(m_host.window, text);
+}
+
+void LegendController::writePositivePay() {
+    m_host.stopStayingOnTop();
+    const auto settingsFile = m_host.folder / kSettingsFileName;
+    const auto stored = loadRegisterSettings(settingsFile);
+    RegisterSettings settings = stored ? *stored : RegisterSettings{};
+    PositivePayDialog dialog(toQt(settings.accountNumber), m_host.today(), QDir::homePath(), m_host.window);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    auto archive = loadArchive(m_host.folder);
+    if (!archive) {
+        Messages::warning(m_host.window, QStringLiteral("The archive could not be read: %1\nNothing was written.")
+                                             .arg(toQt(archive.error().detail)));
+        return;
+    }
+    PositivePayRequest request;
+    request.account = fromQt(dialog.account());
+    request.from = dialog.from();
+    request.to = dialog.to();
+    request.withHeader = dialog.withHeader();
+    const auto exported = exportPositivePay(m_host.model->grid(), *archive, request, m_host.locale);
+    if (!exported) {
+        Messages::warning(m_host.window,
+                          QStringLiteral("No positive pay file was written: %1").arg(toQt(exported.error().detail)));
+        return;
+    }
+    if (Status written = writeFileAtomically(localPath(dialog.filePath()), exported->bytes); !written) {
+        Messages::warning(m_host.window, QStringLiteral("The positive pay file could not be written: %1")
+                                             .arg(QString::fromStdString(written.error().detail)));
+        return;
+    }
+    if (request.account != settings.accountNumber) {
+        settings.accountNumber = request.account;
+        (void)saveRegisterSettings(settingsFile, settings); // remembered when the file allows it
+    }
+    QString text = QStringLiteral("%1 checks were written to %2.").arg(exported->entryCount).arg(dialog.filePath());
+    if (!exported->problems.empty())
+        text += QStringLiteral("\n\nLeft out, since the bank could not match them:\n") + problemList(exported->problems);
+    Messages::plain(m_host.window, text);
 }
 
 void LegendController::printLegend() {

@@ -3,6 +3,7 @@
 #include "core/legend/LegendBalance.h"
 #include "core/legend/LegendCommands.h"
 #include "core/legend/LegendMessages.h"
+#include "core/print/CheckPrinting.h"
 #include "core/platform/LocaleFormat.h"
 #include "core/text/Result.h"
 
@@ -47,11 +48,13 @@ struct LegendHost {
     std::function<Status()> saveLegend;
     // Whether the legend was loaded in this run: a legend that never loaded is not written over.
     std::function<bool()> isLoaded;
+    // "Include memo in legend" and "Include MD5 in legend": what a description's parts are.
+    std::function<LegendSwitches()> legendSwitches;
 };
 
 // The legend's commands: validation after every edit, Calc Balance and its display, the delayed
-// first balance, the context menu, the legend calendar, the printout, Archive Data and the
-// archive window. The rules are the core's; this asks, warns and shows.
+// first balance, the context menu (with "Void check", "Export…" and "Positive pay…"), the legend
+// calendar, the printout, Archive Data and the archive window. The rules are the core's; this asks, warns and shows.
 class LegendController : public QObject {
     Q_OBJECT
 public:
@@ -92,6 +95,13 @@ public slots:
     void insertLine();
     void deleteHighlightedLine();
     void deleteBlankLines();
+    // "Void check": after a confirmation the current row's amount becomes zero and its
+    // transaction keeps the old amount behind "VOID: "; saved at once.
+    void voidCheckLine();
+    // "Export…": the register as CSV or QIF, asked for in the export dialog.
+    void exportRegister();
+    // "Positive pay…": the bank's issue file of the checks written in a date range.
+    void writePositivePay();
 
     void printLegend();
     void archiveData();

@@ -166,7 +166,8 @@ private slots:
             captions << a->text();
         QCOMPARE(captions, (QStringList{"Add deposit line", "Add withdrawal line", "Paste date", "Copy focused",
                                         "Paste focused", "Add a line", "Insert a line", "Delete highlighted line",
-                                        "Delete blank lines", "Print font size"}));
+                                        "Delete blank lines", "Void check", "", "Export\u2026", "Positive pay\u2026",
+                                        "", "Print font size"}));
         QMenu* fonts = w->legendController()->contextMenu()->actions().last()->menu();
         QVERIFY(fonts);
         QStringList fontCaptions;

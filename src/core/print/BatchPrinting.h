@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/legend/BatchFile.h"
+#include "core/legend/LegendGrid.h"
+#include "core/print/CheckPrinting.h"
+#include "core/print/InstallationCheck.h"
+#include "core/print/PrintPlacement.h"
+#include "core/print/PrintSurface.h"
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fernvale {
+
+// What composing and printing a batch needs of the installation: the same inputs that Print uses
+// for one check.
+struct BatchInstallation {
+    const PreferenceLines* lines{nullptr};
+    const CheckFormSettings* settings{nullptr};
+    LocaleFormat locale;
+    const FontMeasurer* measurer{nullptr};
+    PassphraseSource passphrase;
+    const MachineIdentity* identity{nullptr};
+    Bitmap signature; // what the signature item prints when "Use Signature" is on
+    LegendSwitches switches;
+    PrintPlacement placement; // the offsets, paper and check position of every check
+};
+
+// A check of the batch composed for the check form and ready to print and record.
+struct PreparedBatchCheck {
+    BatchCheck source;
+    InstallationCheck composed;
+    CheckPrintJob job;
+};
+
+// Either every check of the plan composed, or the problems that keep the batch from printing.
+struct BatchPreparation {
+    std::vector<PreparedBatchCheck> checks;
+    std::vector<BatchProblem> problems;
+};
+
+// Composes every check of a ready plan as Print composes it (the written amount fitted in the
+// installation's font, the verification text), and prepares its legend line. A check that Print
+// would refuse at this stage (a written amount that fits its line in no size) is a problem, and
+// then no check is prepared: nothing of a batch prints unless all of it can.
+BatchPreparation prepareBatchPrint(const BatchPlan& plan, const BatchInstallation& installation);
+
+// How a batch reaches the output.
+enum class BatchDelivery {
+    // One print job per check, each recorded as soon as it was handed over (a print queue).
+    JobPerCheck,
+    // One document of one page per check, recorded when the whole document is written (a PDF
+    // file, which is written whole or not at all).
+    OneDocument,
+};
+
+struct BatchPrintedCheck {
+    int line{0};        // the batch file line of the check
+    std::string number; // the check number printed
+    std::size_t row{0}; // the legend row it was recorded in
+};
+
+struct BatchPrintResult {
+    std::vector<BatchPrintedCheck> printed; // in the order they printed
+    // The check that failed to print and why; nothing when every check printed. The checks after
+    // it were not printed either.
+    std::optional<BatchProblem> failure;
+    std::size_t notPrinted{0};
+    // The last save of the legend; a failed save stops the batch after the check it follows.
+    Status saved{Ok{}};
+};
+
+// Prints the prepared checks in order through the one print-then-record job of a single check,
+// one page each, and records each in the legend through saveLegend. Stops at the first check that
+// does not print or whose legend line cannot be saved.
+BatchPrintResult printBatch(const std::vector<PreparedBatchCheck>& checks, const BatchInstallation& installation,
+                            PrintSurface& surface, BatchDelivery delivery, LegendGrid& legend,
+                            const std::function<Status(const LegendGrid&)>& saveLegend);
+
+} // namespace fernvale

@@ -1,0 +1,314 @@
+// The register's subcommands: export, positive-pay and print-batch. Each runs the core function
+// that the main window's command runs.
+#include "core/legend/Archive.h"
+#include "core/legend/BatchFile.h"
+#include "core/legend/LegendFiles.h"
+#include "core/legend/PositivePay.h"
+#include "core/legend/RegisterExport.h"
+#include "core/legend/RegisterSettings.h"
+#include "core/platform/MachineIdentity.h"
+#include "core/print/BatchPrinting.h"
+#include "core/print/PrintPlacement.h"
+#include "core/text/Cp1252.h"
+#include "core/text/TextFile.h"
+#include "core/upkeep/WindowSettings.h"
+#include "qt/platform/FontCatalog.h"
+#include "qt/platform/QtText.h"
+#include "qt/platform/QtTextMeasurer.h"
+#include "qt/print/QtPrintSurface.h"
+#include "tools/fernvale-check/Commands.h"
+#include "tools/fernvale-check/ToolSupport.h"
+
+#include <QGuiApplication>
+#include <QPrinter>
+#include <cstdio>
+
+namespace fernvale::tool {
+
+namespace {
+
+constexpr int kDefaultPdfDpi = 600;
+constexpr int kMinDpi = 72;
+constexpr int kMaxDpi = 2400;
+
+int failWith(const char* command, const std::string& message, int code) {
+    std::fprintf(stderr, "fernvale-check %s: %s\n", command, message.c_str());
+    return code;
+}
+
+// The legend and the archive of the folder as the windows read them.
+struct Register {
+    LegendGrid legend;
+    std::vector<std::string> archive;
+};
+
+Result<Register> loadRegister(const std::filesystem::path& folder) {
+    Register loaded;
+    if (Status read = loadGrid(folder, loaded.legend); !read)
+        return makeError(read.error().code,
+                         "the legend in " + folder.string() + " cannot be read (" + read.error().detail + ")");
+    auto archive = loadArchive(folder);
+    if (!archive)
+        return makeError(archive.error().code,
+                         "the archive in " + folder.string() + " cannot be read (" + archive.error().detail + ")");
+    loaded.archive = std::move(*archive);
+    return loaded;
+}
+
+// "Include memo in legend" and "Include MD5 in legend" as the main window last left them in the
+// settings file (the window's defaults when it holds none): they tell what a description's parts
+// are.
+LegendSwitches storedLegendSwitches(const std::filesystem::path& folder) {
+    LegendSwitches switches{true, false};
+    if (const auto profile = ProfileFile::load(folder / kSettingsFileName)) {
+        const MainWindowSettings window = loadMainWindowSettings(*profile);
+        switches.includeMemo = window.includeMemoInLegend.value_or(switches.includeMemo);
+        switches.includeMd5 = window.includeMd5InLegend.value_or(switches.includeMd5);
+    }
+    return switches;
+}
+
+Result<ExportEncoding> encodingOption(const Arguments& arguments) {
+    const std::string name = arguments.value("--encoding").value_or("utf-8");
+    if (name == "utf-8")
+        return ExportEncoding::Utf8;
+    if (name == "cp1252")
+        return ExportEncoding::CodePage1252;
+    return makeError(ErrorCode::Malformed, "--encoding must be utf-8 or cp1252");
+}
+
+// Writes the bytes to --output (replaced atomically) or to standard output.
+Status writeOutput(const Arguments& arguments, const std::string& bytes) {
+    if (const auto output = arguments.value("--output"))
+        return writeFileAtomically(*output, bytes);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
+        return makeError(ErrorCode::WriteFailed, "standard output could not be written");
+    return Ok{};
+}
+
+void reportProblems(const char* command, const std::vector<RegisterProblem>& problems) {
+    for (const RegisterProblem& problem : problems)
+        std::fprintf(stderr, "fernvale-check %s: %s\n", command, toTerminal(problem.text()).c_str());
+}
+
+} // namespace
+
+int runExport(const std::vector<std::string>& args) {
+    const char* const command = "export";
+    auto arguments = parseArguments(args, {"--format", "--folder", "--output", "--encoding"}, {"--archive"});
+    if (!arguments)
+        return failWith(command, arguments.error().detail, 2);
+    const std::string format = arguments->value("--format").value_or("");
+    if (format != "csv" && format != "qif")
+        return failWith(command, "give --format csv or --format qif", 2);
+    const auto encoding = encodingOption(*arguments);
+    if (!encoding)
+        return failWith(command, encoding.error().detail, 2);
+
+    const auto folder = folderOption(*arguments);
+    auto loaded = loadRegister(folder);
+    if (!loaded)
+        return failWith(command, loaded.error().detail, 1);
+    const ExportOptions options{*encoding, storedLegendSwitches(folder)};
+    const std::span<const std::string> archive =
+        arguments->has("--archive") ? std::span<const std::string>(loaded->archive) : std::span<const std::string>();
+    const LocaleFormat locale = systemLocaleFormat();
+    const RegisterExport exported = format == "csv"
+                                        ? exportRegisterCsv(loaded->legend, archive, options, locale)
+                                        : exportRegisterQif(loaded->legend, archive, options, locale);
+    reportProblems(command, exported.problems);
+    if (Status written = writeOutput(*arguments, exported.bytes); !written)
+        return failWith(command, written.error().detail, 1);
+    if (arguments->value("--output"))
+        std::fprintf(stderr, "fernvale-check export: %zu lines written to %s\n", exported.entryCount,
+                     arguments->value("--output")->c_str());
+    return 0;
+}
+
+int runPositivePay(const std::vector<std::string>& args) {
+    const char* const command = "positive-pay";
+    auto arguments = parseArguments(args, {"--account", "--from", "--to", "--folder", "--output", "--encoding"},
+                                    {"--header"});
+    if (!arguments)
+        return failWith(command, arguments.error().detail, 2);
+    const auto encoding = encodingOption(*arguments);
+    if (!encoding)
+        return failWith(command, encoding.error().detail, 2);
+    PositivePayRequest request;
+    request.encoding = *encoding;
+    request.withHeader = arguments->has("--header");
+    request.from = Date{1900, 1, 1};
+    request.to = Date{9999, 12, 31};
+    for (const auto& [name, date] : {std::pair{"--from", &request.from}, std::pair{"--to", &request.to}}) {
+        if (const auto text = arguments->value(name)) {
+            auto parsed = parseIsoDate(*text);
+            if (!parsed)
+                return failWith(command, std::string(name) + ": " + parsed.error().detail, 2);
+            *date = *parsed;
+        }
+    }
+
+    const auto folder = folderOption(*arguments);
+    const auto settingsFile = folder / kSettingsFileName;
+    auto settings = loadRegisterSettings(settingsFile);
+    if (!settings)
+        return failWith(command, "the settings file cannot be read: " + settings.error().detail, 1);
+    const bool accountGiven = arguments->value("--account").has_value();
+    request.account = accountGiven ? utf8ToCp1252(*arguments->value("--account")) : settings->accountNumber;
+    if (request.account.empty())
+        return failWith(command, "give the account number with --account (it is remembered for the next time)", 2);
+
+    auto loaded = loadRegister(folder);
+    if (!loaded)
+        return failWith(command, loaded.error().detail, 1);
+    auto exported = exportPositivePay(loaded->legend, loaded->archive, request, systemLocaleFormat());
+    if (!exported)
+        return failWith(command, toTerminal(exported.error().detail), 2);
+    reportProblems(command, exported->problems);
+    if (Status written = writeOutput(*arguments, exported->bytes); !written)
+        return failWith(command, written.error().detail, 1);
+    if (accountGiven && request.account != settings->accountNumber) {
+        settings->accountNumber = request.account;
+        if (Status saved = saveRegisterSettings(settingsFile, *settings); !saved)
+            std::fprintf(stderr, "fernvale-check positive-pay: the account number could not be remembered: %s\n",
+                         saved.error().detail.c_str());
+    }
+    if (arguments->value("--output"))
+        std::fprintf(stderr, "fernvale-check positive-pay: %zu checks written to %s\n", exported->entryCount,
+                     arguments->value("--output")->c_str());
+    return 0;
+}
+
+int runPrintBatch(int argc, char* argv[], const std::vector<std::string>& args) {
+    const char* const command = "print-batch";
+    std::vector<std::string> options;
+    std::optional<std::string> batchFile;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        // The one argument that is no option is the batch file; every option but the flags takes
+        // a value, which may look like anything.
+        const bool isFlag = args[i] == "--allow-duplicate" || args[i] == "--include-memo" || args[i] == "--include-md5";
+        if (args[i].rfind("--", 0) == 0) {
+            options.push_back(args[i]);
+            if (!isFlag && args[i].find('=') == std::string::npos && i + 1 < args.size())
+                options.push_back(args[++i]);
+        } else if (!batchFile) {
+            batchFile = args[i];
+        } else {
+            return failWith(command, "one batch file only: " + args[i], 2);
+        }
+    }
+    auto arguments = parseArguments(options, {"--folder", "--printer", "--pdf", "--dpi"},
+                                    {"--allow-duplicate", "--include-memo", "--include-md5"});
+    if (!arguments)
+        return failWith(command, arguments.error().detail, 2);
+    if (!batchFile)
+        return failWith(command, "give the batch file (CSV: amount, payee, memo, number, date)", 2);
+    const auto queue = arguments->value("--printer");
+    const auto pdf = arguments->value("--pdf");
+    if (queue.has_value() == pdf.has_value())
+        return failWith(command, "give either --printer NAME or --pdf FILE", 2);
+    int dpi = kDefaultPdfDpi;
+    if (const auto dpiText = arguments->value("--dpi")) {
+        if (!pdf)
+            return failWith(command, "--dpi goes with --pdf; a printer prints at its own resolution", 2);
+        const auto parsed = parseStrictInteger(*dpiText);
+        if (!parsed || *parsed < kMinDpi || *parsed > kMaxDpi)
+            return failWith(command, "--dpi must be a whole number from 72 to 2400", 2);
+        dpi = *parsed;
+    }
+    auto bytes = readFileBytes(*batchFile, kBatchFileLimits.maxBytes);
+    if (!bytes)
+        return failWith(command, "the batch file cannot be read: " + bytes.error().detail, 1);
+
+    const auto folder = folderOption(*arguments);
+    // The checks print where a single check prints: the offsets, paper and check position of
+    // Fernvale.ini.
+    const auto placement = readPrintPlacement(folder / kSettingsFileName);
+    if (!placement)
+        return failWith(command,
+                        std::string(kSettingsFileName) + " in " + folder.string() + " cannot be read (" +
+                            placement.error().detail + "); nothing was printed",
+                        1);
+    preferOffscreenPlatform();
+    QGuiApplication app(argc, argv);
+    const LocaleFormat locale = systemLocaleFormat();
+    auto loaded = loadRegister(folder);
+    if (!loaded)
+        return failWith(command, loaded.error().detail + "; nothing was printed", 1);
+
+    BatchSettings batchSettings;
+    batchSettings.locale = locale;
+    batchSettings.today = todayLocal();
+    const CheckFormSetup form = loadCheckFormSetup(folder / "prefs.dat", trueTypeFontLookup());
+    batchSettings.options = form.settings.checkOptions();
+    batchSettings.allowRegisterDuplicates = arguments->has("--allow-duplicate");
+    const BatchPlan plan = planBatch(*bytes, loaded->legend, loaded->archive, batchSettings);
+
+    std::string verificationProblem;
+    const QtFontMeasurer measurer;
+    const LinuxMachineIdentity identity;
+    BatchInstallation installation;
+    installation.lines = &form.lines;
+    installation.settings = &form.settings;
+    installation.locale = locale;
+    installation.measurer = &measurer;
+    installation.identity = &identity;
+    installation.passphrase = [&folder, &verificationProblem]() -> std::optional<std::string> {
+        auto stored = installationPassphrase(folder);
+        if (!stored) {
+            verificationProblem = stored.error().detail;
+            return std::nullopt;
+        }
+        return std::move(*stored);
+    };
+    installation.signature = signaturePlaceholder();
+    installation.switches = LegendSwitches{arguments->has("--include-memo"), arguments->has("--include-md5")};
+    installation.placement = *placement;
+    const BatchPreparation prepared = prepareBatchPrint(plan, installation);
+    if (!prepared.problems.empty()) {
+        for (const BatchProblem& problem : prepared.problems)
+            std::fprintf(stderr, "%s: %s\n", batchFile->c_str(), toTerminal(problem.text()).c_str());
+        return failWith(command, "nothing was printed", 1);
+    }
+    if (!verificationProblem.empty())
+        std::fprintf(stderr, "fernvale-check print-batch: %s; the checks print without it\n",
+                     verificationProblem.c_str());
+
+    std::unique_ptr<QPrinter> printer;
+    if (queue) {
+        auto made = makeQueuePrinter(toQt(*queue));
+        if (!made)
+            return failWith(command, made.error().detail + " Nothing was printed.", 1);
+        printer = std::move(made.value());
+        printer->setPageSize(qtPageSize(placement->paper));
+    } else {
+        printer = makePdfPrinter(QString::fromStdString(*pdf), dpi, placement->paper);
+    }
+    QtPrintSurface surface(*printer);
+    const BatchPrintResult result =
+        printBatch(prepared.checks, installation, surface, queue ? BatchDelivery::JobPerCheck : BatchDelivery::OneDocument,
+                   loaded->legend, [&folder](const LegendGrid& grid) { return saveGrid(folder, grid); });
+
+    const std::string target = queue ? "printer " + *queue : *pdf;
+    for (const BatchPrintedCheck& printed : result.printed)
+        std::printf("Printed check %s (line %d) to %s and recorded it in legend row %zu\n",
+                    toTerminal(printed.number).c_str(), printed.line, target.c_str(), printed.row + 1);
+    if (result.failure) {
+        std::fprintf(stderr, "fernvale-check print-batch: %s: %s\n", batchFile->c_str(),
+                     toTerminal(result.failure->text()).c_str());
+        return failWith(command,
+                        std::to_string(result.printed.size()) + " of " + std::to_string(prepared.checks.size()) +
+                            " checks printed and recorded; " + std::to_string(result.notPrinted) + " not printed",
+                        1);
+    }
+    if (!result.saved)
+        return failWith(command,
+                        std::to_string(result.printed.size()) + " checks printed, but the legend could not be saved: " +
+                            result.saved.error().detail + "; " + std::to_string(result.notPrinted) +
+                            " checks were not printed",
+                        3);
+    std::printf("%zu checks printed and recorded\n", result.printed.size());
+    return 0;
+}
+
+} // namespace fernvale::tool

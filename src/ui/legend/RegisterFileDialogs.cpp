@@ -1,0 +1,234 @@
+#include "ui/legend/RegisterFileDialogs.h"
+
+#include "core/legend/PositivePay.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <functional>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace fernvale {
+
+namespace {
+
+// A file box and its "Browse…" button in one row of a form.
+QWidget* fileRow(QWidget* parent, QLineEdit*& box, const QString& name, const std::function<void()>& browse) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    box = new QLineEdit(row);
+    box->setObjectName(QStringLiteral("fileEdit"));
+    box->setAccessibleName(name);
+    box->setMinimumWidth(320);
+    auto* button = new QPushButton(QStringLiteral("Browse…"), row);
+    button->setObjectName(QStringLiteral("browseButton"));
+    button->setAccessibleName(QStringLiteral("Choose the file"));
+    button->setAutoDefault(false);
+    QObject::connect(button, &QPushButton::clicked, row, browse);
+    layout->addWidget(box, 1);
+    layout->addWidget(button);
+    return row;
+}
+
+// A form label whose mnemonic moves the focus to its field.
+QLabel* buddyLabel(QWidget* parent, const QString& text, QWidget* field) {
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(field);
+    return label;
+}
+
+QDialogButtonBox* okCancel(QDialog* dialog, const QString& okText) {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(okText);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancelButton"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
+}
+
+QString saveFileName(QWidget* parent, const QString& caption, const QString& current, const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, caption, current, filter);
+}
+
+// A path the user typed: a leading "~/" stands for the home folder, as in a file manager.
+QString expandedPath(const QString& typed) {
+    const QString path = typed.trimmed();
+    if (path.startsWith(QStringLiteral("~/")))
+        return QDir::homePath() + path.mid(1);
+    return path;
+}
+
+QDate toQDate(const Date& date) {
+    return QDate(date.year, date.month, date.day);
+}
+
+Date fromQDate(const QDate& date) {
+    return Date{date.year(), date.month(), date.day()};
+}
+
+} // namespace
+
+// ----- Export -----
+
+RegisterExportDialog::RegisterExportDialog(const QString& suggestedFolder, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("registerExportDialog"));
+    setWindowTitle(QStringLiteral("Export"));
+    setModal(true);
+
+    m_format = new QComboBox(this);
+    m_format->setObjectName(QStringLiteral("exportFormatCombo"));
+    m_format->setAccessibleName(QStringLiteral("Format"));
+    m_format->addItem(QStringLiteral("CSV (spreadsheet)"));
+    m_format->addItem(QStringLiteral("QIF (personal-finance program)"));
+    m_archive = new QCheckBox(QStringLiteral("Include the archive"), this);
+    m_archive->setObjectName(QStringLiteral("includeArchiveCheck"));
+    m_archive->setAccessibleName(QStringLiteral("Include the archive"));
+
+    auto* form = new QFormLayout;
+    form->addRow(buddyLabel(this, QStringLiteral("&Format:"), m_format), m_format);
+    form->addRow(QString(), m_archive);
+    QWidget* file = fileRow(this, m_file, QStringLiteral("File"), [this] { chooseFile(); });
+    form->addRow(buddyLabel(this, QStringLiteral("F&ile:"), m_file), file);
+    m_file->setText(QDir(suggestedFolder).filePath(QStringLiteral("register.csv")));
+
+    m_buttons = okCancel(this, QStringLiteral("Export"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(m_buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(m_format, &QComboBox::currentIndexChanged, this, [this] { followFormat(); });
+}
+
+RegisterExportDialog::Format RegisterExportDialog::format() const {
+    return m_format->currentIndex() == 1 ? Format::Qif : Format::Csv;
+}
+
+bool RegisterExportDialog::includesArchive() const {
+    return m_archive->isChecked();
+}
+
+QString RegisterExportDialog::filePath() const {
+    return expandedPath(m_file->text());
+}
+
+void RegisterExportDialog::followFormat() {
+    // The suggested name follows the format; a name the user gave another ending stays.
+    const QString extension = format() == Format::Qif ? QStringLiteral("qif") : QStringLiteral("csv");
+    const QFileInfo current(m_file->text());
+    const QString suffix = current.suffix().toLower();
+    if (suffix == QLatin1String("csv") || suffix == QLatin1String("qif"))
+        m_file->setText(m_file->text().left(m_file->text().size() - suffix.size()) + extension);
+}
+
+void RegisterExportDialog::chooseFile() {
+    const QString filter = format() == Format::Qif ? QStringLiteral("QIF files (*.qif)")
+                                                   : QStringLiteral("CSV files (*.csv)");
+    const QString chosen = saveFileName(this, QStringLiteral("Export"), filePath(), filter);
+    if (!chosen.isEmpty())
+        m_file->setText(chosen);
+}
+
+void RegisterExportDialog::accept() {
+    if (filePath().isEmpty()) {
+        m_file->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
+
+// ----- Positive pay -----
+
+PositivePayDialog::PositivePayDialog(const QString& account, const Date& today, const QString& suggestedFolder,
+                                     QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("positivePayDialog"));
+    setWindowTitle(QStringLiteral("Positive pay"));
+    setModal(true);
+
+    m_account = new QLineEdit(account, this);
+    m_account->setObjectName(QStringLiteral("accountEdit"));
+    m_account->setAccessibleName(QStringLiteral("Account number"));
+    m_account->setMaxLength(int(kMaxAccountNumberLength));
+    const QDate day = toQDate(today);
+    m_from = new QDateEdit(QDate(day.year(), day.month(), 1), this);
+    m_from->setObjectName(QStringLiteral("fromDateEdit"));
+    m_from->setAccessibleName(QStringLiteral("First issue date"));
+    m_to = new QDateEdit(day, this);
+    m_to->setObjectName(QStringLiteral("toDateEdit"));
+    m_to->setAccessibleName(QStringLiteral("Last issue date"));
+    for (QDateEdit* box : {m_from, m_to}) {
+        box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        box->setCalendarPopup(true);
+    }
+    m_header = new QCheckBox(QStringLiteral("First line names the columns"), this);
+    m_header->setObjectName(QStringLiteral("headerCheck"));
+    m_header->setAccessibleName(QStringLiteral("First line names the columns"));
+
+    auto* form = new QFormLayout;
+    form->addRow(buddyLabel(this, QStringLiteral("&Account number:"), m_account), m_account);
+    form->addRow(buddyLabel(this, QStringLiteral("F&rom:"), m_from), m_from);
+    form->addRow(buddyLabel(this, QStringLiteral("&To:"), m_to), m_to);
+    form->addRow(QString(), m_header);
+    QWidget* file = fileRow(this, m_file, QStringLiteral("File"), [this] { chooseFile(); });
+    form->addRow(buddyLabel(this, QStringLiteral("F&ile:"), m_file), file);
+    m_file->setText(QDir(suggestedFolder).filePath(QStringLiteral("positive-pay.csv")));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(okCancel(this, QStringLiteral("Write")));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QString PositivePayDialog::account() const {
+    return m_account->text().trimmed();
+}
+
+Date PositivePayDialog::from() const {
+    return fromQDate(m_from->date());
+}
+
+Date PositivePayDialog::to() const {
+    return fromQDate(m_to->date());
+}
+
+bool PositivePayDialog::withHeader() const {
+    return m_header->isChecked();
+}
+
+QString PositivePayDialog::filePath() const {
+    return expandedPath(m_file->text());
+}
+
+void PositivePayDialog::chooseFile() {
+    const QString chosen =
+        saveFileName(this, QStringLiteral("Positive pay"), filePath(), QStringLiteral("CSV files (*.csv)"));
+    if (!chosen.isEmpty())
+        m_file->setText(chosen);
+}
+
+void PositivePayDialog::accept() {
+    if (account().isEmpty()) {
+        m_account->setFocus();
+        return;
+    }
+    if (filePath().isEmpty()) {
+        m_file->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
+
+} // namespace fernvale

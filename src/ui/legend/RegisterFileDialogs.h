@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/platform/LocaleFormat.h"
+
+#include <QDialog>
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QDialogButtonBox;
+class QLineEdit;
+class QPushButton;
+
+namespace fernvale {
+
+
+// "Export": the register as a CSV file for a spreadsheet or as a QIF file for a personal-finance
+// program, the legend alone or with the archive. Asks only; the legend's commands write.
+class RegisterExportDialog : public QDialog {
+    Q_OBJECT
+public:
+    enum class Format { Csv, Qif };
+
+    RegisterExportDialog(const QString& suggestedFolder, QWidget* parent = nullptr);
+
+    Format format() const;
+    bool includesArchive() const;
+    QString filePath() const;
+
+    QComboBox* formatBox() const { return m_format; }
+    QCheckBox* archiveBox() const { return m_archive; }
+    QLineEdit* fileBox() const { return m_file; }
+
+private:
+    void followFormat();
+    void chooseFile();
+    void accept() override;
+
+    QComboBox* m_format = nullptr;
+    QCheckBox* m_archive = nullptr;
+    QLineEdit* m_file = nullptr;
+    QDialogButtonBox* m_buttons = nullptr;
+};
+
+// "Positive pay": the account number, the issue dates and the file of a positive pay issue file
+// for the bank. Asks only; the legend's commands write.
+class PositivePayDialog : public QDialog {
+    Q_OBJECT
+public:
+    PositivePayDialog(const QString& account, const Date& today, const QString& suggestedFolder,
+                      QWidget* parent = nullptr);
+
+    QString account() const;
+    Date from() const;
+    Date to() const;
+    bool withHeader() const;
+    QString filePath() const;
+
+    QLineEdit* accountBox() const { return m_account; }
+    QDateEdit* fromBox() const { return m_from; }
+    QDateEdit* toBox() const { return m_to; }
+    QCheckBox* headerBox() const { return m_header; }
+    QLineEdit* fileBox() const { return m_file; }
+
+private:
+    void chooseFile();
+    void accept() override;
+
+    QLineEdit* m_account = nullptr;
+    QDateEdit* m_from = nullptr;
+    QDateEdit* m_to = nullptr;
+    QCheckBox* m_header = nullptr;
+    QLineEdit* m_file = nullptr;
+};
+
+} // namespace fernvale

@@ -1,0 +1,342 @@
+#include "core/legend/Archive.h"
+#include "core/legend/LegendFiles.h"
+#include "support/LegendRows.h"
+#include "support/PdfReadback.h"
+#include "support/QifReader.h"
+#include "support/ScratchInstallation.h"
+#include "support/ToolRunner.h"
+#include "support/UiTestSupport.h"
+#include "ui/app/MainWindow.h"
+#include "ui/checkform/CheckFormWindow.h"
+#include "ui/legend/LegendController.h"
+#include "ui/legend/LegendTableModel.h"
+#include "ui/legend/RegisterFileDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+using namespace fernvale;
+
+namespace {
+
+using test::makeRow;
+using Installation = test::ScratchInstallation;
+
+std::unique_ptr<MainWindow> makeWindow(const Installation& install) {
+    MainWindowContext context;
+    context.folder = install.folder.path();
+    context.today = [] { return Date{2026, 3, 7}; };
+    context.storedPassphrase = [] { return std::optional<std::string>("secret words"); };
+    context.findFont = [](const std::string& name) { return std::optional<std::string>(name); };
+    context.systemWideHotKey = false;
+    auto w = std::make_unique<MainWindow>(std::move(context));
+    w->activate();
+    return w;
+}
+
+QAction* menuAction(MainWindow& w, const char* name) {
+    return w.legendController()->contextMenu()->findChild<QAction*>(QString::fromLatin1(name));
+}
+
+void selectRow(MainWindow& w, int row) {
+    w.legendView()->setCurrentIndex(w.legendModel()->index(row, 0));
+}
+
+QString cell(MainWindow& w, int row, LegendColumn column) {
+    return QString::fromStdString(w.legendModel()->grid().cell(std::size_t(row), column));
+}
+
+// Replaces a box's text by typing, as a user selecting all and typing over it.
+void typeOver(QWidget* box, const QString& text) {
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, text);
+}
+
+// Types one check into the entry panel and presses the main window's Print.
+void typeCheck(MainWindow& w, const QString& amount, const QString& payee, const QString& number) {
+    typeOver(w.amountBox(), amount);
+    w.memoBox()->clear();
+    typeOver(w.payeeBox()->lineEdit(), payee);
+    // The payee/memo split follows a tick later and always writes the memo box.
+    QTRY_VERIFY(!w.memoBox()->text().isEmpty());
+    typeOver(w.checkNumberBox(), number);
+    auto* print = w.findChild<QWidget*>(QStringLiteral("entryPanel"))->findChild<QPushButton*>("printButton");
+    QTest::mouseClick(print, Qt::LeftButton);
+}
+
+// The print dialog answered with a PDF file.
+void printToPdf(const std::filesystem::path& file) {
+    CheckPrintMode::setPrintDialogRunner([file](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(file.string()));
+        printer.setResolution(150);
+        return true;
+    });
+}
+
+// Runs drive on the modal dialog of type D as soon as it shows, from inside its event loop.
+template <class D> void whenShown(std::function<void(D&)> drive) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, drive] {
+        if (auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            drive(*dialog);
+        }
+    });
+    timer->start();
+}
+
+std::string fromHex(const std::string& hex) {
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
+LegendGrid registerLegend() {
+    LegendGrid grid;
+    grid.row(0) = makeRow("1001", "03/01/2026", "-25.00", "Acme Supplies   : Rent");
+    grid.row(1) = makeRow("D", "03/02/2026", "500.00", "Salary, March");
+    grid.row(2) = makeRow("1002", "03/04/2026", "-9.50", "Bob's Garage");
+    return grid;
+}
+
+} // namespace
+
+class RegisterWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { CheckPrintMode::setPrintDialogRunner([](QPrinter&, QWidget*) { return false; }); }
+
+    void aPrintedCheckOffersTheNextNumberAndAReusedNumberAsks() {
+        Installation install{LegendGrid{}};
+        test::RecordingMessages messages;
+        test::RecordingPointer pointer;
+        auto w = makeWindow(install);
+        QVERIFY(w->numberInSequenceAction()->isChecked());
+        const auto pdf = install.folder / "check.pdf";
+        printToPdf(pdf);
+
+        typeCheck(*w, QStringLiteral("12.00"), QStringLiteral("Bob"), QStringLiteral("1001"));
+        QVERIFY(messages.shown.isEmpty());
+        QVERIFY(w->checkForm()->isVisible());
+        QTest::mouseClick(w->checkForm()->printMode()->printButton(), Qt::LeftButton);
+        QTRY_VERIFY(!w->checkForm()->isVisible());
+        QVERIFY(std::filesystem::exists(pdf));
+        QCOMPARE(cell(*w, 0, LegendColumn::Number), QStringLiteral("1001"));
+
+        // The box offers 1002, selected, so that typing replaces it.
+        QCOMPARE(w->checkNumberBox()->text(), QStringLiteral("1002"));
+        QCOMPARE(w->checkNumberBox()->selectedText(), QStringLiteral("1002"));
+        QTest::keyClicks(w->checkNumberBox(), QStringLiteral("77"));
+        QCOMPARE(w->checkNumberBox()->text(), QStringLiteral("77"));
+
+        // Printing 1001 again asks; Cancel shows nothing, Yes goes on to the check form.
+        messages.answer = false;
+        typeCheck(*w, QStringLiteral("5.00"), QStringLiteral("Carol"), QStringLiteral("1001"));
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown[0].first, Messages::Kind::Confirmation);
+        QCOMPARE(messages.shown[0].second,
+                 QStringLiteral("Check number 1001 was already used on 03/07/2026 for Bob. Print it again?"));
+        QVERIFY(!w->checkForm()->isVisible());
+        messages.answer = true;
+        QTest::mouseClick(w->findChild<QWidget*>(QStringLiteral("entryPanel"))->findChild<QPushButton*>("printButton"),
+                          Qt::LeftButton);
+        QCOMPARE(messages.shown.size(), 2);
+        QVERIFY(w->checkForm()->isVisible());
+        w->checkForm()->cancelPrint();
+
+        // An unused number prints without a question.
+        typeCheck(*w, QStringLiteral("5.00"), QStringLiteral("Carol"), QStringLiteral("1002"));
+        QCOMPARE(messages.shown.size(), 2);
+        QVERIFY(w->checkForm()->isVisible());
+        w->checkForm()->cancelPrint();
+    }
+
+    void numberingInSequenceIsAPrefsChoiceKeptInTheSettingsFile() {
+        Installation install{LegendGrid{}};
+        install.folder.write("Fernvale.ini", "[Form1]\r\nLeft=10\r\n");
+        test::RecordingMessages messages;
+        {
+            auto w = makeWindow(install);
+            printToPdf(install.folder / "check.pdf");
+            w->numberInSequenceAction()->trigger();
+            QVERIFY(!w->numberInSequenceAction()->isChecked());
+            QCOMPARE(QString::fromStdString(install.folder.read("Fernvale.ini")),
+                     QStringLiteral("[Form1]\r\nLeft=10\r\n\r\n[Register]\r\nNumberInSequence=FALSE\r\n"));
+            typeCheck(*w, QStringLiteral("12.00"), QStringLiteral("Bob"), QStringLiteral("1001"));
+            QTest::mouseClick(w->checkForm()->printMode()->printButton(), Qt::LeftButton);
+            QTRY_VERIFY(!w->checkForm()->isVisible());
+            QCOMPARE(cell(*w, 0, LegendColumn::Number), QStringLiteral("1001"));
+            QCOMPARE(w->checkNumberBox()->text(), QStringLiteral("Check No"));
+        }
+        auto again = makeWindow(install);
+        QVERIFY(!again->numberInSequenceAction()->isChecked());
+        again->numberInSequenceAction()->trigger();
+        QCOMPARE(QString::fromStdString(install.folder.read("Fernvale.ini")),
+                 QStringLiteral("[Form1]\r\nLeft=10\r\n\r\n[Register]\r\nNumberInSequence=TRUE\r\n"));
+    }
+
+    void voidCheckZeroesTheAmountAfterAConfirmationAndSaves() {
+        Installation install{registerLegend()};
+        test::RecordingMessages messages;
+        test::RecordingPointer pointer;
+        auto w = makeWindow(install);
+        QAction* voidAction = menuAction(*w, "voidCheckAction");
+        QVERIFY(voidAction);
+
+        voidAction->trigger(); // no row highlighted
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("First highlighted a line.")});
+
+        messages.shown.clear();
+        messages.answer = false;
+        selectRow(*w, 0);
+        voidAction->trigger();
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown[0].first, Messages::Kind::Confirmation);
+        QVERIFY(messages.shown[0].second.startsWith(QStringLiteral("Void check 1001 to Acme Supplies?")));
+        QCOMPARE(cell(*w, 0, LegendColumn::Amount), QStringLiteral("-25.00"));
+
+        messages.answer = true;
+        selectRow(*w, 0);
+        voidAction->trigger();
+        QCOMPARE(cell(*w, 0, LegendColumn::Amount), QStringLiteral("0.00"));
+        QCOMPARE(cell(*w, 0, LegendColumn::Transaction), QStringLiteral("VOID: -25.00 Acme Supplies   : Rent"));
+        LegendGrid saved;
+        QVERIFY(loadGrid(install.folder.path(), saved));
+        QCOMPARE(saved.cell(0, LegendColumn::Transaction), std::string("VOID: -25.00 Acme Supplies   : Rent"));
+        QCOMPARE(saved.cell(0, LegendColumn::Number), std::string("1001"));
+
+        // A deposit and an already voided check are refused with a warning, unchanged.
+        for (int row : {1, 0}) {
+            messages.shown.clear();
+            const LegendRow before = w->legendModel()->grid().row(std::size_t(row));
+            selectRow(*w, row);
+            voidAction->trigger();
+            QCOMPARE(messages.shown.size(), 1);
+            QCOMPARE(messages.shown[0].first, Messages::Kind::Warning);
+            QVERIFY(w->legendModel()->grid().row(std::size_t(row)) == before);
+        }
+    }
+
+    void exportWritesTheRegisterAsCsvOrQif() {
+        Installation install{registerLegend()};
+        QVERIFY(saveArchive(install.folder.path(), {" 999  02/15/2026     -10.00  Old Payee"}));
+        test::RecordingMessages messages;
+        test::RecordingPointer pointer;
+        auto w = makeWindow(install);
+        const auto csv = install.folder / "out.csv";
+
+        // CSV with the archive, typed into the dialog.
+        whenShown<RegisterExportDialog>([&](RegisterExportDialog& dialog) {
+            QTest::keyClick(dialog.archiveBox(), Qt::Key_Space);
+            typeOver(dialog.fileBox(), QString::fromStdString(csv.string()));
+            QTest::keyClick(&dialog, Qt::Key_Return);
+        });
+        menuAction(*w, "exportAction")->trigger();
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown[0].second,
+                 QStringLiteral("4 lines were exported to %1.").arg(QString::fromStdString(csv.string())));
+        const std::string python = FERNVALE_PYTHON3;
+        if (!python.empty() && !python.ends_with("NOTFOUND") && std::filesystem::exists(python)) {
+            const auto readBack =
+                test::runTool("'" + python + "' '" FERNVALE_CSV_READBACK "' '" + csv.string() + "'");
+            QCOMPARE(readBack.status, 0);
+            std::vector<std::vector<std::string>> records;
+            std::istringstream lines(readBack.out);
+            for (std::string line; std::getline(lines, line);) {
+                std::vector<std::string> record;
+                std::istringstream fields(line);
+                for (std::string field; fields >> field;)
+                    record.push_back(field == "-" ? std::string() : fromHex(field));
+                records.push_back(record);
+            }
+            const std::vector<std::vector<std::string>> expected = {
+                {"number", "date", "amount", "payee", "memo", "verification", "archived"},
+                {"999", "2026-02-15", "-10.00", "Old Payee", "", "", "yes"},
+                {"1001", "2026-03-01", "-25.00", "Acme Supplies", "Rent", "", "no"},
+                {"D", "2026-03-02", "500.00", "Salary, March", "", "", "no"},
+                {"1002", "2026-03-04", "-9.50", "Bob's Garage", "", "", "no"},
+            };
+            QVERIFY(records == expected);
+        }
+
+        // QIF of the legend alone: the format chosen with the arrow key follows into the name.
+        messages.shown.clear();
+        whenShown<RegisterExportDialog>([&](RegisterExportDialog& dialog) {
+            typeOver(dialog.fileBox(), QString::fromStdString((install.folder / "money.csv").string()));
+            QTest::keyClick(dialog.formatBox(), Qt::Key_Down);
+            QCOMPARE(dialog.fileBox()->text(), QString::fromStdString((install.folder / "money.qif").string()));
+            QTest::keyClick(&dialog, Qt::Key_Return);
+        });
+        menuAction(*w, "exportAction")->trigger();
+        QCOMPARE(messages.shown.size(), 1);
+        const test::QifFile qif = test::readQif(install.folder.read("money.qif"));
+        QCOMPARE(qif.error, std::string());
+        QCOMPARE(qif.transactions.size(), std::size_t(3));
+        QCOMPARE(qif.transactions[0].at('N'), std::string("1001"));
+        QCOMPARE(qif.transactions[0].at('M'), std::string("Rent"));
+        QCOMPARE(qif.transactions[1].at('P'), std::string("Salary, March"));
+
+        // Escape writes nothing.
+        messages.shown.clear();
+        whenShown<RegisterExportDialog>([&](RegisterExportDialog& dialog) {
+            typeOver(dialog.fileBox(), QString::fromStdString((install.folder / "never.csv").string()));
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        menuAction(*w, "exportAction")->trigger();
+        QVERIFY(messages.shown.isEmpty());
+        QVERIFY(!std::filesystem::exists(install.folder / "never.csv"));
+    }
+
+    void positivePayWritesTheIssueFileAndRemembersTheAccount() {
+        Installation install{registerLegend()};
+        test::RecordingMessages messages;
+        test::RecordingPointer pointer;
+        auto w = makeWindow(install);
+        const auto file = install.folder / "issue.csv";
+        whenShown<PositivePayDialog>([&](PositivePayDialog& dialog) {
+            QCOMPARE(dialog.fromBox()->date(), QDate(2026, 3, 1));
+            QCOMPARE(dialog.toBox()->date(), QDate(2026, 3, 7));
+            QTest::keyClicks(dialog.accountBox(), QStringLiteral("987654"));
+            QTest::keyClick(dialog.headerBox(), Qt::Key_Space);
+            typeOver(dialog.fileBox(), QString::fromStdString(file.string()));
+            QTest::keyClick(&dialog, Qt::Key_Return);
+        });
+        menuAction(*w, "positivePayAction")->trigger();
+        QCOMPARE(messages.texts(),
+                 QStringList{QStringLiteral("2 checks were written to %1.").arg(QString::fromStdString(file.string()))});
+        QCOMPARE(install.folder.read("issue.csv"), std::string("Account Number,Check Number,Issue Date,Amount,Payee,Void\r\n"
+                                                               "987654,1001,03/01/2026,25.00,Acme Supplies,\r\n"
+                                                               "987654,1002,03/04/2026,9.50,Bob's Garage,\r\n"));
+        QVERIFY(install.folder.read("Fernvale.ini").find("AccountNumber=987654\r\n") != std::string::npos);
+
+        // The next time the account is filled in; Escape writes nothing.
+        whenShown<PositivePayDialog>([&](PositivePayDialog& dialog) {
+            QCOMPARE(dialog.accountBox()->text(), QStringLiteral("987654"));
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        messages.shown.clear();
+        menuAction(*w, "positivePayAction")->trigger();
+        QVERIFY(messages.shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(RegisterWindowTest)
+#include "RegisterWindowTest.moc"
