@@ -1,0 +1,172 @@
+#include "core/print/BatchPrinting.h"
+
+#include "core/print/RecordingSurface.h"
+#include "support/FixedIdentity.h"
+#include "support/FixedPitchMeasurer.h"
+#include "support/LegendRows.h"
+
+#include <gtest/gtest.h>
+
+using namespace fernvale;
+
+namespace {
+
+std::optional<std::string> anyFont(const std::string& name) {
+    return name;
+}
+
+// A recording printer whose nth job (counted from 1) cannot start, as a queue that went away.
+class FailingJobSurface : public RecordingSurface {
+public:
+    explicit FailingJobSurface(int failingJob) : RecordingSurface(letterPage(300)), m_failingJob(failingJob) {}
+    Status beginDocument() override {
+        if (++m_jobs == m_failingJob)
+            return makeError(ErrorCode::Unavailable, "The printer went away.");
+        return RecordingSurface::beginDocument();
+    }
+    int jobs() const { return m_jobs; }
+
+private:
+    int m_failingJob;
+    int m_jobs{0};
+};
+
+// The shipped form, a legend whose highest check is 1001 and a batch of three checks.
+struct BatchFixture {
+    CheckFormSetup form{defaultPreferenceLines(), {}};
+    test::FixedPitchMeasurer measurer{7};
+    test::FixedIdentity identity;
+    LegendGrid legend;
+    BatchInstallation installation;
+    int saves{0};
+    std::optional<LegendGrid> savedLegend;
+    bool failSave{false};
+
+    BatchFixture() {
+        applyPreferenceLines(form.lines, form.settings, anyFont);
+        legend.row(0) = test::makeRow("1001", "03/01/2026", "-25.00", "Acme Supplies");
+        installation.lines = &form.lines;
+        installation.settings = &form.settings;
+        installation.locale = LocaleFormat::enUS();
+        installation.measurer = &measurer;
+        installation.identity = &identity;
+        installation.signature = Bitmap(91, 31, 0xFFFFFFFF);
+    }
+    BatchPreparation prepare(const std::string& csv) {
+        BatchSettings settings;
+        settings.locale = LocaleFormat::enUS();
+        settings.today = Date{2026, 3, 7};
+        settings.options = form.settings.checkOptions();
+        return prepareBatchPrint(planBatch(csv, legend, {}, settings), installation);
+    }
+    std::function<Status(const LegendGrid&)> saver() {
+        return [this](const LegendGrid& grid) -> Status {
+            ++saves;
+            if (failSave)
+                return makeError(ErrorCode::WriteFailed, "disk full");
+            savedLegend = grid;
+            return Ok{};
+        };
+    }
+};
+
+const std::string kThreeChecks = "25.00,First Payee,Rent,,\r\n30.50,Second Payee,,1010,2026-03-06\r\n7,Third,,,\r\n";
+
+std::vector<std::string> numbersOf(const BatchPrintResult& result) {
+    std::vector<std::string> numbers;
+    for (const BatchPrintedCheck& printed : result.printed)
+        numbers.push_back(printed.number);
+    return numbers;
+}
+
+} // namespace
+
+TEST(BatchPrinting, OneDocumentPrintsAPagePerCheckAndRecordsThemOnceWritten) {
+    BatchFixture f;
+    const BatchPreparation prepared = f.prepare(kThreeChecks);
+    ASSERT_TRUE(prepared.problems.empty());
+    ASSERT_EQ(prepared.checks.size(), 3u);
+
+    RecordingSurface surface(RecordingSurface::letterPage(300));
+    const BatchPrintResult result =
+        printBatch(prepared.checks, f.installation, surface, BatchDelivery::OneDocument, f.legend, f.saver());
+    EXPECT_FALSE(result.failure);
+    EXPECT_EQ(numbersOf(result), (std::vector<std::string>{"1002", "1010", "1011"}));
+    EXPECT_EQ(surface.opsOf(RecordingSurface::OpKind::Begin).size(), 1u);
+    EXPECT_EQ(surface.opsOf(RecordingSurface::OpKind::End).size(), 1u);
+    EXPECT_EQ(surface.pageCount(), 3);
+    EXPECT_EQ(surface.title(), "Checks 1002 to 1011");
+    // Each page carries its own check's payee and numeric amount.
+    for (const char* text : {"First Payee", "25.00", "Second Payee", "30.50", "Third", "7.00"})
+        EXPECT_TRUE(surface.findText(text)) << text;
+
+    EXPECT_EQ(f.saves, 1);
+    ASSERT_TRUE(f.savedLegend);
+    EXPECT_EQ(f.legend.row(1), test::makeRow("1002", "03/07/2026", "-25.00", "First Payee"));
+    EXPECT_EQ(f.legend.row(2), test::makeRow("1010", "03/06/2026", "-30.50", "Second Payee"));
+    EXPECT_EQ(f.legend.row(3), test::makeRow("1011", "03/07/2026", "-7.00", "Third"));
+}
+
+TEST(BatchPrinting, ADocumentThatCannotBeWrittenRecordsNothing) {
+    BatchFixture f;
+    const BatchPreparation prepared = f.prepare(kThreeChecks);
+    const LegendGrid before = f.legend;
+    RecordingSurface surface(RecordingSurface::letterPage(300));
+    surface.failAt(RecordingSurface::OpKind::End);
+    const BatchPrintResult result =
+        printBatch(prepared.checks, f.installation, surface, BatchDelivery::OneDocument, f.legend, f.saver());
+    ASSERT_TRUE(result.failure);
+    EXPECT_TRUE(result.printed.empty());
+    EXPECT_EQ(result.notPrinted, 3u);
+    EXPECT_EQ(f.saves, 0);
+    ASSERT_EQ(f.legend.rowCount(), before.rowCount());
+    for (std::size_t r = 0; r < before.rowCount(); ++r)
+        EXPECT_EQ(f.legend.row(r), before.row(r));
+}
+
+TEST(BatchPrinting, AJobPerCheckStopsAtTheFirstFailureWithWhatPrinted) {
+    BatchFixture f;
+    const BatchPreparation prepared = f.prepare(kThreeChecks);
+    FailingJobSurface surface(2);
+    const BatchPrintResult result =
+        printBatch(prepared.checks, f.installation, surface, BatchDelivery::JobPerCheck, f.legend, f.saver());
+    EXPECT_EQ(numbersOf(result), std::vector<std::string>{"1002"});
+    ASSERT_TRUE(result.failure);
+    EXPECT_EQ(result.failure->text(), "line 2: The printer went away.");
+    EXPECT_EQ(result.notPrinted, 2u);
+    EXPECT_EQ(surface.jobs(), 2); // the third check was not tried
+    EXPECT_EQ(f.saves, 1);
+    EXPECT_EQ(f.legend.cell(1, LegendColumn::Number), "1002");
+    EXPECT_TRUE(f.legend.row(2).isBlank());
+}
+
+TEST(BatchPrinting, AJobPerCheckStopsWhenTheLegendCannotBeSaved) {
+    BatchFixture f;
+    f.failSave = true;
+    const BatchPreparation prepared = f.prepare(kThreeChecks);
+    FailingJobSurface surface(0);
+    const BatchPrintResult result =
+        printBatch(prepared.checks, f.installation, surface, BatchDelivery::JobPerCheck, f.legend, f.saver());
+    EXPECT_EQ(numbersOf(result), std::vector<std::string>{"1002"});
+    EXPECT_FALSE(result.failure);
+    EXPECT_FALSE(result.saved);
+    EXPECT_EQ(result.notPrinted, 2u);
+    EXPECT_EQ(surface.jobs(), 1);
+}
+
+TEST(BatchPrinting, NothingIsPreparedWhenOneCheckIsRefused) {
+    BatchFixture f;
+    // The plan's own problems come through unchanged.
+    BatchPreparation prepared = f.prepare("25.00,First,,,\r\nabc,Second,,,\r\n");
+    EXPECT_TRUE(prepared.checks.empty());
+    ASSERT_EQ(prepared.problems.size(), 1u);
+    EXPECT_EQ(prepared.problems[0].line, 2);
+
+    // A written amount that fits its line in no size is refused as Print refuses it: 50 pixels
+    // hold no words even in 6-point type.
+    f.form.settings.boxes[static_cast<int>(CheckFieldId::WrittenAmount)].width = 50;
+    prepared = f.prepare("25.00,First,,,\r\n1234567.89,Second,,,\r\n");
+    EXPECT_TRUE(prepared.checks.empty());
+    ASSERT_FALSE(prepared.problems.empty());
+    EXPECT_EQ(prepared.problems[0].line, 1);
+}
