@@ -105,8 +105,7 @@ TEST_F(RegisterTool, CsvExportReadsBackInPythonsCsvModule) {
     const auto file = m_folder / "register.csv";
     const ToolRun result = tool("export", "--format csv --archive --output " + quoted(file));
     ASSERT_EQ(result.status, 0) << result.out;
-    EXPECT_NE(result.out.find("legend row 5: the amount \"abc\" does not read; exported as written"),
-              std::string::npos)
+    EXPECT_NE(result.out.find("legend row 5: the amount \"abc\" does not read; exported as written"), std::string::npos)
         << result.out;
     EXPECT_EQ(legendFiles(), m_legendBefore);
 
@@ -145,8 +144,9 @@ TEST_F(RegisterTool, QifExportToStandardOutputReadsBack) {
 }
 
 TEST_F(RegisterTool, ExportRefusesBadOptions) {
-    for (const std::string& options : {std::string("--format xls"), std::string(""),
-                                       std::string("--format csv --encoding latin9"), std::string("--format csv --x")}) {
+    for (const std::string& options :
+         {std::string("--format xls"), std::string(""), std::string("--format csv --encoding latin9"),
+          std::string("--format csv --x")}) {
         SCOPED_TRACE(options);
         EXPECT_EQ(tool("export", options).status, 2);
     }
@@ -164,7 +164,8 @@ TEST_F(RegisterTool, PositivePayWritesTheBanksLayoutAndRemembersTheAccount) {
     EXPECT_NE(result.out.find("legend row 5"), std::string::npos) << result.out;
     EXPECT_EQ(m_folder.read("issue.csv"), "123456789,1001,03/01/2026,25.00,Acme Supplies,\r\n"
                                           "123456789,1002,03/04/2026,9.50,Bob's Garage,V\r\n");
-    EXPECT_NE(m_folder.read("Fernvale.ini").find("[Register]\r\nNumberInSequence=TRUE\r\nAccountNumber=123456789\r\n"), std::string::npos)
+    EXPECT_NE(m_folder.read("Fernvale.ini").find("[Register]\r\nNumberInSequence=TRUE\r\nAccountNumber=123456789\r\n"),
+              std::string::npos)
         << m_folder.read("Fernvale.ini");
 
     // The next run takes the remembered account; the archived check of February is in range now.
@@ -247,8 +248,8 @@ TEST_F(RegisterTool, ABatchOfThreePrintsThreePagesAndRecordsThreeRows) {
     };
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
-        for (LegendColumn column : {LegendColumn::Number, LegendColumn::Date, LegendColumn::Amount,
-                                    LegendColumn::Transaction})
+        for (LegendColumn column :
+             {LegendColumn::Number, LegendColumn::Date, LegendColumn::Amount, LegendColumn::Transaction})
             EXPECT_EQ(grid.cell(5 + i, column), expected[i][column]);
     }
 }

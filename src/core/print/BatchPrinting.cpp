@@ -98,9 +98,9 @@ BatchPreparation prepareBatchPrint(const BatchPlan& plan, const BatchInstallatio
         return *passphrase;
     };
     for (const BatchCheck& check : plan.checks) {
-        auto composed = composeInstallationCheck(check.entry, *installation.lines, *installation.settings,
-                                                 installation.locale, *installation.measurer, oncePassphrase,
-                                                 *installation.identity);
+        auto composed =
+            composeInstallationCheck(check.entry, *installation.lines, *installation.settings, installation.locale,
+                                     *installation.measurer, oncePassphrase, *installation.identity);
         if (!composed) {
             preparation.problems.push_back({check.line, composed.error().code == ErrorCode::Refused
                                                             ? composed.error().detail

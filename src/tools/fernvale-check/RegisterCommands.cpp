@@ -113,9 +113,8 @@ int runExport(const std::vector<std::string>& args) {
     const std::span<const std::string> archive =
         arguments->has("--archive") ? std::span<const std::string>(loaded->archive) : std::span<const std::string>();
     const LocaleFormat locale = systemLocaleFormat();
-    const RegisterExport exported = format == "csv"
-                                        ? exportRegisterCsv(loaded->legend, archive, options, locale)
-                                        : exportRegisterQif(loaded->legend, archive, options, locale);
+    const RegisterExport exported = format == "csv" ? exportRegisterCsv(loaded->legend, archive, options, locale)
+                                                    : exportRegisterQif(loaded->legend, archive, options, locale);
     reportProblems(command, exported.problems);
     if (Status written = writeOutput(*arguments, exported.bytes); !written)
         return failWith(command, written.error().detail, 1);
@@ -127,8 +126,8 @@ int runExport(const std::vector<std::string>& args) {
 
 int runPositivePay(const std::vector<std::string>& args) {
     const char* const command = "positive-pay";
-    auto arguments = parseArguments(args, {"--account", "--from", "--to", "--folder", "--output", "--encoding"},
-                                    {"--header"});
+    auto arguments =
+        parseArguments(args, {"--account", "--from", "--to", "--folder", "--output", "--encoding"}, {"--header"});
     if (!arguments)
         return failWith(command, arguments.error().detail, 2);
     const auto encoding = encodingOption(*arguments);
@@ -285,9 +284,9 @@ int runPrintBatch(int argc, char* argv[], const std::vector<std::string>& args) 
         printer = makePdfPrinter(QString::fromStdString(*pdf), dpi, placement->paper);
     }
     QtPrintSurface surface(*printer);
-    const BatchPrintResult result =
-        printBatch(prepared.checks, installation, surface, queue ? BatchDelivery::JobPerCheck : BatchDelivery::OneDocument,
-                   loaded->legend, [&folder](const LegendGrid& grid) { return saveGrid(folder, grid); });
+    const BatchPrintResult result = printBatch(
+        prepared.checks, installation, surface, queue ? BatchDelivery::JobPerCheck : BatchDelivery::OneDocument,
+        loaded->legend, [&folder](const LegendGrid& grid) { return saveGrid(folder, grid); });
 
     const std::string target = queue ? "printer " + *queue : *pdf;
     for (const BatchPrintedCheck& printed : result.printed)
@@ -303,9 +302,9 @@ int runPrintBatch(int argc, char* argv[], const std::vector<std::string>& args) 
     }
     if (!result.saved)
         return failWith(command,
-                        std::to_string(result.printed.size()) + " checks printed, but the legend could not be saved: " +
-                            result.saved.error().detail + "; " + std::to_string(result.notPrinted) +
-                            " checks were not printed",
+                        std::to_string(result.printed.size()) +
+                            " checks printed, but the legend could not be saved: " + result.saved.error().detail +
+                            "; " + std::to_string(result.notPrinted) + " checks were not printed",
                         3);
     std::printf("%zu checks printed and recorded\n", result.printed.size());
     return 0;

@@ -168,7 +168,7 @@ private:
     bool m_activationQueued = false;
     bool m_filesTakenOver = false;
     bool m_offeredCheckNumber = false; // the next activation gives the check number box the focus
-    QElapsedTimer m_lastClick; // the last mouse press in this window
+    QElapsedTimer m_lastClick;         // the last mouse press in this window
 
     QWidget* m_central = nullptr;
     QWidget* m_entryPanel = nullptr;

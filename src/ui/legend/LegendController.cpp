@@ -470,7 +470,8 @@ void LegendController::writePositivePay() {
     }
     QString text = QStringLiteral("%1 checks were written to %2.").arg(exported->entryCount).arg(dialog.filePath());
     if (!exported->problems.empty())
-        text += QStringLiteral("\n\nLeft out, since the bank could not match them:\n") + problemList(exported->problems);
+        text +=
+            QStringLiteral("\n\nLeft out, since the bank could not match them:\n") + problemList(exported->problems);
     Messages::plain(m_host.window, text);
 }
 

@@ -3,8 +3,8 @@
 #include "core/legend/LegendBalance.h"
 #include "core/legend/LegendCommands.h"
 #include "core/legend/LegendMessages.h"
-#include "core/print/CheckPrinting.h"
 #include "core/platform/LocaleFormat.h"
+#include "core/print/CheckPrinting.h"
 #include "core/text/Result.h"
 
 #include <QObject>

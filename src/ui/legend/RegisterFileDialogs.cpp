@@ -10,12 +10,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
-#include <functional>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace fernvale {
 
@@ -64,7 +64,7 @@ QString saveFileName(QWidget* parent, const QString& caption, const QString& cur
 
 // A path the user typed: a leading "~/" stands for the home folder, as in a file manager.
 QString expandedPath(const QString& typed) {
-    const QString path = typed.trimmed();
+    QString path = typed.trimmed();
     if (path.startsWith(QStringLiteral("~/")))
         return QDir::homePath() + path.mid(1);
     return path;
@@ -134,8 +134,8 @@ void RegisterExportDialog::followFormat() {
 }
 
 void RegisterExportDialog::chooseFile() {
-    const QString filter = format() == Format::Qif ? QStringLiteral("QIF files (*.qif)")
-                                                   : QStringLiteral("CSV files (*.csv)");
+    const QString filter =
+        format() == Format::Qif ? QStringLiteral("QIF files (*.qif)") : QStringLiteral("CSV files (*.csv)");
     const QString chosen = saveFileName(this, QStringLiteral("Export"), filePath(), filter);
     if (!chosen.isEmpty())
         m_file->setText(chosen);

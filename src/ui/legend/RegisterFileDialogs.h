@@ -14,7 +14,6 @@ class QPushButton;
 
 namespace fernvale {
 
-
 // "Export": the register as a CSV file for a spreadsheet or as a QIF file for a personal-finance
 // program, the legend alone or with the archive. Asks only; the legend's commands write.
 class RegisterExportDialog : public QDialog {

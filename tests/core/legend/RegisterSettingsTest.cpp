@@ -31,8 +31,9 @@ TEST(RegisterSettings, SavingKeepsTheRestOfTheFile) {
     const auto file = folder / "Fernvale.ini";
     folder.write("Fernvale.ini", "; kept\r\n[Form1]\r\nLeft=10\r\n[Register]\r\nAccountNumber=1\r\nOther=x\r\n");
     ASSERT_TRUE(saveRegisterSettings(file, {false, "987654"}));
-    EXPECT_EQ(folder.read("Fernvale.ini"),
-              "; kept\r\n[Form1]\r\nLeft=10\r\n[Register]\r\nAccountNumber=987654\r\nOther=x\r\nNumberInSequence=FALSE\r\n");
+    EXPECT_EQ(
+        folder.read("Fernvale.ini"),
+        "; kept\r\n[Form1]\r\nLeft=10\r\n[Register]\r\nAccountNumber=987654\r\nOther=x\r\nNumberInSequence=FALSE\r\n");
     const auto loaded = loadRegisterSettings(file);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(*loaded, (RegisterSettings{false, "987654"}));

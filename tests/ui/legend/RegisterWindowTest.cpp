@@ -122,7 +122,9 @@ LegendGrid registerLegend() {
 class RegisterWindowTest : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { CheckPrintMode::setPrintDialogRunner([](QPrinter&, QWidget*) { return false; }); }
+    void cleanup() {
+        CheckPrintMode::setPrintDialogRunner([](QPrinter&, QWidget*) { return false; });
+    }
 
     void aPrintedCheckOffersTheNextNumberAndAReusedNumberAsks() {
         Installation install{LegendGrid{}};
@@ -255,8 +257,7 @@ private slots:
                  QStringLiteral("4 lines were exported to %1.").arg(QString::fromStdString(csv.string())));
         const std::string python = FERNVALE_PYTHON3;
         if (!python.empty() && !python.ends_with("NOTFOUND") && std::filesystem::exists(python)) {
-            const auto readBack =
-                test::runTool("'" + python + "' '" FERNVALE_CSV_READBACK "' '" + csv.string() + "'");
+            const auto readBack = test::runTool("'" + python + "' '" FERNVALE_CSV_READBACK "' '" + csv.string() + "'");
             QCOMPARE(readBack.status, 0);
             std::vector<std::vector<std::string>> records;
             std::istringstream lines(readBack.out);
@@ -320,11 +321,13 @@ private slots:
             QTest::keyClick(&dialog, Qt::Key_Return);
         });
         menuAction(*w, "positivePayAction")->trigger();
-        QCOMPARE(messages.texts(),
-                 QStringList{QStringLiteral("2 checks were written to %1.").arg(QString::fromStdString(file.string()))});
-        QCOMPARE(install.folder.read("issue.csv"), std::string("Account Number,Check Number,Issue Date,Amount,Payee,Void\r\n"
-                                                               "987654,1001,03/01/2026,25.00,Acme Supplies,\r\n"
-                                                               "987654,1002,03/04/2026,9.50,Bob's Garage,\r\n"));
+        QCOMPARE(
+            messages.texts(),
+            QStringList{QStringLiteral("2 checks were written to %1.").arg(QString::fromStdString(file.string()))});
+        QCOMPARE(install.folder.read("issue.csv"),
+                 std::string("Account Number,Check Number,Issue Date,Amount,Payee,Void\r\n"
+                             "987654,1001,03/01/2026,25.00,Acme Supplies,\r\n"
+                             "987654,1002,03/04/2026,9.50,Bob's Garage,\r\n"));
         QVERIFY(install.folder.read("Fernvale.ini").find("AccountNumber=987654\r\n") != std::string::npos);
 
         // The next time the account is filled in; Escape writes nothing.
