@@ -404,6 +404,10 @@ QString problemList(const std::vector<RegisterProblem>& problems) {
 
 void LegendController::exportRegister() {
     m_host.stopStayingOnTop();
+    if (!m_host.isLoaded()) {
+        Messages::warning(m_host.window, QStringLiteral("The legend could not be read, so nothing can be exported."));
+        return;
+    }
     RegisterExportDialog dialog(QDir::homePath(), m_host.window);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -436,6 +440,11 @@ void LegendController::exportRegister() {
 
 void LegendController::writePositivePay() {
     m_host.stopStayingOnTop();
+    if (!m_host.isLoaded()) {
+        Messages::warning(m_host.window, QStringLiteral("The legend could not be read, so no positive pay file can be "
+                                                        "written."));
+        return;
+    }
     const auto settingsFile = m_host.folder / kSettingsFileName;
     const auto stored = loadRegisterSettings(settingsFile);
     RegisterSettings settings = stored ? *stored : RegisterSettings{};
