@@ -7,6 +7,7 @@
 #include "support/TempFolder.h"
 #include "support/ToolRunner.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
@@ -252,6 +253,27 @@ TEST_F(RegisterTool, ABatchOfThreePrintsThreePagesAndRecordsThreeRows) {
              {LegendColumn::Number, LegendColumn::Date, LegendColumn::Amount, LegendColumn::Transaction})
             EXPECT_EQ(grid.cell(5 + i, column), expected[i][column]);
     }
+}
+
+TEST_F(RegisterTool, ThreeChecksOnOneSheetOfThree) {
+    m_folder.write("batch.csv", "25.00,First Payee,,,2026-03-07\r\n30.50,Second Payee,,,\r\n7.25,Third Payee,,,\r\n");
+    const auto pdf = m_folder / "sheet.pdf";
+    const ToolRun result =
+        tool("print-batch", quoted(m_folder / "batch.csv") + " --three-per-sheet --dpi 150 --pdf " + quoted(pdf));
+    ASSERT_EQ(result.status, 0) << result.out;
+    ASSERT_EQ(pdfPageCount(pdf), 1);
+    const auto words = test::pdfWords(pdf);
+    std::vector<double> tops;
+    for (const char* payee : {"First", "Second", "Third"}) {
+        const auto word =
+            std::find_if(words.begin(), words.end(), [&](const test::PdfWord& w) { return w.text == payee; });
+        ASSERT_NE(word, words.end()) << payee;
+        tops.push_back(word->yMin);
+    }
+    // A third of the 11-inch Letter sheet (264 points) between one check and the next.
+    EXPECT_NEAR(tops[1] - tops[0], 264.0, 1.0);
+    EXPECT_NEAR(tops[2] - tops[1], 264.0, 1.0);
+    EXPECT_EQ(legend().cell(7, LegendColumn::Transaction), "Third Payee");
 }
 
 TEST_F(RegisterTool, ABatchWithOneBadLinePrintsNothing) {

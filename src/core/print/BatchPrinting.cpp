@@ -9,8 +9,8 @@ namespace fernvale {
 namespace {
 
 // Joins the single-page jobs of a batch into one document: the first job begins the document,
-// each later one begins a new page, and the document ends only with finish(). A failed page
-// aborts the whole document.
+// each later one begins a new page (or stays on the page, for the next check of a sheet), and the
+// document ends only with finish(). A failed page aborts the whole document.
 class JoinedDocument : public PrintSurface {
 public:
     explicit JoinedDocument(PrintSurface& target) : m_target(target) {}
@@ -27,9 +27,12 @@ public:
     void setDocumentTitle(const std::string&) override {}
     void setJoinedTitle(const std::string& title) { m_target.setDocumentTitle(title); }
 
+    // The next check goes onto the page the last one is on (a sheet of three checks).
+    void continueSheet(bool onSamePage) { m_samePage = onSamePage; }
+
     Status beginDocument() override {
         if (m_begun)
-            return m_target.newPage();
+            return m_samePage ? Status(Ok{}) : m_target.newPage();
         Status begun = m_target.beginDocument();
         m_begun = begun.hasValue();
         return begun;
@@ -66,6 +69,7 @@ public:
 private:
     PrintSurface& m_target;
     bool m_begun{false};
+    bool m_samePage{false};
 };
 
 // The check form's band with one check on it, as print mode shows it.
@@ -120,62 +124,110 @@ BatchPreparation prepareBatchPrint(const BatchPlan& plan, const BatchInstallatio
     return preparation;
 }
 
+namespace {
+
+// The next slot of a three-check sheet, or nothing when the sheet is full.
+std::optional<CheckPosition> nextSlot(CheckPosition position) {
+    switch (position) {
+    case CheckPosition::Top:
+        return CheckPosition::Middle;
+    case CheckPosition::Middle:
+        return CheckPosition::Bottom;
+    case CheckPosition::Bottom:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// One print job of a batch: the checks it holds and where each lands on its sheet.
+struct BatchJob {
+    std::size_t first{0};
+    std::size_t count{0};
+    std::vector<CheckPosition> positions;
+    std::vector<bool> startsSheet;
+};
+
+// Splits the checks into jobs: one job for the whole document, or one job per sheet. A sheet holds
+// one check at the placement's position, or with three per sheet the checks from that position
+// down (the first sheet may be partly used), later sheets from the top.
+std::vector<BatchJob> planJobs(std::size_t checkCount, BatchDelivery delivery, BatchSheet sheet,
+                               CheckPosition firstPosition) {
+    std::vector<BatchJob> jobs;
+    std::optional<CheckPosition> slot;
+    for (std::size_t i = 0; i < checkCount; ++i) {
+        bool newSheet = true;
+        CheckPosition position = firstPosition;
+        if (sheet == BatchSheet::ThreePerSheet) {
+            if (i > 0)
+                slot = nextSlot(*slot);
+            newSheet = !slot.has_value();
+            if (!slot)
+                slot = i == 0 ? firstPosition : CheckPosition::Top;
+            position = *slot;
+        }
+        if (jobs.empty() || (delivery == BatchDelivery::JobPerCheck && newSheet))
+            jobs.push_back({i, 0, {}, {}});
+        BatchJob& job = jobs.back();
+        ++job.count;
+        job.positions.push_back(position);
+        job.startsSheet.push_back(newSheet);
+    }
+    return jobs;
+}
+
+std::string jobTitle(const std::vector<PreparedBatchCheck>& checks, const BatchJob& job) {
+    const std::string& first = checks[job.first].job.legendLine().number;
+    if (job.count == 1)
+        return checks[job.first].composed.check.payee;
+    return "Checks " + first + " to " + checks[job.first + job.count - 1].job.legendLine().number;
+}
+
+} // namespace
+
 BatchPrintResult printBatch(const std::vector<PreparedBatchCheck>& checks, const BatchInstallation& installation,
-                            PrintSurface& surface, BatchDelivery delivery, LegendGrid& legend,
+                            PrintSurface& surface, BatchDelivery delivery, BatchSheet sheet, LegendGrid& legend,
                             const std::function<Status(const LegendGrid&)>& saveLegend) {
     BatchPrintResult result;
     const Orientation orientation = checkOrientation(installation);
-
-    if (delivery == BatchDelivery::JobPerCheck) {
-        for (std::size_t i = 0; i < checks.size(); ++i) {
-            const PreparedBatchCheck& check = checks[i];
+    for (const BatchJob& job : planJobs(checks.size(), delivery, sheet, installation.placement.position)) {
+        // The job's checks go into a copy of the legend and into the legend itself only once the
+        // job was handed over whole: a printed check is always recorded, and a check whose job
+        // failed never is.
+        LegendGrid recorded = legend;
+        JoinedDocument document(surface);
+        document.setJoinedTitle(jobTitle(checks, job));
+        std::vector<BatchPrintedCheck> printed;
+        for (std::size_t k = 0; k < job.count; ++k) {
+            const PreparedBatchCheck& check = checks[job.first + k];
+            PrintPlacement placement = installation.placement;
+            placement.position = job.positions[k];
+            document.continueSheet(!job.startsSheet[k]);
             const auto report = checkReportFor(check, installation);
-            const auto outcome = check.job.printAndRecord(*report, orientation, installation.placement, surface, &legend,
-                                                        saveLegend);
+            const auto outcome =
+                check.job.printAndRecord(*report, orientation, placement, document, &recorded, nullptr);
             if (!outcome) {
+                document.abortDocument();
                 result.failure = BatchProblem{check.source.line, outcome.error().detail};
-                result.notPrinted = checks.size() - i;
+                result.notPrinted = checks.size() - job.first;
                 return result;
             }
-            result.printed.push_back({check.source.line, check.job.legendLine().number, outcome->row.value_or(0)});
-            if (!outcome->saved) {
-                result.saved = outcome->saved;
-                result.notPrinted = checks.size() - i - 1;
-                return result;
-            }
+            printed.push_back({check.source.line, check.job.legendLine().number, outcome->row.value_or(0)});
         }
-        return result;
-    }
-
-    // One document: the checks go into a copy of the legend page by page, and into the legend
-    // itself only once the whole document is written.
-    LegendGrid recorded = legend;
-    JoinedDocument document(surface);
-    document.setJoinedTitle(checks.empty() ? std::string("Checks")
-                                           : "Checks " + checks.front().job.legendLine().number + " to " +
-                                                 checks.back().job.legendLine().number);
-    std::vector<BatchPrintedCheck> printed;
-    for (const PreparedBatchCheck& check : checks) {
-        const auto report = checkReportFor(check, installation);
-        const auto outcome = check.job.printAndRecord(*report, orientation, installation.placement, document, &recorded,
-                                                        nullptr);
-        if (!outcome) {
-            document.abortDocument();
-            result.failure = BatchProblem{check.source.line, outcome.error().detail};
-            result.notPrinted = checks.size();
+        if (Status finished = document.finish(); !finished) {
+            result.failure = BatchProblem{checks[job.first].source.line, finished.error().detail};
+            result.notPrinted = checks.size() - job.first;
             return result;
         }
-        printed.push_back({check.source.line, check.job.legendLine().number, outcome->row.value_or(0)});
+        legend = std::move(recorded);
+        result.printed.insert(result.printed.end(), printed.begin(), printed.end());
+        if (saveLegend) {
+            result.saved = saveLegend(legend);
+            if (!result.saved) {
+                result.notPrinted = checks.size() - job.first - job.count;
+                return result;
+            }
+        }
     }
-    if (Status finished = document.finish(); !finished) {
-        result.failure = BatchProblem{0, finished.error().detail};
-        result.notPrinted = checks.size();
-        return result;
-    }
-    legend = std::move(recorded);
-    result.printed = std::move(printed);
-    if (saveLegend)
-        result.saved = saveLegend(legend);
     return result;
 }
 

@@ -50,11 +50,20 @@ BatchPreparation prepareBatchPrint(const BatchPlan& plan, const BatchInstallatio
 
 // How a batch reaches the output.
 enum class BatchDelivery {
-    // One print job per check, each recorded as soon as it was handed over (a print queue).
+    // One print job per sheet, its checks recorded as soon as it was handed over (a print queue).
     JobPerCheck,
-    // One document of one page per check, recorded when the whole document is written (a PDF
-    // file, which is written whole or not at all).
+    // One document for the whole batch, its checks recorded when it is written (a PDF file,
+    // which is written whole or not at all).
     OneDocument,
+};
+
+// How the checks share the paper.
+enum class BatchSheet {
+    // One check a sheet, at the placement's check position.
+    OneCheckPerSheet,
+    // Check stock of three a sheet: the first sheet from the placement's check position down
+    // (a partly used sheet), every later sheet top, middle, bottom.
+    ThreePerSheet,
 };
 
 struct BatchPrintedCheck {
@@ -65,19 +74,20 @@ struct BatchPrintedCheck {
 
 struct BatchPrintResult {
     std::vector<BatchPrintedCheck> printed; // in the order they printed
-    // The check that failed to print and why; nothing when every check printed. The checks after
-    // it were not printed either.
+    // The check whose job failed to print and why; nothing when every check printed. The checks
+    // of that job and those after it were not printed (nor recorded).
     std::optional<BatchProblem> failure;
     std::size_t notPrinted{0};
-    // The last save of the legend; a failed save stops the batch after the check it follows.
+    // The last save of the legend; a failed save stops the batch after the job it follows.
     Status saved{Ok{}};
 };
 
 // Prints the prepared checks in order through the one print-then-record job of a single check,
-// one page each, and records each in the legend through saveLegend. Stops at the first check that
-// does not print or whose legend line cannot be saved.
+// with the installation's placement, and records each in the legend through saveLegend once its
+// print job was handed over. Stops at the first job that does not print or whose legend lines
+// cannot be saved.
 BatchPrintResult printBatch(const std::vector<PreparedBatchCheck>& checks, const BatchInstallation& installation,
-                            PrintSurface& surface, BatchDelivery delivery, LegendGrid& legend,
+                            PrintSurface& surface, BatchDelivery delivery, BatchSheet sheet, LegendGrid& legend,
                             const std::function<Status(const LegendGrid&)>& saveLegend);
 
 } // namespace fernvale

@@ -185,7 +185,8 @@ int runPrintBatch(int argc, char* argv[], const std::vector<std::string>& args) 
     for (std::size_t i = 0; i < args.size(); ++i) {
         // The one argument that is no option is the batch file; every option but the flags takes
         // a value, which may look like anything.
-        const bool isFlag = args[i] == "--allow-duplicate" || args[i] == "--include-memo" || args[i] == "--include-md5";
+        const bool isFlag = args[i] == "--allow-duplicate" || args[i] == "--include-memo" ||
+                            args[i] == "--include-md5" || args[i] == "--three-per-sheet";
         if (args[i].rfind("--", 0) == 0) {
             options.push_back(args[i]);
             if (!isFlag && args[i].find('=') == std::string::npos && i + 1 < args.size())
@@ -197,7 +198,7 @@ int runPrintBatch(int argc, char* argv[], const std::vector<std::string>& args) 
         }
     }
     auto arguments = parseArguments(options, {"--folder", "--printer", "--pdf", "--dpi"},
-                                    {"--allow-duplicate", "--include-memo", "--include-md5"});
+                                    {"--allow-duplicate", "--include-memo", "--include-md5", "--three-per-sheet"});
     if (!arguments)
         return failWith(command, arguments.error().detail, 2);
     if (!batchFile)
@@ -286,7 +287,8 @@ int runPrintBatch(int argc, char* argv[], const std::vector<std::string>& args) 
     QtPrintSurface surface(*printer);
     const BatchPrintResult result = printBatch(
         prepared.checks, installation, surface, queue ? BatchDelivery::JobPerCheck : BatchDelivery::OneDocument,
-        loaded->legend, [&folder](const LegendGrid& grid) { return saveGrid(folder, grid); });
+        arguments->has("--three-per-sheet") ? BatchSheet::ThreePerSheet : BatchSheet::OneCheckPerSheet, loaded->legend,
+        [&folder](const LegendGrid& grid) { return saveGrid(folder, grid); });
 
     const std::string target = queue ? "printer " + *queue : *pdf;
     for (const BatchPrintedCheck& printed : result.printed)

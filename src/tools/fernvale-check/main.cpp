@@ -75,7 +75,7 @@ Commands:
       recorded then), 2 bad options, 3 printed but the legend could not be saved.
 
   print-batch FILE.csv (--printer NAME | --pdf FILE [--dpi N]) [--allow-duplicate]
-        [--include-memo] [--include-md5] [--folder F]
+        [--include-memo] [--include-md5] [--three-per-sheet] [--folder F]
       Prints a list of checks, one CSV record each (RFC 4180, UTF-8) in the
       columns amount, payee, memo, number, date. A first record naming the
       columns ("amount", "payee", ...) may give them in another order.
@@ -85,13 +85,17 @@ Commands:
         number  the check number; empty takes the next number in sequence
         date    YYYY-MM-DD; empty is today
       The whole list is checked first, each check composed and refused exactly
-      as print would; one bad line prints nothing. Then each check prints (one
-      page per check) and is recorded in turn. On a printer each check is a job
-      of its own, recorded once the queue took it, and the batch stops at the
-      first failure with a report of what printed and what did not; a PDF is
-      one file of one page per check, and the checks are recorded once it is
-      written. Exit status: 0 all printed and recorded, 1 refused or stopped,
-      2 bad options, 3 printed but the legend could not be saved.
+      as print would; one bad line prints nothing. Then each check prints, with
+      the placement of Fernvale.ini, one page per check, and is recorded in
+      turn. On a printer each sheet is a job of its own, recorded once the
+      queue took it, and the batch stops at the first failure with a report of
+      what printed and what did not; a PDF is one file, and the checks are
+      recorded once it is written.
+      --three-per-sheet  check stock of three a sheet: the first sheet from the
+                      CheckPosition of Fernvale.ini down (a partly used sheet),
+                      every later sheet top, middle and bottom
+      Exit status: 0 all printed and recorded, 1 refused or stopped, 2 bad
+      options, 3 printed but the legend could not be saved.
 
   export --format csv|qif [--archive] [--encoding utf-8|cp1252] [--output FILE]
          [--folder F]

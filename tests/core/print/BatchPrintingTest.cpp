@@ -88,8 +88,8 @@ TEST(BatchPrinting, OneDocumentPrintsAPagePerCheckAndRecordsThemOnceWritten) {
     ASSERT_EQ(prepared.checks.size(), 3u);
 
     RecordingSurface surface(RecordingSurface::letterPage(300));
-    const BatchPrintResult result =
-        printBatch(prepared.checks, f.installation, surface, BatchDelivery::OneDocument, f.legend, f.saver());
+    const BatchPrintResult result = printBatch(prepared.checks, f.installation, surface, BatchDelivery::OneDocument,
+                                               BatchSheet::OneCheckPerSheet, f.legend, f.saver());
     EXPECT_FALSE(result.failure);
     EXPECT_EQ(numbersOf(result), (std::vector<std::string>{"1002", "1010", "1011"}));
     EXPECT_EQ(surface.opsOf(RecordingSurface::OpKind::Begin).size(), 1u);
@@ -113,8 +113,8 @@ TEST(BatchPrinting, ADocumentThatCannotBeWrittenRecordsNothing) {
     const LegendGrid before = f.legend;
     RecordingSurface surface(RecordingSurface::letterPage(300));
     surface.failAt(RecordingSurface::OpKind::End);
-    const BatchPrintResult result =
-        printBatch(prepared.checks, f.installation, surface, BatchDelivery::OneDocument, f.legend, f.saver());
+    const BatchPrintResult result = printBatch(prepared.checks, f.installation, surface, BatchDelivery::OneDocument,
+                                               BatchSheet::OneCheckPerSheet, f.legend, f.saver());
     ASSERT_TRUE(result.failure);
     EXPECT_TRUE(result.printed.empty());
     EXPECT_EQ(result.notPrinted, 3u);
@@ -128,8 +128,8 @@ TEST(BatchPrinting, AJobPerCheckStopsAtTheFirstFailureWithWhatPrinted) {
     BatchFixture f;
     const BatchPreparation prepared = f.prepare(kThreeChecks);
     FailingJobSurface surface(2);
-    const BatchPrintResult result =
-        printBatch(prepared.checks, f.installation, surface, BatchDelivery::JobPerCheck, f.legend, f.saver());
+    const BatchPrintResult result = printBatch(prepared.checks, f.installation, surface, BatchDelivery::JobPerCheck,
+                                               BatchSheet::OneCheckPerSheet, f.legend, f.saver());
     EXPECT_EQ(numbersOf(result), std::vector<std::string>{"1002"});
     ASSERT_TRUE(result.failure);
     EXPECT_EQ(result.failure->text(), "line 2: The printer went away.");
@@ -145,8 +145,8 @@ TEST(BatchPrinting, AJobPerCheckStopsWhenTheLegendCannotBeSaved) {
     f.failSave = true;
     const BatchPreparation prepared = f.prepare(kThreeChecks);
     FailingJobSurface surface(0);
-    const BatchPrintResult result =
-        printBatch(prepared.checks, f.installation, surface, BatchDelivery::JobPerCheck, f.legend, f.saver());
+    const BatchPrintResult result = printBatch(prepared.checks, f.installation, surface, BatchDelivery::JobPerCheck,
+                                               BatchSheet::OneCheckPerSheet, f.legend, f.saver());
     EXPECT_EQ(numbersOf(result), std::vector<std::string>{"1002"});
     EXPECT_FALSE(result.failure);
     EXPECT_FALSE(result.saved);
@@ -169,4 +169,50 @@ TEST(BatchPrinting, NothingIsPreparedWhenOneCheckIsRefused) {
     EXPECT_TRUE(prepared.checks.empty());
     ASSERT_FALSE(prepared.problems.empty());
     EXPECT_EQ(prepared.problems[0].line, 1);
+}
+
+TEST(BatchPrinting, ThreePerSheetFillsTheFirstSheetFromTheCheckPositionDown) {
+    BatchFixture f;
+    f.installation.placement.position = CheckPosition::Middle;
+    const BatchPreparation prepared = f.prepare("1,Anne,,,\r\n2,Bert,,,\r\n3,Cleo,,,\r\n4,Dora,,,\r\n5,Emil,,,\r\n");
+    ASSERT_EQ(prepared.checks.size(), 5u);
+    RecordingSurface surface(RecordingSurface::letterPage(300));
+    const BatchPrintResult result = printBatch(prepared.checks, f.installation, surface, BatchDelivery::OneDocument,
+                                               BatchSheet::ThreePerSheet, f.legend, f.saver());
+    EXPECT_FALSE(result.failure);
+    EXPECT_EQ(result.printed.size(), 5u);
+    // Middle and bottom of the first sheet, then top, middle and bottom of the second.
+    EXPECT_EQ(surface.pageCount(), 2);
+    struct Expected {
+        const char* payee;
+        int page;
+        int shiftDots; // the position's share of the 11-inch sheet at 300 dpi
+    } expected[] = {{"Anne", 1, 1100}, {"Bert", 1, 2200}, {"Cleo", 2, 0}, {"Dora", 2, 1100}, {"Emil", 2, 2200}};
+    const RecordingSurface::Op* top = nullptr;
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.payee);
+        const RecordingSurface::Op* op = surface.findText(e.payee);
+        ASSERT_TRUE(op);
+        EXPECT_EQ(op->page, e.page);
+        if (!top && e.shiftDots == 0)
+            top = op;
+    }
+    ASSERT_TRUE(top);
+    for (const Expected& e : expected)
+        EXPECT_EQ(surface.findText(e.payee)->rect.top - top->rect.top, e.shiftDots) << e.payee;
+}
+
+TEST(BatchPrinting, ThreePerSheetOnAPrinterIsOneJobPerSheet) {
+    BatchFixture f;
+    const BatchPreparation prepared = f.prepare("1,Anne,,,\r\n2,Bert,,,\r\n3,Cleo,,,\r\n4,Dora,,,\r\n");
+    // The second sheet's job cannot start: the first sheet's three checks are recorded, not Dora's.
+    FailingJobSurface surface(2);
+    const BatchPrintResult result = printBatch(prepared.checks, f.installation, surface, BatchDelivery::JobPerCheck,
+                                               BatchSheet::ThreePerSheet, f.legend, f.saver());
+    EXPECT_EQ(numbersOf(result), (std::vector<std::string>{"1002", "1003", "1004"}));
+    ASSERT_TRUE(result.failure);
+    EXPECT_EQ(result.failure->line, 4);
+    EXPECT_EQ(result.notPrinted, 1u);
+    EXPECT_EQ(f.saves, 1);
+    EXPECT_EQ(surface.pageCount(), 1);
 }
