@@ -29,6 +29,7 @@
 #include <set>
 #include <spawn.h>
 #include <string>
+#include <string_view>
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -534,6 +535,8 @@ int waitForExit(pid_t pid, std::chrono::seconds limit) {
 } // namespace
 
 TEST(SaveKilled, FernvaleStartsAndFinishesALegendSaveKilledAfterItsCommit) {
+    if (std::string_view(FERNVALE_PROGRAM).empty())
+        GTEST_SKIP() << "built without the program";
     if (!straceWorks())
         GTEST_SKIP() << "strace cannot trace here";
     // The print killed at each rename in turn until one leaves the commit record standing with
