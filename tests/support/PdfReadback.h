@@ -124,4 +124,26 @@ inline std::optional<InkStart> inkStart(const GreyPage& page, int x0, int y0, in
     return start;
 }
 
+// The box around the ink inside a window of the page (right and bottom inclusive), or nothing when
+// it is blank.
+struct InkBox {
+    int left;
+    int top;
+    int right;
+    int bottom;
+};
+inline std::optional<InkBox> inkBox(const GreyPage& page, int x0, int y0, int x1, int y1) {
+    std::optional<InkBox> box;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (page.isInk(x, y)) {
+                if (!box)
+                    box = InkBox{x, y, x, y};
+                box->left = std::min(box->left, x);
+                box->right = std::max(box->right, x);
+                box->bottom = std::max(box->bottom, y);
+            }
+    return box;
+}
+
 } // namespace fernvale::test

@@ -19,6 +19,13 @@ int QtTextMeasurer::textWidth(std::string_view text) const {
     return m_metrics.horizontalAdvance(text.empty() ? QStringLiteral(" ") : toQt(text));
 }
 
+QtTextMeasurer envelopeMeasurer(EnvelopeSide side) {
+    const EnvelopeFont font = envelopeFont(side);
+    QFont qfont = layoutFont(FontSpec{font.family, font.points});
+    qfont.setBold(font.bold);
+    return QtTextMeasurer(qfont);
+}
+
 int QtFontMeasurer::textWidth(std::string_view text, const FontSpec& font) const {
     if (!m_font || !(*m_font == font)) {
         m_metrics.emplace(layoutFont(font));

@@ -2,6 +2,7 @@
 
 #include "core/check/CheckComposer.h"
 #include "core/check/TextMeasurer.h"
+#include "core/envelope/EnvelopePage.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -25,6 +26,10 @@ public:
 private:
     QFontMetrics m_metrics;
 };
+
+// Measures an envelope side's lines as the envelope page lays them out: in envelopeFont(side) at the
+// layout resolution, the same for the envelope window and fernvale-check.
+QtTextMeasurer envelopeMeasurer(EnvelopeSide side);
 
 // Measures single-byte text in any check text font (layoutFont) at the layout resolution.
 class QtFontMeasurer : public FontMeasurer {

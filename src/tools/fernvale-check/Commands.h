@@ -16,6 +16,7 @@ int runConvert(const std::vector<std::string>& args);
 int runExport(const std::vector<std::string>& args);
 int runPositivePay(const std::vector<std::string>& args);
 int runPrintBatch(int argc, char* argv[], const std::vector<std::string>& args);
+int runEnvelope(int argc, char* argv[], const std::vector<std::string>& args);
 
 // The verification passphrase stored in the installation's program (its per-user copy when the
 // folder is read-only for this user); NotFound when none is stored.

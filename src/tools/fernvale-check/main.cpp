@@ -1,5 +1,5 @@
-// fernvale-check: Fernvale's check composition for scripts and for checking a printout, and the
-// take-over of an older installation.
+// fernvale-check: Fernvale's check composition and envelope printing for scripts and for checking
+// a printout, and the take-over of an older installation.
 #include "core/platform/BuildInfo.h"
 #include "tools/fernvale-check/Commands.h"
 
@@ -151,6 +151,27 @@ Commands:
       1 refused or prefs.dat not taken over (nothing changed), 2 bad options, 3
       prefs.dat taken over but some files could not be (they are as they were).
 
+  envelope (--printer NAME | --pdf FILE [--dpi N]) [--size 9.5|6.5] [--centre N]
+           [--landscape | --portrait] [--folder F]
+           (--address N | --return | --lines LINE...)
+      Prints one envelope through the same layout and engine as the envelope
+      window's Print: the first four lines of the address, in Arial 14 point,
+      centred on the centre, at tops 213, 235, 257 and 279 (page pixels, 96 to
+      the inch); or the return address in Arial 10 point at the top of the page.
+      --address   the N-th address of addr.dat marked with "$", counting from 1
+      --return    the return address, the first four lines of rtn.dat
+      --lines     the address itself: every argument after --lines is one line,
+                  so it comes last
+      --size      9.5 for a 4.125 x 9.5 envelope (default, centre 460) or 6.5
+                  for a 3.625 x 6.5 envelope (centre 338)
+      --centre    the horizontal centre of the address block in page pixels,
+                  instead of the size's default
+      --landscape, --portrait  the orientation; default the installation's
+                  envelope orientation (line 20 of prefs.dat)
+      --printer, --pdf, --dpi  as for print
+      Exit status: 0 printed, 1 not printed (no address, an unreadable file,
+      a printer that is not there), 2 bad options.
+
   help, --help, -h
       Prints this text.
 
@@ -193,6 +214,8 @@ int main(int argc, char* argv[]) {
         return fernvale::tool::runPositivePay(args);
     if (command == "print-batch")
         return fernvale::tool::runPrintBatch(argc, argv, args);
+    if (command == "envelope")
+        return fernvale::tool::runEnvelope(argc, argv, args);
     std::fprintf(stderr, "fernvale-check: unknown command '%s'\n\n%s", command.c_str(), kUsage);
     return 2;
 }
