@@ -89,9 +89,11 @@ int main(int argc, char* argv[]) {
         QCoreApplication::exit(0);
     };
     fernvale::MainWindow window(std::move(context));
-    // The end of the session keeps the legend and where the window stood.
+    // The end of the session keeps the legend, a changed return address and where the window
+    // stood; nobody is there to answer a question.
     fernvale::SessionGuard guard([&window] {
         window.saveLegend();
+        (void)window.saveReturnAddress();
         window.saveWindowSettings();
     });
     window.show();

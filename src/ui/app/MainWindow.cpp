@@ -14,6 +14,7 @@
 #include "qt/platform/QtTextMeasurer.h"
 #include "ui/app/PassphrasePanel.h"
 #include "ui/checkform/CheckFormWindow.h"
+#include "ui/envelope/EnvelopeWindow.h"
 #include "ui/legend/LegendController.h"
 #include "ui/legend/LegendTableModel.h"
 #include "ui/legend/PayeeListWindow.h"
@@ -155,6 +156,15 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     host.restorePlaceholders = [this] { resetEntries(); };
     m_checkForm->setHost(std::move(host));
     connect(m_checkForm, &CheckFormWindow::checkPrinted, this, [this] { offerNextCheckNumber(); });
+
+    // Created after the check form, whose preferences routine saves its orientation.
+    m_envelope = new EnvelopeWindow(m_context.folder, m_checkForm->settings().envelopeLandscape, this);
+    EnvelopeHost envelopeHost;
+    envelopeHost.savePreferences = [this](bool landscape) {
+        m_checkForm->setEnvelopeLandscape(landscape);
+        return m_checkForm->savePreferences();
+    };
+    m_envelope->setHost(std::move(envelopeHost));
 
     m_hotKey = new GlobalHotKey(this);
     connect(m_hotKey, &GlobalHotKey::activated, this, &MainWindow::testFill);
@@ -306,10 +316,10 @@ void MainWindow::buildEntryColumn() {
     m_printButton->installEventFilter(this);
     connect(m_printButton, &QPushButton::clicked, this, &MainWindow::printCheck);
 
-    auto* envelope = new QPushButton(QStringLiteral("Envelope"), m_entryPanel);
-    envelope->setObjectName(QStringLiteral("envelopeButton"));
-    envelope->setGeometry(89, 114, 81, 24);
-    envelope->setEnabled(false); // envelope printing is not part of this version yet
+    m_envelopeButton = new QPushButton(QStringLiteral("Envelope"), m_entryPanel);
+    m_envelopeButton->setObjectName(QStringLiteral("envelopeButton"));
+    m_envelopeButton->setGeometry(89, 114, 81, 24);
+    connect(m_envelopeButton, &QPushButton::clicked, this, &MainWindow::openEnvelopeWindow);
 
     m_calendar = new QCalendarWidget(column);
     m_calendar->setObjectName(QStringLiteral("checkCalendar"));
@@ -586,6 +596,17 @@ void MainWindow::activate() {
     m_activating = false;
 }
 
+void MainWindow::openEnvelopeWindow() {
+    hide();
+    m_envelope->exec();
+    show();
+    activateWindow();
+}
+
+Status MainWindow::saveReturnAddress() {
+    return m_envelope->saveReturnAddress();
+}
+
 void MainWindow::toggleStayOnTop() {
     m_stayOnTop = !m_stayOnTop;
     const bool visible = isVisible();
@@ -646,6 +667,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A return address typed in the envelope window and not yet written would be lost now.
+    if (Status saved = saveReturnAddress();
+        !saved &&
+        !Messages::confirm(this, QStringLiteral("The return address could not be saved: %1\n"
+                                                "Close Fernvale all the same? The changed return address is then lost.")
+                                     .arg(toQt(saved.error().detail)))) {
+        event->ignore();
+        return;
+    }
     saveLegend(); // a failed save still lets the window close; the files keep their last state
     saveWindowSettings();
     event->accept();

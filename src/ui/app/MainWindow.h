@@ -33,6 +33,7 @@ namespace fernvale {
 
 class CheckFormWindow;
 class ConversionWindow;
+class EnvelopeWindow;
 class GlobalHotKey;
 class LegendController;
 class LegendTableModel;
@@ -73,6 +74,8 @@ public:
     CheckFormWindow* checkForm() const { return m_checkForm; }
     PayeeListWindow* payeeListWindow() const { return m_payeeList; }
     ConversionWindow* conversionWindow() const { return m_conversion; }
+    EnvelopeWindow* envelopeWindow() const { return m_envelope; }
+    QPushButton* envelopeButton() const { return m_envelopeButton; }
     bool isLegendLoaded() const { return m_legendLoaded; }
     bool hasUnsavedLegendEdits() const { return m_legendDirty; }
 
@@ -96,6 +99,8 @@ public:
     // Saves the legend when it was loaded in this run; never writes over the files otherwise, nor
     // after a take-over replaced them.
     Status saveLegend();
+    // Writes a changed return address of the envelope window to rtn.dat (Fernvale is ending).
+    Status saveReturnAddress();
 
     // Writes the window's placement, menu check marks and entry boxes into Fernvale.ini, keeping
     // everything else the file holds. Run when the window closes and whenever the run or the
@@ -115,6 +120,9 @@ public slots:
     // Puts the placeholders back into the payee, memo and check number boxes.
     void resetEntries();
     void toggleStayOnTop();
+    // "Envelope": the envelope window, modal, while this window is hidden; this window comes back
+    // however the envelope window is closed.
+    void openEnvelopeWindow();
 
 signals:
     // The legend was (re)loaded from its files; validation and balance follow.
@@ -194,6 +202,8 @@ private:
     CheckFormWindow* m_checkForm = nullptr;
     PayeeListWindow* m_payeeList = nullptr;
     ConversionWindow* m_conversion = nullptr;
+    EnvelopeWindow* m_envelope = nullptr;
+    QPushButton* m_envelopeButton = nullptr;
     GlobalHotKey* m_hotKey = nullptr;
     LegendController* m_legendController = nullptr;
 };

@@ -52,6 +52,8 @@ public:
     // Rebuilds the preference lines from the controls and writes prefs.dat, then the print
     // placement into Fernvale.ini beside it.
     Status savePreferences();
+    // The envelope window's "Print Landscape", which the preference lines carry too.
+    void setEnvelopeLandscape(bool landscape) { m_settings.envelopeLandscape = landscape; }
 
     bool isLayoutMode() const;
     // The signature item's picture; a loaded signature replaces the placeholder.
