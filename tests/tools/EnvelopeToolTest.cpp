@@ -5,6 +5,7 @@
 #include "support/ToolRunner.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
@@ -77,7 +78,7 @@ void expectCentredBlock(const std::vector<test::PdfWord>& words, const std::vect
     EXPECT_NEAR((left + right) / 2, centre * 0.75, 1.5);
     // The left edge is a whole design pixel converted to dots.
     const double leftPixels = left / 0.75;
-    EXPECT_NEAR(left, pixelsToDots(static_cast<int>(leftPixels + 0.5), dpi) * dot, dot + 0.01);
+    EXPECT_NEAR(left, pixelsToDots(static_cast<int>(std::lround(leftPixels)), dpi) * dot, dot + 0.01);
 }
 
 } // namespace
