@@ -1,6 +1,7 @@
 #include "ui/envelope/EnvelopeWindow.h"
 
 #include "core/prefs/CheckFormSettings.h"
+#include "support/CupsQueue.h"
 #include "support/PdfReadback.h"
 #include "support/ScratchInstallation.h"
 #include "support/TempFolder.h"
@@ -285,6 +286,43 @@ private slots:
             QCOMPARE(fromWindow[i].xMin, fromTool[i].xMin);
             QCOMPARE(fromWindow[i].yMin, fromTool[i].yMin);
         }
+    }
+
+    void printsThroughACupsQueue() {
+        const auto cups = test::testCupsQueue();
+        if (!cups)
+            QSKIP(test::kNoCupsServer);
+        Fixture f;
+        EnvelopeWindow& w = f.make();
+        // The job is named after the first line, and cups-pdf names its file after the job.
+        const QString token = QString::fromStdString(test::uniqueJobToken("Win"));
+        typeInto(w.sendToBox(), token);
+        appendLine(w.sendToBox(), QStringLiteral("Second Line"));
+        EnvelopeWindow::setPrintDialogRunner([&cups](QPrinter& printer, QWidget*) {
+            printer.setPrinterName(QString::fromStdString(cups->queue));
+            return true;
+        });
+        w.printButton()->click();
+        QVERIFY(f.messages.shown.isEmpty());
+        const auto queued = test::waitForQueuedPdf(cups->pdfFolder, token.toStdString());
+        QVERIFY2(queued, "no PDF from the queue");
+        constexpr int kRender = 150;
+        const auto page = test::renderPage(*queued, kRender);
+        if (!qEnvironmentVariableIsSet("FERNVALE_KEEP_PDF"))
+            std::filesystem::remove(*queued);
+        QVERIFY(page);
+        // Two left-aligned lines 22 design pixels apart, on a block centred 460 design pixels from
+        // the paper's left edge, whatever the queue's unprintable edge.
+        const double pixel = kRender / 96.0;
+        const auto ink = test::inkBox(*page, 0, 0, page->width, page->height);
+        QVERIFY(ink);
+        const int lineHeight = static_cast<int>(22 * pixel);
+        const auto first = test::inkBox(*page, 0, ink->top, page->width, ink->top + lineHeight - 2);
+        const auto second = test::inkBox(*page, 0, ink->top + lineHeight - 2, page->width, ink->bottom + 1);
+        QVERIFY(first && second);
+        QVERIFY(std::abs(first->left - second->left) <= 2);
+        QVERIFY(std::abs((second->top - first->top) - 22 * pixel) <= 2.0);
+        QVERIFY(std::abs((ink->left + ink->right) / 2.0 - 460 * pixel) <= 3.0);
     }
 
     void theChosenSizesCentreAndOrientationWinOverTheDialog() {
