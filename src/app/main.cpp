@@ -55,8 +55,9 @@ int main(int argc, char* argv[]) {
     fernvale::ExecutableStore store(storeSystem);
 
     QApplication app(argc, argv);
+    // The display name follows the application name. Set on its own, Qt would append it to every
+    // window's caption ("Print Envelope — Fernvale").
     QApplication::setApplicationName(QStringLiteral("Fernvale"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Fernvale"));
     QApplication::setDesktopFileName(QStringLiteral("fernvale"));
 
     // Fernvale's data files live beside the executable, which is its working folder.
