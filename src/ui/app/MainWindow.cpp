@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
@@ -157,8 +158,16 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     m_checkForm->setHost(std::move(host));
     connect(m_checkForm, &CheckFormWindow::checkPrinted, this, [this] { offerNextCheckNumber(); });
 
-    // Created after the check form, whose preferences routine saves its orientation.
-    m_envelope = new EnvelopeWindow(m_context.folder, m_checkForm->settings().envelopeLandscape, this);
+    // Created after the check form, whose preferences routine saves its orientation, with what
+    // the last run kept in Fernvale.ini (an unreadable file keeps the design values).
+    EnvelopeWindowSettings keptEnvelope;
+    if (auto profile = ProfileFile::load(m_context.folder / kSettingsFileName))
+        keptEnvelope = loadEnvelopeWindowSettings(*profile);
+    m_envelope = new EnvelopeWindow(m_context.folder, keptEnvelope, m_checkForm->settings().envelopeLandscape, this);
+    // The preferences carry the envelope window's "Print Landscape", restored or clicked.
+    m_checkForm->setEnvelopeLandscape(m_envelope->landscapeChoice()->isChecked());
+    connect(m_envelope->landscapeChoice(), &QCheckBox::toggled, this,
+            [this](bool landscape) { m_checkForm->setEnvelopeLandscape(landscape); });
     EnvelopeHost envelopeHost;
     envelopeHost.savePreferences = [this](bool landscape) {
         m_checkForm->setEnvelopeLandscape(landscape);
@@ -753,8 +762,11 @@ Status MainWindow::saveWindowSettings() {
         if (action)
             settings.*field = action->isChecked();
     // The passphrase box is never stored: it would keep a secret in the clear.
-    return updateProfileFile(m_context.folder / kSettingsFileName,
-                             [&settings](ProfileFile& profile) { storeMainWindowSettings(settings, profile); });
+    const EnvelopeWindowSettings envelope = m_envelope->keptSettings();
+    return updateProfileFile(m_context.folder / kSettingsFileName, [&settings, &envelope](ProfileFile& profile) {
+        storeMainWindowSettings(settings, profile);
+        storeEnvelopeWindowSettings(envelope, profile);
+    });
 }
 
 void MainWindow::endAfterTakeOver() {

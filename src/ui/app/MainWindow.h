@@ -102,9 +102,9 @@ public:
     // Writes a changed return address of the envelope window to rtn.dat (Fernvale is ending).
     Status saveReturnAddress();
 
-    // Writes the window's placement, menu check marks and entry boxes into Fernvale.ini, keeping
-    // everything else the file holds. Run when the window closes and whenever the run or the
-    // user's session ends.
+    // Writes the window's placement, menu check marks and entry boxes, and what the envelope
+    // window keeps, into Fernvale.ini, keeping everything else the file holds. Run when the window closes and whenever
+    // the run or the user's session ends.
     Status saveWindowSettings();
 
     LegendController* legendController() const { return m_legendController; }

@@ -9,6 +9,7 @@
 #include "ui/envelope/AddressListWindow.h"
 #include "ui/envelope/TextBoxLines.h"
 #include "ui/platform/DesktopPointer.h"
+#include "ui/upkeep/PersistentPlacement.h"
 #include "ui/widgets/Messages.h"
 
 #include <QAction>
@@ -76,7 +77,8 @@ void EnvelopeWindow::setPrintDialogRunner(PrintDialogRunner runner) {
     dialogRunner() = std::move(runner);
 }
 
-EnvelopeWindow::EnvelopeWindow(std::filesystem::path folder, bool landscape, QWidget* parent)
+EnvelopeWindow::EnvelopeWindow(std::filesystem::path folder, const EnvelopeWindowSettings& restored,
+                               bool preferencesLandscape, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_folder(std::move(folder)), m_book(m_folder), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setObjectName(QStringLiteral("envelopeWindow"));
@@ -117,8 +119,10 @@ EnvelopeWindow::EnvelopeWindow(std::filesystem::path folder, bool landscape, QWi
     connect(m_close, &QPushButton::clicked, this, &EnvelopeWindow::closeWithButton);
     connect(m_clear, &QPushButton::clicked, m_sendToBox, &QPlainTextEdit::clear);
 
-    // Created before the window is first shown, from the envelope orientation line.
-    m_landscape->setChecked(landscape);
+    // The last run's values first, then the envelope orientation line, which only ever ticks.
+    restoreSettings(restored);
+    if (preferencesLandscape)
+        m_landscape->setChecked(true);
 
     m_addressListWindow = new AddressListWindow(m_book, m_folder, this);
 }
@@ -407,6 +411,43 @@ void EnvelopeWindow::print() {
         }
         emit envelopePrinted(*page);
     }
+}
+
+void EnvelopeWindow::restoreSettings(const EnvelopeWindowSettings& restored) {
+    // The window opens centred and has a fixed size, so its stored placement is not applied. The
+    // list's text and the print choices are set again at every activation.
+    if (restored.printSendToAddress)
+        m_sendToChoice->setChecked(*restored.printSendToAddress);
+    if (restored.printReturnAddress)
+        m_returnChoice->setChecked(*restored.printReturnAddress);
+    if (restored.printLandscape)
+        m_landscape->setChecked(*restored.printLandscape);
+    if (restored.largeEnvelope && *restored.largeEnvelope)
+        m_number10->setChecked(true);
+    if (restored.smallEnvelope && *restored.smallEnvelope)
+        m_number6->setChecked(true);
+    // Stored centres are digits only; one longer than a box holds is left out.
+    const auto restoreCentre = [](QLineEdit* box, const std::optional<std::string>& text) {
+        if (text && text->size() <= static_cast<std::size_t>(kCentreDigits))
+            box->setText(toQt(*text));
+    };
+    restoreCentre(m_leftCentre, restored.largeEnvelopeCentreText);
+    restoreCentre(m_topCentre, restored.smallEnvelopeCentreText);
+}
+
+EnvelopeWindowSettings EnvelopeWindow::keptSettings() const {
+    EnvelopeWindowSettings kept;
+    kept.placement = capturePlacement(*this);
+    kept.addressListText = fromQt(m_addressList->currentText());
+    kept.printSendToAddress = m_sendToChoice->isChecked();
+    kept.printReturnAddress = m_returnChoice->isChecked();
+    kept.printLandscape = m_landscape->isChecked();
+    kept.largeEnvelope = m_number10->isChecked();
+    kept.smallEnvelope = m_number6->isChecked();
+    // An empty box is not written, so the file keeps its earlier value.
+    kept.largeEnvelopeCentreText = fromQt(m_leftCentre->text());
+    kept.smallEnvelopeCentreText = fromQt(m_topCentre->text());
+    return kept;
 }
 
 void EnvelopeWindow::saveSettings() {

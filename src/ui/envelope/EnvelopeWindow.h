@@ -3,6 +3,7 @@
 #include "core/envelope/EnvelopeAddressBook.h"
 #include "core/envelope/EnvelopePage.h"
 #include "core/text/Result.h"
+#include "core/upkeep/WindowSettings.h"
 
 #include <QDialog>
 #include <filesystem>
@@ -38,9 +39,11 @@ struct EnvelopeHost {
 class EnvelopeWindow : public QDialog {
     Q_OBJECT
 public:
-    // folder holds addr.dat and rtn.dat; landscape ticks "Print Landscape" (the envelope
-    // orientation line of prefs.dat).
-    EnvelopeWindow(std::filesystem::path folder, bool landscape, QWidget* parent = nullptr);
+    // folder holds addr.dat and rtn.dat. The controls take what the last run kept (restored), and
+    // then preferencesLandscape (the envelope orientation line of prefs.dat) ticks "Print
+    // Landscape"; when it is off, the restored choice stands.
+    EnvelopeWindow(std::filesystem::path folder, const EnvelopeWindowSettings& restored, bool preferencesLandscape,
+                   QWidget* parent = nullptr);
     ~EnvelopeWindow() override;
 
     void setHost(EnvelopeHost host) { m_host = std::move(host); }
@@ -58,6 +61,10 @@ public:
     // Writes the return address box to rtn.dat when it changed. On failure the box keeps what was
     // typed and the change stays pending; an rtn.dat that could not be read is not written over.
     Status saveReturnAddress();
+
+    // What this run keeps for the next one (Fernvale.ini): the window's placement, the print
+    // choices, the size option, "Print Landscape" and the centre boxes.
+    EnvelopeWindowSettings keptSettings() const;
 
     // The print settings the controls hold; an error when a centre box holds no usable number.
     Result<EnvelopeSettings> settings() const;
@@ -108,6 +115,7 @@ private:
     void onAddressListText(const QString& text, std::optional<std::size_t> chosenItem);
     void reloadAddressList();
     void saveSettings();
+    void restoreSettings(const EnvelopeWindowSettings& restored);
     void finishClosing();
     void warnReturnAddressNotSaved(const Error& error);
 

@@ -8,6 +8,7 @@
 #include "support/ToolRunner.h"
 #include "support/UiTestSupport.h"
 #include "ui/app/MainWindow.h"
+#include "ui/checkform/CheckFormWindow.h"
 #include "ui/envelope/AddressListWindow.h"
 
 #include <QAbstractItemView>
@@ -94,13 +95,22 @@ void answerDialogWithPdf(const std::filesystem::path& file, int dpi, int* shown 
     });
 }
 
+std::unique_ptr<MainWindow> makeMainWindow(const test::ScratchInstallation& install) {
+    MainWindowContext context;
+    context.folder = install.path();
+    context.today = [] { return Date{2026, 3, 7}; };
+    context.storedPassphrase = [] { return std::optional<std::string>("secret words"); };
+    context.findFont = [](const std::string& name) { return std::optional<std::string>(name); };
+    return std::make_unique<MainWindow>(std::move(context));
+}
+
 struct Fixture {
     Fixture() {
         folder.write("addr.dat", kAddresses);
         folder.write("rtn.dat", kReturnAddress);
     }
     EnvelopeWindow& make(bool landscape = false) {
-        window = std::make_unique<EnvelopeWindow>(folder.path(), landscape);
+        window = std::make_unique<EnvelopeWindow>(folder.path(), EnvelopeWindowSettings{}, landscape);
         EnvelopeHost host;
         host.savePreferences = [this](bool isLandscape) -> Status {
             savedOrientations.append(isLandscape);
@@ -647,6 +657,50 @@ private slots:
         main.close();
         QVERIFY(!main.isVisible());
         QCOMPARE(install.folder.read("rtn.dat"), std::string("Mr Dee Sender\r\n9 Home Road\r\n"));
+    }
+
+    void theSizeCentresAndLandscapeCarryOverToTheNextRun() {
+        test::ScratchInstallation install;
+        test::RecordingMessages messages;
+        test::RecordingPointer pointer;
+        {
+            auto main = makeMainWindow(install);
+            main->show();
+            EnvelopeWindow* envelope = main->envelopeWindow();
+            QTimer::singleShot(0, envelope, [&] {
+                QTest::mouseClick(envelope->number6Option(), Qt::LeftButton);
+                retype(envelope->topCentreBox(), QStringLiteral("401"));
+                retype(envelope->leftCentreBox(), QString()); // an empty box is not written
+                QTest::mouseClick(envelope->landscapeChoice(), Qt::LeftButton);
+                QTest::keyClick(envelope, Qt::Key_Escape);
+            });
+            main->envelopeButton()->click();
+            main->close();
+        }
+        const std::string ini = install.folder.read("Fernvale.ini");
+        QVERIFY(ini.find("[Form4]") != std::string::npos);
+        QVERIFY(ini.find("umNumberEdit2.Text=401") != std::string::npos);
+        QVERIFY(ini.find("umNumberEdit1.Text") == std::string::npos);
+        QVERIFY(ini.find("RadioButton2.Checked=TRUE") != std::string::npos);
+        QVERIFY(ini.find("CheckBox3.Checked=TRUE") != std::string::npos);
+        // prefs.dat says portrait now: the restored "Print Landscape" stands.
+        PreferenceLines lines;
+        QVERIFY(lines.load(install.folder / "prefs.dat"));
+        QCOMPARE(lines.get(PrefLine::EnvelopeOrientation), std::string("poLandscape"));
+        lines.put(PrefLine::EnvelopeOrientation, "poPortrait");
+        QVERIFY(lines.save(install.folder / "prefs.dat"));
+
+        auto main = makeMainWindow(install);
+        EnvelopeWindow* envelope = main->envelopeWindow();
+        QVERIFY(envelope->number6Option()->isChecked());
+        QCOMPARE(envelope->topCentreBox()->text(), QStringLiteral("401"));
+        QCOMPARE(envelope->leftCentreBox()->text(), QStringLiteral("460"));
+        QVERIFY(envelope->landscapeChoice()->isChecked());
+        const auto settings = envelope->settings();
+        QVERIFY(settings);
+        QCOMPARE(settings->centre(), 401); // used without the box being touched
+        QVERIFY(settings->landscape);
+        QVERIFY(main->checkForm()->settings().envelopeLandscape);
     }
 
     void theEnvelopeOrientationGoesIntoPrefsDat() {
