@@ -47,19 +47,24 @@ using test::makeRow;
 using test::runTool;
 
 // Each save is counted once and then interrupted call by call, so its runs must make the same
-// calls. Fontconfig writes its cache on the first run that finds it missing or stale; with a cache
-// shared with tests running beside this one, that could be any run. A private cache is written by
-// the first run here, which is never an interrupted one.
-class PrivateFontCache : public ::testing::Environment {
+// calls. Two things outside Fernvale's saves would make them differ: fontconfig writes its cache on
+// the first run that finds it missing or stale, and a print support that finds a CUPS server asks it
+// for its printers and their PPD files, in as many pieces as the server answers with. So the runs get
+// a private font cache, written by the first run here (never an interrupted one), and a CUPS server
+// address where no server listens.
+class QuietSurroundings : public ::testing::Environment {
 public:
-    void SetUp() override { ::setenv("XDG_CACHE_HOME", m_cache.path().c_str(), 1); }
+    void SetUp() override {
+        ::setenv("XDG_CACHE_HOME", m_cache.path().c_str(), 1);
+        ::setenv("CUPS_SERVER", (m_cache.path() / "no-cups.sock").c_str(), 1);
+    }
 
 private:
     test::TempFolder m_cache;
 };
 
-[[maybe_unused]] const ::testing::Environment* const kPrivateFontCache =
-    ::testing::AddGlobalTestEnvironment(new PrivateFontCache);
+[[maybe_unused]] const ::testing::Environment* const kQuietSurroundings =
+    ::testing::AddGlobalTestEnvironment(new QuietSurroundings);
 
 bool straceWorks() {
     static const bool kWorks = runTool("strace -qq -o /dev/null -e trace=write -- /bin/true").status == 0;
