@@ -64,6 +64,13 @@ BandItem& CheckReport::item(CheckFieldId field) {
     return *m_labels[index(field)];
 }
 
+void CheckReport::loadSignature(Bitmap picture) {
+    m_signature->width = picture.width;
+    m_signature->height = picture.height;
+    m_signature->picture = std::move(picture);
+    m_signature->visible = true;
+}
+
 void CheckReport::bindToBox(CheckFieldId field, const FieldBox& box) {
     if (field == CheckFieldId::Signature) {
         // The sum is taken in 64 bits: a box is whatever the caller placed.

@@ -32,6 +32,10 @@ public:
     const PictureItem& signature() const { return *m_signature; }
     BandItem& item(CheckFieldId field);
 
+    // A loaded signature: the picture item holds it, is shown, and takes the picture's own size,
+    // so it prints pixel for pixel at the screen's scale like every other item.
+    void loadSignature(Bitmap picture);
+
     // Places band item k at box k: text items at the box's left and top, the signature picture
     // immediately right of its marker box; the written amount item also takes box 4's width.
     void bindToBox(CheckFieldId field, const FieldBox& box);

@@ -218,7 +218,11 @@ void QtPrintSurface::drawBitmap(const DeviceRect& rect, const Bitmap& bitmap) {
         return;
     const QImage image(reinterpret_cast<const uchar*>(bitmap.pixels.data()), bitmap.width, bitmap.height,
                        bitmap.width * 4, QImage::Format_ARGB32);
+    // Pictures go into a PDF as they are (Flate), never as JPEG: a signature prints pixel for pixel.
+    const bool wasLossless = m_painter->testRenderHint(QPainter::LosslessImageRendering);
+    m_painter->setRenderHint(QPainter::LosslessImageRendering, true);
     m_painter->drawImage(toQRect(rect), image);
+    m_painter->setRenderHint(QPainter::LosslessImageRendering, wasLossless);
 }
 
 void QtPrintSurface::drawFrame(const DeviceRect& rect, Rgb color, PenStyle style) {

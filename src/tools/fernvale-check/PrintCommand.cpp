@@ -5,9 +5,13 @@
 #include "core/print/CheckPrinting.h"
 #include "core/print/PrintPlacement.h"
 #include "core/print/TestPrint.h"
+#include "core/signature/SecretBytes.h"
+#include "core/signature/SignatureSettings.h"
+#include "core/signature/SignatureSlot.h"
 #include "core/upkeep/ProfileFile.h"
 #include "qt/platform/QtText.h"
 #include "qt/print/QtPrintSurface.h"
+#include "qt/signature/SignaturePicture.h"
 #include "tools/fernvale-check/Commands.h"
 #include "tools/fernvale-check/ToolSupport.h"
 
@@ -41,9 +45,11 @@ bool hasEntryOptions(const Arguments& arguments) {
 // engine and the same recording as the check form window's Print; or, with --test, the window's
 // test print, and with --calibration the calibration page, neither of them recorded.
 int runPrint(int argc, char* argv[], const std::vector<std::string>& args) {
-    auto arguments = parseArguments(
-        args, {"--amount", "--payee", "--memo", "--number", "--date", "--folder", "--printer", "--pdf", "--dpi"},
-        {"--no-record", "--include-memo", "--include-md5", "--test", "--calibration", "--allow-duplicate"});
+    auto arguments = parseArguments(args,
+                                    {"--amount", "--payee", "--memo", "--number", "--date", "--folder", "--printer",
+                                     "--pdf", "--dpi", "--signature"},
+                                    {"--no-record", "--include-memo", "--include-md5", "--test", "--calibration",
+                                     "--allow-duplicate", "--signature-password-stdin"});
     if (!arguments)
         return fail(arguments.error().detail, 2);
     const auto queue = arguments->value("--printer");
@@ -72,6 +78,16 @@ int runPrint(int argc, char* argv[], const std::vector<std::string>& args) {
     if (testPrint && !hasEntryOptions(*arguments))
         entry = sampleCheckEntry(entry->date);
     const bool record = !arguments->has("--no-record") && !testPrint && !calibration;
+    std::optional<SignatureSlot> signatureSlot;
+    if (const auto slot = arguments->value("--signature")) {
+        if (*slot != "A" && *slot != "B")
+            return fail("--signature takes A (SigEnc.bmp) or B (SigEnc2.bmp)", 2);
+        if (calibration)
+            return fail("--signature goes with a check, not with --calibration", 2);
+        signatureSlot = *slot == "A" ? SignatureSlot::A : SignatureSlot::B;
+    } else if (arguments->has("--signature-password-stdin")) {
+        return fail("--signature-password-stdin goes with --signature", 2);
+    }
 
     const auto folder = folderOption(*arguments);
     const auto placement = readPrintPlacement(folder / kSettingsFileName);
@@ -119,6 +135,29 @@ int runPrint(int argc, char* argv[], const std::vector<std::string>& args) {
     const InstallationCheck& check = composed->composed;
     const CheckFormSettings& settings = composed->form.settings;
     const Orientation orientation = settings.checkLandscape ? Orientation::Landscape : Orientation::Portrait;
+    // The signature is opened before anything is printed or recorded, as "Load Signature" puts it
+    // on the check before Print.
+    std::optional<Bitmap> signature;
+    if (signatureSlot) {
+        if (!settings.useSignature)
+            return fail("--signature needs \"Use Signature\" ticked in the installation's check form", 2);
+        const auto file = signatureFilePath(folder, *signatureSlot);
+        if (!std::filesystem::exists(file))
+            return fail(signatureFileMissingMessage(*signatureSlot) + " Nothing was printed.");
+        auto suffix = loadSignatureKeySuffix(folder);
+        if (!suffix)
+            return fail(suffix.error().detail + ". Nothing was printed.");
+        std::string password;
+        const auto read = readSignaturePassword(arguments->has("--signature-password-stdin"), false, password);
+        auto picture = read ? openSignaturePicture(file, password, *suffix) : Result<Bitmap>(read.error());
+        wipeMemory(password.data(), password.size());
+        if (!picture)
+            return fail((picture.error().code == ErrorCode::WrongPassword ? std::string(kInvalidPasswordMessage)
+                                                                          : picture.error().detail) +
+                        " Nothing was printed.");
+        signature = std::move(*picture);
+    }
+
     const LegendSwitches switches{arguments->has("--include-memo"), arguments->has("--include-md5")};
 
     // Everything that recording needs is made and read before anything is printed, so that a
@@ -155,6 +194,8 @@ int runPrint(int argc, char* argv[], const std::vector<std::string>& args) {
     report.signature().picture = signaturePlaceholder();
     fillCheckForPrint(report, settings, check.font, check.check,
                       check.verification ? check.verification->text : std::string());
+    if (signature)
+        report.loadSignature(std::move(*signature));
     QtPrintSurface surface(**printer);
     if (testPrint) {
         if (Status printed = printTestCheck(report, settings.boxes, orientation, *placement, surface); !printed)

@@ -13,6 +13,8 @@
 #include <QtGlobal>
 #include <cstdio>
 #include <ctime>
+#include <iostream>
+#include <termios.h>
 #include <unistd.h>
 
 namespace fernvale::tool {
@@ -64,6 +66,29 @@ std::filesystem::path folderOption(const Arguments& arguments) {
     // installation keeps in the per-user copy's folder.
     PosixStoreSystem system;
     return dataFolder(programFolder() / "fernvale", system);
+}
+
+std::string readSecretLine(const char* prompt) {
+    std::string line;
+    if (!::isatty(STDIN_FILENO)) {
+        std::getline(std::cin, line);
+    } else {
+        termios saved{};
+        const bool quiet = ::tcgetattr(STDIN_FILENO, &saved) == 0;
+        if (quiet) {
+            termios noEcho = saved;
+            noEcho.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+            ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &noEcho);
+        }
+        std::fputs(prompt, stderr);
+        std::getline(std::cin, line);
+        if (quiet)
+            ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::fputs("\n", stderr);
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
 }
 
 Result<Date> parseIsoDate(const std::string& text) {

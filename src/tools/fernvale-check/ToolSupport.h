@@ -46,6 +46,11 @@ void preferOffscreenPlatform();
 
 std::string toTerminal(const std::string& cp1252);
 
+// One line of standard input without its line end (LF or CR LF). At a terminal the prompt goes
+// to standard error and the typed line is not echoed. Secrets are read this way only, never
+// from the command line, where every user's process list shows them.
+std::string readSecretLine(const char* prompt);
+
 // A check composed in an installation the way its check form composes it: the folder's prefs.dat
 // applied over the design values, the installed fonts, the passphrase stored in the folder's
 // program and this computer's identity.

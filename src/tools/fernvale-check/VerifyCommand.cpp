@@ -9,35 +9,10 @@
 #include "tools/fernvale-check/ToolSupport.h"
 
 #include <cstdio>
-#include <iostream>
-#include <termios.h>
-#include <unistd.h>
 
 namespace fernvale::tool {
 
 namespace {
-
-// The first line of standard input. Typed at a terminal it is asked for and not echoed.
-std::string readPassphraseLine() {
-    std::string line;
-    if (!::isatty(STDIN_FILENO)) {
-        std::getline(std::cin, line);
-        return line;
-    }
-    termios saved{};
-    const bool quiet = ::tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (quiet) {
-        termios noEcho = saved;
-        noEcho.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &noEcho);
-    }
-    std::fputs("Passphrase: ", stderr);
-    std::getline(std::cin, line);
-    if (quiet)
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-    std::fputs("\n", stderr);
-    return line;
-}
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "fernvale-check verify: %s\n", message.c_str());
@@ -82,9 +57,7 @@ int runVerify(const std::vector<std::string>& args) {
     VerificationInput in;
     if (arguments->flags.count("--passphrase-stdin")) {
         // Never from the command line, where every user's process list shows it.
-        std::string line = readPassphraseLine();
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        std::string line = readSecretLine("Passphrase: ");
         auto passphrase = trimPassphrase(utf8ToCp1252(line));
         if (!passphrase)
             return fail(passphrase.error().detail);

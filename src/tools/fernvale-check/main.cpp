@@ -41,8 +41,8 @@ Commands:
       not fit its line even in 6-point type) and exits with status 1.
 
   print (--printer NAME | --pdf FILE [--dpi N]) [--no-record] [--include-memo]
-        [--include-md5] [--allow-duplicate] --amount A --payee P --memo M --number N
-        [--date YYYY-MM-DD] [--folder F]
+        [--include-md5] [--allow-duplicate] [--signature A|B [--signature-password-stdin]]
+        --amount A --payee P --memo M --number N [--date YYYY-MM-DD] [--folder F]
   print (--printer NAME | --pdf FILE [--dpi N]) --test [entry options] [--folder F]
   print (--printer NAME | --pdf FILE [--dpi N]) --calibration [--folder F]
       Prints one check with the installation's alignment, fonts and options (from
@@ -69,6 +69,12 @@ Commands:
       --allow-duplicate  print a check number that the legend or the archive
                       already holds; without it such a check is refused with
                       "Check number N was already used on DATE for PAYEE."
+      --signature     prints signature A (SigEnc.bmp) or B (SigEnc2.bmp) of the
+                      folder at its place, as "Load Signature" puts it on the
+                      check; needs "Use Signature" in the folder's check form.
+                      The password is asked at the terminal, or read from the
+                      first line of standard input with
+                      --signature-password-stdin; never from the command line
       The entry options are those of compose. The check is recorded only after the
       print queue took it; when the legend cannot be read nothing is printed. Exit
       status: 0 printed (and recorded), 1 refused or not printed (nothing is
@@ -172,6 +178,29 @@ Commands:
       Exit status: 0 printed, 1 not printed (no address, an unreadable file,
       a printer that is not there), 2 bad options.
 
+  signature make PICTURE FILE [--threshold PERCENT] [--width PIXELS] [--replace]
+                 [--password-stdin] [--folder F]
+      Makes a signature file that "Load Signature" opens: reads a scan or photo
+      of a signature (PNG, JPEG, BMP, TIFF, ...), puts it on white, and writes
+      it encrypted under a password. Name FILE SigEnc.bmp (signature A) or
+      SigEnc2.bmp (signature B) in the installation folder. The picture prints
+      at 96 pixels per inch: 240 pixels wide is 2.5 inches on the check.
+      --threshold  pixels at least this light (1 to 100 percent) become white,
+                   so a scan's grey paper prints as nothing
+      --width      scales the picture to this many pixels wide (1 to 4096)
+      --replace    writes over an existing FILE; without it FILE must be new
+      --password-stdin  the password is the first line of standard input;
+                   otherwise it is asked twice at the terminal, not echoed
+      Exit status: 0 written, 2 refused or failed (the old FILE stays as it was).
+
+  signature check FILE [--password-stdin] [--folder F]
+      Tells whether the password opens the signature file and what picture it
+      holds. Exit status: 0 it opens, 1 it does not, 2 errors (no such file, a
+      file too large, content that is no picture, no password).
+
+  Signature files use the key suffix of the installation's Fernvale.ini
+  (section [Signature], key KeySuffix), or the built-in default without one.
+
   help, --help, -h
       Prints this text.
 
@@ -216,6 +245,8 @@ int main(int argc, char* argv[]) {
         return fernvale::tool::runPrintBatch(argc, argv, args);
     if (command == "envelope")
         return fernvale::tool::runEnvelope(argc, argv, args);
+    if (command == "signature")
+        return fernvale::tool::runSignature(argc, argv, args);
     std::fprintf(stderr, "fernvale-check: unknown command '%s'\n\n%s", command.c_str(), kUsage);
     return 2;
 }

@@ -1,0 +1,23 @@
+#include "core/signature/SignatureSettings.h"
+
+#include "core/signature/SignatureKey.h"
+
+namespace fernvale {
+
+std::string signatureKeySuffix(const ProfileFile& profile) {
+    auto suffix = profile.text(kSignatureSettingsSection, kSignatureKeySuffixKey);
+    if (!suffix || suffix->empty())
+        return std::string(kDefaultSignatureKeySuffix);
+    return std::move(*suffix);
+}
+
+Result<std::string> loadSignatureKeySuffix(const std::filesystem::path& folder) {
+    auto profile = ProfileFile::load(folder / kSettingsFileName);
+    if (!profile)
+        return makeError(profile.error().code,
+                         "the signature key suffix cannot be read from " + std::string(kSettingsFileName) + ": " +
+                             profile.error().detail);
+    return signatureKeySuffix(*profile);
+}
+
+} // namespace fernvale

@@ -1,0 +1,310 @@
+#include "core/legend/LegendFiles.h"
+#include "core/prefs/CheckFormSettings.h"
+#include "core/signature/SignatureFile.h"
+#include "core/signature/SignatureKey.h"
+#include "support/CupsQueue.h"
+#include "support/PdfReadback.h"
+#include "support/TempFolder.h"
+#include "support/ToolRunner.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <gtest/gtest.h>
+#include <regex>
+
+using namespace fernvale;
+using fernvale::test::TempFolder;
+using fernvale::test::ToolRun;
+
+namespace {
+
+const std::string kTool = FERNVALE_CHECK_TOOL;
+const std::filesystem::path kDataFolder = std::filesystem::path(FERNVALE_TEST_DATA_DIR) / "signature";
+const std::string kEntry = "--amount 25.00 --payee 'Acme Supplies' --memo Rent --number 1001 --date 2026-03-07";
+
+std::string q(const std::filesystem::path& p) {
+    return test::quoted(p);
+}
+
+// Runs the tool with the text on its standard input (the password, as a script gives it).
+ToolRun runWithInput(const std::string& input, const std::string& arguments) {
+    return test::runTool("printf '%s\\n' '" + input + "' | " + kTool + " " + arguments);
+}
+
+// A 300 x 100 picture with many colours and greys in every row, so that any resampling,
+// recompression or colour conversion on the way to paper changes some pixel.
+QImage patternPicture() {
+    QImage image(300, 100, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, (x * 13) % 256, (y * 29 + x) % 256));
+    return image;
+}
+
+// Every pixel as opaque RGB, so that pictures in different formats compare.
+std::vector<QRgb> rgbPixels(const QImage& image) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    std::vector<QRgb> pixels;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            pixels.push_back(rgb.pixel(x, y) | 0xFF000000u);
+    return pixels;
+}
+
+// The pictures of the PDF's first page, extracted with poppler's pdfimages -png.
+std::vector<QImage> pdfPictures(const std::filesystem::path& pdf, const TempFolder& scratch) {
+    const auto stem = scratch / "extracted";
+    EXPECT_EQ(test::runCommand("pdfimages -f 1 -l 1 -png " + q(pdf) + " " + q(stem)), 0);
+    std::vector<QImage> pictures;
+    for (int i = 0;; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "extracted-%03d.png", i);
+        QImage image;
+        if (!image.load(QString::fromStdString((scratch / name).string())))
+            break;
+        pictures.push_back(image);
+    }
+    return pictures;
+}
+
+// The picture inside a signature file, decrypted with the core and decoded by Qt's own reader.
+QImage pictureInside(const std::filesystem::path& file, std::string_view password,
+                     std::string_view suffix = kDefaultSignatureKeySuffix) {
+    auto plain = decryptSignatureFile(file, deriveSignatureKey(password, suffix));
+    if (!plain)
+        return {};
+    return QImage::fromData(QByteArray(plain->view().data(), static_cast<qsizetype>(plain->size())), "BMP");
+}
+
+// An installation folder with the default data files and "Use Signature" ticked.
+class SignatureTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(test::runTool(std::string(FERNVALE_DEFAULTS_TOOL) + " " + q(m_folder.path())).status, 0);
+        PreferenceLines lines;
+        ASSERT_TRUE(lines.load(m_folder / "prefs.dat"));
+        lines.put(PrefLine::UseSignature, "Use Signature");
+        ASSERT_TRUE(lines.save(m_folder / "prefs.dat"));
+        ASSERT_TRUE(patternPicture().save(QString::fromStdString((m_folder / "scan.png").string())));
+    }
+    ToolRun make(const std::string& password, const std::string& options) {
+        return runWithInput(password, "signature make --password-stdin --folder " + q(m_folder.path()) + " " + options);
+    }
+    ToolRun check(const std::string& password, const std::filesystem::path& file) {
+        return runWithInput(password, "signature check --password-stdin --folder " + q(m_folder.path()) + " " + q(file));
+    }
+    ToolRun print(const std::string& password, const std::string& options) {
+        return runWithInput(password, "print --folder " + q(m_folder.path()) + " " + options + " " + kEntry);
+    }
+
+    TempFolder m_folder;
+};
+
+} // namespace
+
+TEST_F(SignatureTool, AMadeFileOpensAndPrintsPixelForPixel) {
+    const auto made = make("Hancock 1776", q(m_folder / "scan.png") + " " + q(m_folder / "SigEnc.bmp"));
+    ASSERT_EQ(made.status, 0) << made.out;
+    EXPECT_NE(made.out.find("300 x 100 pixels, 3.125 x 1.042 inches"), std::string::npos) << made.out;
+    EXPECT_EQ(std::filesystem::status(m_folder / "SigEnc.bmp").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    // The file holds a BMP of the picture, in the layout the independent writer also makes.
+    EXPECT_EQ(rgbPixels(pictureInside(m_folder / "SigEnc.bmp", "Hancock 1776")), rgbPixels(patternPicture()));
+
+    EXPECT_EQ(check("Hancock 1776", m_folder / "SigEnc.bmp").status, 0);
+    const auto wrong = check("hancock 1776", m_folder / "SigEnc.bmp");
+    EXPECT_EQ(wrong.status, 1) << wrong.out;
+
+    const auto pdf = m_folder / "check.pdf";
+    const auto printed = print("Hancock 1776", "--pdf " + q(pdf) + " --signature A --signature-password-stdin");
+    ASSERT_EQ(printed.status, 0) << printed.out;
+    const auto pictures = pdfPictures(pdf, m_folder);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0].size(), QSize(300, 100));
+    EXPECT_EQ(rgbPixels(pictures[0]), rgbPixels(patternPicture()));
+    // 300 pixels at 96 pixels per inch: 3.125 inches, at its box right of the 13-pixel marker.
+    const auto list = test::runTool("pdfimages -list " + q(pdf)).out;
+    EXPECT_TRUE(std::regex_search(list, std::regex(R"(300\s+100\s+rgb\s+3\s+8\s+image\s+no\s+\d+\s+0\s+96\s+96)")))
+        << list;
+}
+
+TEST_F(SignatureTool, AFileOfTheIndependentWriterPrintsItsPicture) {
+    std::filesystem::copy_file(kDataFolder / "SigEnc.bmp", m_folder / "SigEnc2.bmp");
+    const auto pdf = m_folder / "check.pdf";
+    const auto printed = print("Hancock 1776", "--pdf " + q(pdf) + " --signature B --signature-password-stdin");
+    ASSERT_EQ(printed.status, 0) << printed.out;
+    QImage source;
+    ASSERT_TRUE(source.load(QString::fromStdString((kDataFolder / "signature.bmp").string())));
+    const auto pictures = pdfPictures(pdf, m_folder);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(rgbPixels(pictures[0]), rgbPixels(source));
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "SigEnc2.bmp"));
+    // Only the files that were there before: nothing plain was written beside the signature.
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.path()))
+        names.insert(entry.path().filename().string());
+    for (const auto& name : names)
+        EXPECT_TRUE(name == "SigEnc2.bmp" || name == "check.pdf" || name == "scan.png" || name.ends_with(".dat") ||
+                    name.rfind("extracted-", 0) == 0)
+            << name;
+}
+
+TEST_F(SignatureTool, PrintsThroughACupsQueuePixelForPixel) {
+    const auto cups = test::testCupsQueue();
+    if (!cups)
+        GTEST_SKIP() << test::kNoCupsServer;
+    ASSERT_EQ(make("pass", q(m_folder / "scan.png") + " " + q(m_folder / "SigEnc.bmp")).status, 0);
+    const std::string token = test::uniqueJobToken("Signature");
+    const auto printed = runWithInput("pass", "print --folder " + q(m_folder.path()) + " --printer " + cups->queue +
+                                                  " --no-record --signature A --signature-password-stdin" +
+                                                  " --amount 25.00 --payee " + token + " --number 1001 --date 2026-03-07");
+    ASSERT_EQ(printed.status, 0) << printed.out;
+    const auto pdf = test::waitForQueuedPdf(cups->pdfFolder, token);
+    ASSERT_TRUE(pdf) << "no PDF for " << token << " in " << cups->pdfFolder;
+    const auto pictures = pdfPictures(*pdf, m_folder);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(rgbPixels(pictures[0]), rgbPixels(patternPicture()));
+    std::filesystem::remove(*pdf);
+}
+
+TEST_F(SignatureTool, PrintRefusesBeforeAnythingIsPrintedOrRecorded) {
+    ASSERT_EQ(make("right", q(m_folder / "scan.png") + " " + q(m_folder / "SigEnc.bmp")).status, 0);
+    const std::string legendBefore = m_folder.read("sgrid.dat");
+    const struct {
+        const char* name;
+        std::string password;
+        std::string options;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"wrong password", "wrong", "--signature A --signature-password-stdin", 1, "Invalid password!"},
+        {"empty password", "", "--signature A --signature-password-stdin", 1, "No password!"},
+        {"missing file", "right", "--signature B --signature-password-stdin", 1,
+         "Signature B file (SigEnc2.bmp) not found!"},
+        {"no such slot", "right", "--signature C --signature-password-stdin", 2, "takes A"},
+        {"password on no terminal", "right", "--signature A < /dev/null", 1, "--password-stdin"},
+        {"password option alone", "right", "--signature-password-stdin", 2, "goes with --signature"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto pdf = m_folder / "refused.pdf";
+        const auto result = print(c.password, "--pdf " + q(pdf) + " " + c.options);
+        EXPECT_EQ(result.status, c.status) << result.out;
+        EXPECT_NE(result.out.find(c.message), std::string::npos) << result.out;
+        EXPECT_FALSE(std::filesystem::exists(pdf));
+        EXPECT_EQ(m_folder.read("sgrid.dat"), legendBefore);
+    }
+
+    // Without "Use Signature" the window offers no "Load Signature", and the tool refuses too.
+    PreferenceLines lines;
+    ASSERT_TRUE(lines.load(m_folder / "prefs.dat"));
+    lines.put(PrefLine::UseSignature, "");
+    ASSERT_TRUE(lines.save(m_folder / "prefs.dat"));
+    const auto off = print("right", "--pdf " + q(m_folder / "off.pdf") + " --signature A --signature-password-stdin");
+    EXPECT_EQ(off.status, 2) << off.out;
+    EXPECT_NE(off.out.find("Use Signature"), std::string::npos) << off.out;
+}
+
+TEST_F(SignatureTool, CheckTellsOpensFromDoesNotOpenFromErrors) {
+    ASSERT_EQ(make("right", q(m_folder / "scan.png") + " " + q(m_folder / "SigEnc.bmp")).status, 0);
+    const SignatureKey key = deriveSignatureKey("right", kDefaultSignatureKeySuffix);
+    m_folder.write("short.bmp", "0123456789");
+    m_folder.write("empty.bmp", "");
+    m_folder.write("not-a-picture.bmp", encryptSignature("plain text, no picture", key));
+    m_folder.write("check-block-only.bmp", encryptSignature("", key));
+    {
+        std::ofstream big(m_folder / "huge.bmp", std::ios::binary);
+        big.seekp(static_cast<std::streamoff>(kMaxSignatureFileSize));
+        big.put('\0'); // one byte past the limit, sparse
+    }
+    const struct {
+        const char* name;
+        std::string password;
+        std::string file;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"opens", "right", "SigEnc.bmp", 0, "300 x 100 pixels"},
+        {"letter case differs", "Right", "SigEnc.bmp", 1, "does not open"},
+        {"shorter than the check block", "right", "short.bmp", 1, "does not open"},
+        {"no bytes at all", "right", "empty.bmp", 1, "does not open"},
+        {"content that is no picture", "right", "not-a-picture.bmp", 2, "does not hold a bitmap"},
+        {"the check block alone", "right", "check-block-only.bmp", 2, "does not hold a bitmap"},
+        {"above the size limit", "right", "huge.bmp", 2, "larger than"},
+        {"missing", "right", "SigEnc2.bmp", 2, "SigEnc2.bmp"},
+        {"empty password", "", "SigEnc.bmp", 2, "No password!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = check(c.password, m_folder / c.file);
+        EXPECT_EQ(result.status, c.status) << result.out;
+        EXPECT_NE(result.out.find(c.message), std::string::npos) << result.out;
+    }
+}
+
+TEST_F(SignatureTool, MakeWhitensScalesAndKeepsWhatWasThere) {
+    // Grey paper (lightness 90%) with dark ink in the middle.
+    QImage scan(400, 100, QImage::Format_RGB32);
+    scan.fill(qRgb(230, 230, 230));
+    for (int y = 40; y < 60; ++y)
+        for (int x = 100; x < 300; ++x)
+            scan.setPixel(x, y, qRgb(10, 20, 120));
+    ASSERT_TRUE(scan.save(QString::fromStdString((m_folder / "grey.png").string())));
+
+    const auto whitened = make("pw", "--threshold 85 " + q(m_folder / "grey.png") + " " + q(m_folder / "a.bmp"));
+    ASSERT_EQ(whitened.status, 0) << whitened.out;
+    const QImage inside = pictureInside(m_folder / "a.bmp", "pw");
+    ASSERT_EQ(inside.size(), QSize(400, 100));
+    EXPECT_EQ(inside.pixel(5, 5), qRgb(255, 255, 255));
+    EXPECT_EQ(inside.pixel(200, 50), qRgb(10, 20, 120));
+
+    // Without a threshold the paper keeps its grey; --width scales, keeping the proportions.
+    const auto scaled = make("pw", "--width 200 " + q(m_folder / "grey.png") + " " + q(m_folder / "b.bmp"));
+    ASSERT_EQ(scaled.status, 0) << scaled.out;
+    const QImage small = pictureInside(m_folder / "b.bmp", "pw");
+    EXPECT_EQ(small.size(), QSize(200, 50));
+    EXPECT_EQ(small.pixel(2, 2), qRgb(230, 230, 230));
+
+    // A transparent picture is put on white, not on black.
+    QImage transparent(50, 20, QImage::Format_ARGB32);
+    transparent.fill(Qt::transparent);
+    transparent.setPixel(25, 10, qRgb(0, 0, 0));
+    ASSERT_TRUE(transparent.save(QString::fromStdString((m_folder / "clear.png").string())));
+    ASSERT_EQ(make("pw", q(m_folder / "clear.png") + " " + q(m_folder / "c.bmp")).status, 0);
+    const QImage onWhite = pictureInside(m_folder / "c.bmp", "pw");
+    EXPECT_EQ(onWhite.pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(onWhite.pixel(25, 10), qRgb(0, 0, 0));
+
+    // An existing file is written over only when asked, and a refused make leaves it as it was.
+    const std::string before = m_folder.read("a.bmp");
+    const auto refused = make("pw", q(m_folder / "scan.png") + " " + q(m_folder / "a.bmp"));
+    EXPECT_EQ(refused.status, 2) << refused.out;
+    EXPECT_NE(refused.out.find("--replace"), std::string::npos);
+    m_folder.write("not-a-picture.png", "no picture here");
+    EXPECT_EQ(make("pw", "--replace " + q(m_folder / "not-a-picture.png") + " " + q(m_folder / "a.bmp")).status, 2);
+    EXPECT_EQ(make("", "--replace " + q(m_folder / "scan.png") + " " + q(m_folder / "a.bmp")).status, 2);
+    EXPECT_EQ(make("pw", "--threshold 0 " + q(m_folder / "scan.png") + " " + q(m_folder / "d.bmp")).status, 2);
+    EXPECT_EQ(make("pw", "--width 5000 " + q(m_folder / "scan.png") + " " + q(m_folder / "d.bmp")).status, 2);
+    EXPECT_EQ(m_folder.read("a.bmp"), before);
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "d.bmp"));
+    const auto replaced = make("pw", "--replace " + q(m_folder / "scan.png") + " " + q(m_folder / "a.bmp"));
+    ASSERT_EQ(replaced.status, 0) << replaced.out;
+    EXPECT_EQ(pictureInside(m_folder / "a.bmp", "pw").size(), QSize(300, 100));
+}
+
+TEST_F(SignatureTool, TheKeySuffixOfTheInstallationsSettingsIsUsed) {
+    TempFolder other;
+    other.write("Fernvale.ini", "[Signature]\r\nKeySuffix=our own suffix\r\n");
+    const auto made = runWithInput("pw", "signature make --password-stdin --folder " + q(other.path()) + " " +
+                                             q(m_folder / "scan.png") + " " + q(other / "SigEnc.bmp"));
+    ASSERT_EQ(made.status, 0) << made.out;
+    EXPECT_FALSE(pictureInside(other / "SigEnc.bmp", "pw", "our own suffix").isNull());
+    EXPECT_TRUE(pictureInside(other / "SigEnc.bmp", "pw").isNull());
+    // The default installation's suffix does not open it; its own does.
+    EXPECT_EQ(check("pw", other / "SigEnc.bmp").status, 1);
+    EXPECT_EQ(runWithInput("pw", "signature check --password-stdin --folder " + q(other.path()) + " " +
+                                     q(other / "SigEnc.bmp"))
+                  .status,
+              0);
+}
