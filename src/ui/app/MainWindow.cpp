@@ -7,6 +7,7 @@
 #include "core/legend/PayeeList.h"
 #include "core/legend/RegisterSettings.h"
 #include "core/print/InstallationCheck.h"
+#include "core/signature/SignatureSettings.h"
 #include "core/store/StoreStartup.h"
 #include "core/upkeep/ProfileFile.h"
 #include "core/upkeep/WindowSettings.h"
@@ -21,6 +22,7 @@
 #include "ui/legend/TextPrinting.h"
 #include "ui/platform/DesktopPointer.h"
 #include "ui/platform/GlobalHotKey.h"
+#include "ui/signature/SignatureMakerWindow.h"
 #include "ui/upkeep/ConversionWindow.h"
 #include "ui/upkeep/PersistentPlacement.h"
 #include "ui/widgets/Messages.h"
@@ -135,6 +137,7 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     });
     m_checkForm = new CheckFormWindow(m_prefs, m_context.findFont, this);
     m_checkForm->setPreferencesFile(m_context.folder / "prefs.dat");
+    m_checkForm->setSignatureFolder(m_context.folder);
     CheckFormHost host;
     host.locale = m_context.locale;
     host.legendSwitches = [this] { return LegendSwitches{m_includeMemo->isChecked(), m_includeMd5->isChecked()}; };
@@ -240,6 +243,9 @@ void MainWindow::buildMenus() {
         m_numberInSequence->setChecked(stored ? stored->numberInSequence : RegisterSettings{}.numberInSequence);
     }
     connect(m_numberInSequence, &QAction::toggled, this, &MainWindow::storeNumberInSequence);
+    QAction* makeSignature = prefs->addAction(QStringLiteral("Make Signature File…"));
+    makeSignature->setObjectName(QStringLiteral("makeSignatureAction"));
+    connect(makeSignature, &QAction::triggered, this, &MainWindow::makeSignatureFile);
     m_convert = prefs->addAction(QStringLiteral("Convert check alignment"));
     m_convert->setObjectName(QStringLiteral("convertAction"));
     connect(m_convert, &QAction::triggered, this, [this] { m_conversion->exec(); });
@@ -257,6 +263,19 @@ void MainWindow::buildMenus() {
     connect(m_noTop, &QAction::triggered, this, &MainWindow::toggleStayOnTop);
 
     m_topMenuActions = {form, company, prefs->menuAction(), help->menuAction(), m_noTop};
+}
+
+void MainWindow::makeSignatureFile() {
+    auto suffix = loadSignatureKeySuffix(m_context.folder);
+    if (!suffix) {
+        Messages::warning(this, QStringLiteral("No signature file can be made: %1").arg(toQt(suffix.error().detail)),
+                          QPoint(0, 0));
+        return;
+    }
+    auto* maker = new SignatureMakerWindow(m_context.folder, std::move(*suffix), this);
+    maker->setAttribute(Qt::WA_DeleteOnClose);
+    maker->setWindowModality(Qt::ApplicationModal);
+    maker->show();
 }
 
 void MainWindow::buildEntryColumn() {

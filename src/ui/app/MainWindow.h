@@ -123,6 +123,8 @@ public slots:
     // "Envelope": the envelope window, modal, while this window is hidden; this window comes back
     // however the envelope window is closed.
     void openEnvelopeWindow();
+    // "Make Signature File…": the window that makes signature A or B from a picture.
+    void makeSignatureFile();
 
 signals:
     // The legend was (re)loaded from its files; validation and balance follow.

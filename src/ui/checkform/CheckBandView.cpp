@@ -181,8 +181,8 @@ void CheckBandView::showPattern(const std::string& pattern) {
     m_report.label(CheckFieldId::Verification).caption = pattern;
 }
 
-void CheckBandView::setSignaturePicture(const Bitmap& picture) {
-    m_report.signature().picture = picture;
+void CheckBandView::loadSignature(Bitmap picture) {
+    m_report.loadSignature(std::move(picture));
     refreshItem(CheckFieldId::Signature);
 }
 

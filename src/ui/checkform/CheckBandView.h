@@ -56,8 +56,8 @@ public:
     // The verification pattern, which the verification box and item show until a check's
     // verification text replaces it.
     void showPattern(const std::string& pattern);
-    // The signature item's picture; a loaded signature replaces the placeholder.
-    void setSignaturePicture(const Bitmap& picture);
+    // A loaded signature replaces the placeholder: the item shows it at its own size.
+    void loadSignature(Bitmap picture);
 
     // A band item takes its box's position (and the written amount's its width).
     void bindItem(CheckFieldId field);

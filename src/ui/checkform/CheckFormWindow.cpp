@@ -1,6 +1,7 @@
 #include "ui/checkform/CheckFormWindow.h"
 
 #include "core/print/TestPrint.h"
+#include "core/signature/SignatureSettings.h"
 #include "core/upkeep/ProfileFile.h"
 #include "qt/platform/QtText.h"
 #include "qt/platform/QtTextMeasurer.h"
@@ -9,6 +10,7 @@
 #include "ui/checkform/LayoutEditor.h"
 #include "ui/checkform/LayoutHelpPanel.h"
 #include "ui/checkform/PreferencesPanel.h"
+#include "ui/signature/SignatureDecryptionWindow.h"
 #include "ui/widgets/Messages.h"
 
 #include <QCloseEvent>
@@ -56,6 +58,9 @@ CheckFormWindow::CheckFormWindow(PreferenceLines& lines, const FontLookup& findF
     connect(m_layoutEditor, &LayoutEditor::testPrintClicked, this, &CheckFormWindow::printTestPage);
     connect(m_preferences, &PreferencesPanel::calibrationRequested, this, &CheckFormWindow::printCalibrationPage);
     connect(m_printMode, &CheckPrintMode::loadSignatureRequested, this, &CheckFormWindow::loadSignatureRequested);
+    connect(m_printMode, &CheckPrintMode::loadSignatureRequested, this,
+            [this](bool sigB) { loadSignature(sigB ? SignatureSlot::B : SignatureSlot::A); });
+    m_signatureWindow = new SignatureDecryptionWindow(this);
     connect(m_printMode, &CheckPrintMode::checkPrinted, this, &CheckFormWindow::checkPrinted);
     connect(m_layoutEditor, &LayoutEditor::saveClicked, this, &CheckFormWindow::saveLayout);
     connect(m_layoutEditor, &LayoutEditor::cancelClicked, this, &CheckFormWindow::cancelLayout);
@@ -93,8 +98,24 @@ bool CheckFormWindow::isLayoutMode() const {
     return m_layoutEditor->isOpen();
 }
 
-void CheckFormWindow::setSignaturePicture(const Bitmap& picture) {
-    m_view->setSignaturePicture(picture);
+void CheckFormWindow::loadSignaturePicture(Bitmap picture) {
+    m_view->loadSignature(std::move(picture));
+}
+
+void CheckFormWindow::loadSignature(SignatureSlot slot) {
+    std::error_code ec;
+    if (!std::filesystem::exists(signatureFilePath(m_signatureFolder, slot), ec)) {
+        Messages::warning(this, toQt(signatureFileMissingMessage(slot)), QPoint(0, 0));
+        return;
+    }
+    auto suffix = loadSignatureKeySuffix(m_signatureFolder);
+    if (!suffix) {
+        Messages::warning(this, QStringLiteral("The signature cannot be loaded: %1").arg(toQt(suffix.error().detail)),
+                          QPoint(0, 0));
+        return;
+    }
+    m_signatureWindow->openFor(m_signatureFolder, slot, std::move(*suffix),
+                               [this](Bitmap picture) { loadSignaturePicture(std::move(picture)); });
 }
 
 // ----- the controls and the preference lines -----

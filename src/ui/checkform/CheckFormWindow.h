@@ -3,6 +3,7 @@
 #include "core/check/CheckComposer.h"
 #include "core/prefs/CheckFormSettings.h"
 #include "core/print/InstallationCheck.h"
+#include "core/signature/SignatureSlot.h"
 #include "ui/checkform/CheckPrintMode.h"
 
 #include <QWidget>
@@ -15,6 +16,7 @@ class CheckBandView;
 class LayoutEditor;
 class LayoutHelpPanel;
 class PreferencesPanel;
+class SignatureDecryptionWindow;
 
 // "Print Draft": the check form. One window in two modes over one band view: in print mode
 // (CheckPrintMode) the band shows the composed check exactly as it prints; in layout mode
@@ -34,6 +36,8 @@ public:
     void setPreferencesFile(std::filesystem::path path);
     // The print placement the controls hold: what the next print uses.
     PrintPlacement placement() const;
+    // The installation folder, which holds the signature files and Fernvale.ini.
+    void setSignatureFolder(std::filesystem::path folder) { m_signatureFolder = std::move(folder); }
 
     const CheckFormSettings& settings() const { return m_settings; }
     // The font of the check texts: line 17 at the size box's size.
@@ -56,8 +60,12 @@ public:
     void setEnvelopeLandscape(bool landscape) { m_settings.envelopeLandscape = landscape; }
 
     bool isLayoutMode() const;
-    // The signature item's picture; a loaded signature replaces the placeholder.
-    void setSignaturePicture(const Bitmap& picture);
+    // A loaded signature: the signature item shows and prints it at its own size.
+    void loadSignaturePicture(Bitmap picture);
+    // "Load Signature": warns when the slot's file is missing, else opens the "Signature
+    // Decryption" window for it, modally and without blocking.
+    void loadSignature(SignatureSlot slot);
+    SignatureDecryptionWindow* signatureWindow() const { return m_signatureWindow; }
 
     // The window's parts, for the main window's wiring and for tests.
     CheckBandView* bandView() const { return m_view; }
@@ -111,12 +119,14 @@ private:
     FontLookup m_findFont;
     CheckFormSettings m_settings;
     std::filesystem::path m_prefsFile{"prefs.dat"};
+    std::filesystem::path m_signatureFolder{"."};
 
     CheckBandView* m_view{nullptr};
     CheckPrintMode* m_printMode{nullptr};
     PreferencesPanel* m_preferences{nullptr};
     LayoutHelpPanel* m_helpPanel{nullptr};
     LayoutEditor* m_layoutEditor{nullptr};
+    SignatureDecryptionWindow* m_signatureWindow{nullptr};
 };
 
 } // namespace fernvale
