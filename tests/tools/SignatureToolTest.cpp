@@ -92,7 +92,8 @@ protected:
         return runWithInput(password, "signature make --password-stdin --folder " + q(m_folder.path()) + " " + options);
     }
     ToolRun check(const std::string& password, const std::filesystem::path& file) {
-        return runWithInput(password, "signature check --password-stdin --folder " + q(m_folder.path()) + " " + q(file));
+        return runWithInput(password,
+                            "signature check --password-stdin --folder " + q(m_folder.path()) + " " + q(file));
     }
     ToolRun print(const std::string& password, const std::string& options) {
         return runWithInput(password, "print --folder " + q(m_folder.path()) + " " + options + " " + kEntry);
@@ -156,9 +157,10 @@ TEST_F(SignatureTool, PrintsThroughACupsQueuePixelForPixel) {
         GTEST_SKIP() << test::kNoCupsServer;
     ASSERT_EQ(make("pass", q(m_folder / "scan.png") + " " + q(m_folder / "SigEnc.bmp")).status, 0);
     const std::string token = test::uniqueJobToken("Signature");
-    const auto printed = runWithInput("pass", "print --folder " + q(m_folder.path()) + " --printer " + cups->queue +
-                                                  " --no-record --signature A --signature-password-stdin" +
-                                                  " --amount 25.00 --payee " + token + " --number 1001 --date 2026-03-07");
+    const auto printed =
+        runWithInput("pass", "print --folder " + q(m_folder.path()) + " --printer " + cups->queue +
+                                 " --no-record --signature A --signature-password-stdin" + " --amount 25.00 --payee " +
+                                 token + " --number 1001 --date 2026-03-07");
     ASSERT_EQ(printed.status, 0) << printed.out;
     const auto pdf = test::waitForQueuedPdf(cups->pdfFolder, token);
     ASSERT_TRUE(pdf) << "no PDF for " << token << " in " << cups->pdfFolder;

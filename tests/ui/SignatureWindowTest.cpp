@@ -183,7 +183,8 @@ private slots:
 
         // Letter case matters; one Enter decrypts once and adds no character.
         f.typePassword(QStringLiteral("hancock 1776"));
-        QCOMPARE(f.messages.texts(), (QStringList{QStringLiteral("No password!"), QStringLiteral("Invalid password!")}));
+        QCOMPARE(f.messages.texts(),
+                 (QStringList{QStringLiteral("No password!"), QStringLiteral("Invalid password!")}));
         QVERIFY(f.dialog()->passwordBox()->text().isEmpty());
         QVERIFY(f.dialog()->isVisible());
         QCOMPARE(f.item().width, CheckReport::kSignatureWidth);

@@ -14,9 +14,8 @@ std::string signatureKeySuffix(const ProfileFile& profile) {
 Result<std::string> loadSignatureKeySuffix(const std::filesystem::path& folder) {
     auto profile = ProfileFile::load(folder / kSettingsFileName);
     if (!profile)
-        return makeError(profile.error().code,
-                         "the signature key suffix cannot be read from " + std::string(kSettingsFileName) + ": " +
-                             profile.error().detail);
+        return makeError(profile.error().code, "the signature key suffix cannot be read from " +
+                                                   std::string(kSettingsFileName) + ": " + profile.error().detail);
     return signatureKeySuffix(*profile);
 }
 

@@ -41,8 +41,8 @@ Result<Bitmap> decodeSignaturePicture(std::span<const std::uint8_t> bytes) {
         return tooLargeSide(size.width(), size.height(), kMaxSignatureSide);
     QImage image;
     if (!reader.read(&image) || image.isNull())
-        return makeError(ErrorCode::Malformed, "the signature file's picture cannot be read: " +
-                                                   reader.errorString().toStdString());
+        return makeError(ErrorCode::Malformed,
+                         "the signature file's picture cannot be read: " + reader.errorString().toStdString());
     return bitmapFromImage(image);
 }
 
@@ -116,8 +116,8 @@ Result<std::string> encodeSignatureBitmap(const QImage& picture) {
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "bmp");
     if (!writer.write(picture.convertToFormat(QImage::Format_RGB32)))
-        return makeError(ErrorCode::WriteFailed, "the picture cannot be written as a bitmap: " +
-                                                     writer.errorString().toStdString());
+        return makeError(ErrorCode::WriteFailed,
+                         "the picture cannot be written as a bitmap: " + writer.errorString().toStdString());
     return bytes.toStdString();
 }
 

@@ -115,16 +115,17 @@ int runMake(std::vector<std::string> args, int argc, char* argv[]) {
         return fail("make", picture.error().detail);
     auto prepared = prepareSignaturePicture(*picture, options);
     if (!prepared)
-        return fail("make", prepared.error().detail +
-                                (prepared.error().code == ErrorCode::TooLarge ? "; give --width to scale it down" : ""));
+        return fail("make",
+                    prepared.error().detail +
+                        (prepared.error().code == ErrorCode::TooLarge ? "; give --width to scale it down" : ""));
 
     Password password;
     if (auto read = readSignaturePassword(arguments->has("--password-stdin"), true, password.bytes); !read)
         return fail("make", read.error().detail);
     if (Status written = writeSignaturePicture(target, *prepared, password.bytes, *suffix); !written)
         return fail("make", written.error().detail);
-    std::printf("Wrote %s: a picture of %d x %d pixels, %s on the check\n", target.string().c_str(),
-                prepared->width(), prepared->height(), printedSizeText(prepared->width(), prepared->height()).c_str());
+    std::printf("Wrote %s: a picture of %d x %d pixels, %s on the check\n", target.string().c_str(), prepared->width(),
+                prepared->height(), printedSizeText(prepared->width(), prepared->height()).c_str());
     return 0;
 }
 

@@ -55,8 +55,8 @@ SignatureDecryptionWindow::SignatureDecryptionWindow(QWidget* parent)
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void SignatureDecryptionWindow::openFor(const std::filesystem::path& folder, SignatureSlot slot,
-                                        std::string keySuffix, PictureHandler onOpened) {
+void SignatureDecryptionWindow::openFor(const std::filesystem::path& folder, SignatureSlot slot, std::string keySuffix,
+                                        PictureHandler onOpened) {
     m_folder = folder;
     m_slot = slot;
     m_keySuffix = std::move(keySuffix);

@@ -241,14 +241,15 @@ void SignatureMakerWindow::makeFile() {
         return writeSignaturePicture(file, *prepared, password.bytes(), m_keySuffix);
     }();
     if (!written) {
-        Messages::warning(this,
-                          QStringLiteral("Signature %1 was not written: %2").arg(slotName(slot), toQt(written.error().detail)),
-                          QPoint(0, 0));
+        Messages::warning(
+            this, QStringLiteral("Signature %1 was not written: %2").arg(slotName(slot), toQt(written.error().detail)),
+            QPoint(0, 0));
         return;
     }
-    Messages::plain(this, QStringLiteral("Signature %1 was written to %2. \"Load Signature\" on the check form opens it "
-                                         "with this password.")
-                              .arg(slotName(slot), toQt(signatureFileName(slot))));
+    Messages::plain(this,
+                    QStringLiteral("Signature %1 was written to %2. \"Load Signature\" on the check form opens it "
+                                   "with this password.")
+                        .arg(slotName(slot), toQt(signatureFileName(slot))));
     emit signatureWritten(slot);
     accept();
 }
