@@ -100,6 +100,29 @@ Result<ComposedCheck> composeCheckForPrint(const CheckEntry& entry, const CheckO
     return check;
 }
 
+std::optional<std::string> formatAmountBoxText(std::string_view text, char decimalSeparator) {
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative)
+        text.remove_prefix(1);
+    const auto separator = text.find(decimalSeparator);
+    std::string_view dollars = text.substr(0, separator);
+    const std::string_view cents =
+        separator == std::string_view::npos ? std::string_view() : text.substr(separator + 1);
+    const auto allDigits = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!allDigits(dollars) || !allDigits(cents) || cents.size() > 2 || dollars.size() + cents.size() == 0)
+        return std::nullopt;
+    while (dollars.size() > 1 && dollars.front() == '0')
+        dollars.remove_prefix(1);
+    std::string formatted = negative ? "-" : "";
+    formatted += dollars.empty() ? std::string_view("0") : dollars;
+    formatted += decimalSeparator;
+    formatted += cents;
+    formatted.append(2 - cents.size(), '0');
+    return formatted;
+}
+
 PayeeMemo splitPayeeMemo(std::string_view payeeText) {
     const auto semicolon = payeeText.find(';');
     if (semicolon == std::string_view::npos)

@@ -4,6 +4,7 @@
 #include "core/platform/LocaleFormat.h"
 #include "core/text/Result.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -115,6 +116,13 @@ Result<FittedWrittenAmount> fitWrittenAmount(std::string_view text, int lengthPx
 Result<ComposedCheck> composeCheckForPrint(const CheckEntry& entry, const CheckOptions& options,
                                            const LocaleFormat& locale, int lengthPx, const FontSpec& font,
                                            const FontMeasurer& measurer);
+
+// The amount box's text once the box loses the focus: what was typed, with two decimals after
+// the locale's decimal separator ("25" gives "25.00", "25.5" gives "25.50", ".5" gives "0.50").
+// Leading zeros of the dollars go ("007" gives "7.00"); a leading "-" stays. Nothing for a text
+// that holds no digit (empty, a lone "-"), or anything but digits, one separator and at most two
+// decimals: such a text stays as typed.
+std::optional<std::string> formatAmountBoxText(std::string_view text, char decimalSeparator);
 
 // The payee/memo split: a payee text with ";" keeps the part before the first ";", the memo gets
 // the part after it (at most 100 characters); without ";" the memo becomes the placeholder.

@@ -143,6 +143,22 @@ Status parseGridFiles(const GridFiles& files, LegendGrid& grid) {
 
 } // namespace
 
+LegendFilesStamp stampLegendFiles(const std::filesystem::path& folder) {
+    const auto stamp = [&folder](const char* name) {
+        LegendFilesStamp::File file;
+        struct stat info {};
+        if (::stat((folder / name).c_str(), &info) != 0)
+            return file;
+        file.exists = true;
+        file.device = static_cast<std::uint64_t>(info.st_dev);
+        file.inode = static_cast<std::uint64_t>(info.st_ino);
+        file.size = static_cast<std::int64_t>(info.st_size);
+        file.modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+        return file;
+    };
+    return LegendFilesStamp{stamp(kGridFile), stamp(kGridCountFile)};
+}
+
 Status loadGrid(const std::filesystem::path& folder, LegendGrid& grid) {
     if (auto finished = finishInterruptedLegendSave(folder); !finished)
         return finished;

@@ -4,6 +4,7 @@
 #include "core/text/Result.h"
 #include "core/text/TextFile.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -47,6 +48,24 @@ Status saveGrid(const std::filesystem::path& folder, const LegendGrid& grid);
 // Writes both files and more files of the folder as one change (Archive Data: the archive too).
 Status saveGridTogetherWith(const std::filesystem::path& folder, const LegendGrid& grid,
                             const std::vector<FileContent>& alongside);
+
+// Tells whether the legend files changed on disk, without reading them: each file's identity,
+// size and modification time. Every save replaces a file through a rename, so a save by another
+// program (fernvale-check print) gives another stamp; equal stamps mean the files are as they were.
+struct LegendFilesStamp {
+    struct File {
+        bool exists = false;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::int64_t size = 0;
+        std::int64_t modifiedNs = 0;
+        friend bool operator==(const File&, const File&) = default;
+    };
+    File cells;  // sgrid.dat
+    File counts; // sgridc.dat
+    friend bool operator==(const LegendFilesStamp&, const LegendFilesStamp&) = default;
+};
+LegendFilesStamp stampLegendFiles(const std::filesystem::path& folder);
 
 // A moment on the local clock, for the names of kept files.
 struct LocalTime {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace fernvale {
 
@@ -26,10 +27,13 @@ struct LegendMessage {
 
 namespace legendmsg {
 
-inline LegendMessage dollarColumnError(std::size_t row) {
-    return {MessageKind::Warning, "Error found within dollar column - line " + std::to_string(row + 1) + ".",
-            PointerOffset{10, 30}};
-}
+// How many line numbers one dollar column warning lists before it counts the rest.
+inline constexpr std::size_t kListedDollarColumnLines = 20;
+
+// One warning for every amount of a balance that did not read (rows 0-based, in order):
+// "Error found within dollar column - line 3." for one, "... - lines 3, 7 and 12." for several,
+// the first twenty and "and N more" past them. Callers show it only for a non-empty list.
+LegendMessage dollarColumnError(const std::vector<std::size_t>& rows);
 inline LegendMessage firstHighlightALine() {
     return {MessageKind::Warning, "First highlighted a line.", PointerOffset{5, 35}};
 }

@@ -24,7 +24,7 @@ struct InstallationCheck {
     ComposedCheck check;
     // The check texts' font: line 17 of the preference lines at the size box's size.
     FontSpec font;
-    // With "Use MD5 Check Verificaton" on: the verification text (empty without a passphrase) and
+    // With "Use MD5 Check Verification" on: the verification text (empty without a passphrase) and
     // the pattern normalised to its marks, which the pattern box takes back.
     std::optional<Verification> verification;
     // What the verification item shows, which "Include MD5 in legend" records: the verification

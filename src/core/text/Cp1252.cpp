@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace fernvale {
 namespace {
@@ -26,33 +27,19 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-char toByte(char32_t cp) {
+// The 1252 byte of a code point, or nothing when the code page has none.
+std::optional<char> toByte(char32_t cp) {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
         return static_cast<char>(cp);
     for (std::size_t i = 0; i < kHigh.size(); ++i)
         if (kHigh[i] == cp)
             return static_cast<char>(0x80 + i);
-    return '?';
+    return std::nullopt;
 }
 
-} // namespace
-
-std::string cp1252ToUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (char c : bytes) {
-        const auto b = static_cast<std::uint8_t>(c);
-        if (b < 0x80)
-            out.push_back(c);
-        else if (b < 0xA0)
-            appendUtf8(out, kHigh[b - 0x80]);
-        else
-            appendUtf8(out, b);
-    }
-    return out;
-}
-
-std::string utf8ToCp1252(std::string_view utf8) {
+// Converts UTF-8 to 1252, each character without a byte (or malformed byte) becoming '?';
+// counts those in `lost`.
+std::string convert(std::string_view utf8, std::size_t& lost) {
     std::string out;
     out.reserve(utf8.size());
     std::size_t i = 0;
@@ -73,6 +60,7 @@ std::string utf8ToCp1252(std::string_view utf8) {
             extra = 3;
         } else {
             out.push_back('?');
+            ++lost;
             ++i;
             continue;
         }
@@ -86,13 +74,45 @@ std::string utf8ToCp1252(std::string_view utf8) {
         }
         if (!valid) {
             out.push_back('?');
+            ++lost;
             ++i;
             continue;
         }
-        out.push_back(toByte(cp));
+        const auto byte = toByte(cp);
+        if (!byte)
+            ++lost;
+        out.push_back(byte.value_or('?'));
         i += static_cast<std::size_t>(extra) + 1;
     }
     return out;
+}
+
+} // namespace
+
+std::string cp1252ToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (char c : bytes) {
+        const auto b = static_cast<std::uint8_t>(c);
+        if (b < 0x80)
+            out.push_back(c);
+        else if (b < 0xA0)
+            appendUtf8(out, kHigh[b - 0x80]);
+        else
+            appendUtf8(out, b);
+    }
+    return out;
+}
+
+std::string utf8ToCp1252(std::string_view utf8) {
+    std::size_t lost = 0;
+    return convert(utf8, lost);
+}
+
+bool fitsCp1252(std::string_view utf8) {
+    std::size_t lost = 0;
+    (void)convert(utf8, lost);
+    return lost == 0;
 }
 
 } // namespace fernvale

@@ -13,4 +13,8 @@ std::string cp1252ToUtf8(std::string_view bytes);
 // Characters that code page 1252 cannot hold become '?'; malformed UTF-8 bytes become '?' too.
 std::string utf8ToCp1252(std::string_view utf8);
 
+// Whether utf8ToCp1252 keeps every character of this well-formed UTF-8 text: false when a
+// character has no byte in code page 1252 (or the UTF-8 is malformed), which would turn into '?'.
+bool fitsCp1252(std::string_view utf8);
+
 } // namespace fernvale

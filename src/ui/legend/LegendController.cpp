@@ -229,11 +229,12 @@ void LegendController::calculateBalance() {
         // Completing "100" to "100.00" is a change of the legend like an edit.
         m_host.noteEdited();
     }
-    for (std::size_t row : result.unreadableRows)
-        show(legendmsg::dollarColumnError(row));
+    // The display and the marks are in place before the warning, which lists every line at once.
     setBalanceText(toQt(formatMoney(result.sum, m_host.locale)));
     validate();
     clearSelection();
+    if (!result.unreadableRows.empty())
+        show(legendmsg::dollarColumnError(result.unreadableRows));
 }
 
 void LegendController::addKindLineCommand(LineKind kind) {

@@ -205,3 +205,24 @@ TEST(SplitPayeeMemo, SplitsAtTheFirstSemicolon) {
         EXPECT_EQ(split.memo, c.memo);
     }
 }
+
+TEST(FormatAmountBoxText, ShowsTwoDecimalsOnLeaving) {
+    const struct {
+        const char* typed;
+        char separator;
+        std::optional<std::string> shown;
+    } cases[] = {
+        {"25", '.', "25.00"},         {"25.5", '.', "25.50"},
+        {"25.05", '.', "25.05"},      {"25.", '.', "25.00"},
+        {".5", '.', "0.50"},          {"007", '.', "7.00"},
+        {"0", '.', "0.00"},           {"-3", '.', "-3.00"},
+        {"12,5", ',', "12,50"},       {"98765432109876543210", '.', "98765432109876543210.00"},
+        {"", '.', std::nullopt},      {"-", '.', std::nullopt},
+        {".", '.', std::nullopt},     {"12.345", '.', std::nullopt},
+        {"1,250", '.', std::nullopt}, {"12.5", ',', std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(formatAmountBoxText(c.typed, c.separator), c.shown);
+    }
+}

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace fernvale;
 
@@ -133,8 +135,38 @@ TEST(CalculateBalance, CompletesAmountsAndListsUnreadableRows) {
     EXPECT_EQ(result.completedCells, 1u);
     EXPECT_EQ(result.sum.value, 7450);
     EXPECT_EQ(formatMoney(result.sum, LocaleFormat::enUS()), "$74.50");
-    EXPECT_EQ(legendmsg::dollarColumnError(result.unreadableRows[0]).text,
-              "Error found within dollar column - line 3.");
+    EXPECT_EQ(legendmsg::dollarColumnError(result.unreadableRows).text, "Error found within dollar column - line 3.");
+}
+
+// One warning names every unreadable line: the first twenty by number, the rest counted.
+TEST(DollarColumnWarning, ListsTheLinesOfOneBalance) {
+    std::vector<std::size_t> twentyFive;
+    for (std::size_t row = 0; row < 25; ++row)
+        twentyFive.push_back(row * 2);
+    std::vector<std::size_t> twenty(twentyFive.begin(), twentyFive.begin() + 20);
+    const struct {
+        const char* name;
+        std::vector<std::size_t> rows;
+        std::string text;
+    } cases[] = {
+        {"one line", {2}, "Error found within dollar column - line 3."},
+        {"two lines", {2, 6}, "Error found within dollar column - lines 3 and 7."},
+        {"three lines", {2, 6, 11}, "Error found within dollar column - lines 3, 7 and 12."},
+        {"twenty lines, all named", twenty,
+         "Error found within dollar column - lines 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31, 33, "
+         "35, 37 and 39."},
+        {"twenty-five lines, five counted", twentyFive,
+         "Error found within dollar column - lines 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31, 33, "
+         "35, 37, 39 and 5 more."},
+        {"a line past 255", {299}, "Error found within dollar column - line 300."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LegendMessage message = legendmsg::dollarColumnError(c.rows);
+        EXPECT_EQ(message.text, c.text);
+        EXPECT_EQ(message.kind, MessageKind::Warning);
+        EXPECT_EQ(message.pointer, (PointerOffset{10, 30}));
+    }
 }
 
 TEST(CalculateBalance, EveryUnreadableRowIsListedAndTheRestStillSummed) {

@@ -40,6 +40,29 @@ TEST(LegendFiles, SaveThenLoadGivesTheSameGrid) {
     EXPECT_EQ(loaded.rows(), grid.rows());
 }
 
+// The window reloads the legend on coming back from its own dialogs only when the files changed.
+TEST(LegendFiles, TheStampChangesWithEverySaveAndOnlyThen) {
+    test::TempFolder folder;
+    const LegendFilesStamp none = stampLegendFiles(folder.path());
+    EXPECT_FALSE(none.cells.exists);
+    EXPECT_FALSE(none.counts.exists);
+
+    ASSERT_TRUE(saveGrid(folder.path(), sampleGrid(21)));
+    const LegendFilesStamp saved = stampLegendFiles(folder.path());
+    EXPECT_TRUE(saved.cells.exists && saved.counts.exists);
+    EXPECT_NE(saved, none);
+    LegendGrid loaded;
+    ASSERT_TRUE(loadGrid(folder.path(), loaded));
+    EXPECT_EQ(stampLegendFiles(folder.path()), saved) << "reading changes nothing";
+
+    // The same bytes saved again are a new file all the same (another program's save).
+    ASSERT_TRUE(saveGrid(folder.path(), sampleGrid(21)));
+    EXPECT_NE(stampLegendFiles(folder.path()), saved);
+    const LegendFilesStamp second = stampLegendFiles(folder.path());
+    std::filesystem::remove(folder / "sgridc.dat");
+    EXPECT_NE(stampLegendFiles(folder.path()), second);
+}
+
 TEST(LegendFiles, FewRowsFillTheFirstRowsOfTwentyOne) {
     test::TempFolder folder;
     folder.write("sgridc.dat", "5\r\n3\r\n");

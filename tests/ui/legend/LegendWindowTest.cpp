@@ -106,6 +106,21 @@ private slots:
         QVERIFY(model.index(5, 0).data().toString().isEmpty());
     }
 
+    void severalUnreadableAmountsGiveOneWarning() {
+        LegendGrid grid;
+        grid.row(1) = makeRow("1001", "03/03/2026", "abc", "Typo");
+        grid.row(4) = makeRow("1002", "03/04/2026", "1,250.00", "Rent");
+        grid.row(6) = makeRow("D", "03/05/2026", "$5", "Cash");
+        grid.row(7) = makeRow("D", "03/06/2026", "40", "Pay");
+        Installation install(grid);
+        test::RecordingPointer pointer;
+        test::RecordingMessages messages;
+        auto w = makeWindow(install);
+        w->legendController()->calculateBalance();
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("Error found within dollar column - lines 2, 5 and 7.")});
+        QCOMPARE(w->legendController()->balanceDisplay()->text(), QStringLiteral("$40.00"));
+    }
+
     void theFirstBalanceFollowsLoadingAfterADelay() {
         LegendGrid grid;
         grid.row(0) = makeRow("D", "03/01/2026", "100", "Salary");
@@ -345,11 +360,12 @@ private slots:
         Installation install{LegendGrid{}};
         test::RecordingPointer pointer;
         auto w = makeWindow(install);
-        // Activation sets the legend calendar back to today; let it happen before the clicks.
+        // Showing the window, activated already, reads nothing again: the files did not change.
         QSignalSpy reloaded(w.get(), &MainWindow::legendReloaded);
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        QTRY_VERIFY(!reloaded.isEmpty());
+        QCoreApplication::processEvents();
+        QVERIFY(reloaded.isEmpty());
         LegendCalendarPanel* panel = w->legendController()->calendarPanel();
         QCalendarWidget* calendar = panel->calendar();
         selectRow(*w, 2);

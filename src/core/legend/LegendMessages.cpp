@@ -1,0 +1,27 @@
+#include "core/legend/LegendMessages.h"
+
+#include <algorithm>
+
+namespace fernvale::legendmsg {
+
+LegendMessage dollarColumnError(const std::vector<std::size_t>& rows) {
+    std::string text = "Error found within dollar column - line";
+    if (rows.size() == 1) {
+        text += " " + std::to_string(rows.front() + 1) + ".";
+        return {MessageKind::Warning, text, PointerOffset{10, 30}};
+    }
+    text += "s ";
+    const std::size_t listed = std::min(rows.size(), kListedDollarColumnLines);
+    const std::size_t beyond = rows.size() - listed;
+    for (std::size_t i = 0; i < listed; ++i) {
+        if (i > 0)
+            text += (i + 1 == listed && beyond == 0) ? " and " : ", ";
+        text += std::to_string(rows[i] + 1);
+    }
+    if (beyond > 0)
+        text += " and " + std::to_string(beyond) + " more";
+    text += ".";
+    return {MessageKind::Warning, text, PointerOffset{10, 30}};
+}
+
+} // namespace fernvale::legendmsg
