@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,15 +81,20 @@ struct Fixture {
     QLineEdit* box(int k) const { return window->bandView()->box(static_cast<CheckFieldId>(k)); }
 };
 
-// Drags a box by (dx, dy) with the left button, as a user does.
-void drag(QLineEdit* box, QPoint by) {
+// Drags a box by (dx, dy), as a user does (with the left button unless told otherwise).
+void drag(QLineEdit* box, QPoint by, Qt::MouseButton button = Qt::LeftButton) {
     const QPoint grip(4, 4);
-    QTest::mousePress(box, Qt::LeftButton, {}, grip);
-    QMouseEvent move(QEvent::MouseMove, QPointF(grip + by), box->mapToGlobal(QPointF(grip + by)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
+    QTest::mousePress(box, button, {}, grip);
+    if (button == Qt::RightButton) {
+        // The press of the right button asks for a context menu too, as X11 does.
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, grip, box->mapToGlobal(grip));
+        QApplication::sendEvent(box, &menu);
+    }
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip + by), box->mapToGlobal(QPointF(grip + by)), Qt::NoButton, button,
+                     Qt::NoModifier);
     QApplication::sendEvent(box, &move);
     // The box has followed the pointer, which is at the grip again.
-    QTest::mouseRelease(box, Qt::LeftButton, {}, grip);
+    QTest::mouseRelease(box, button, {}, grip);
 }
 
 void click(QAbstractButton* button) {
@@ -198,6 +204,46 @@ private slots:
         QCOMPARE(f.boxPos(2), before[2] + QPoint(30 - 80, 300));
         QCOMPARE(f.boxPos(3), before[3] + QPoint(30, 0));
         QCOMPARE(f.window->bandView()->item(CheckFieldId::Payee)->pos(), f.boxPos(2));
+    }
+
+    void anyMouseButtonDragsABox_data() {
+        QTest::addColumn<int>("button");
+        QTest::newRow("right") << int(Qt::RightButton);
+        QTest::newRow("middle") << int(Qt::MiddleButton);
+    }
+    void anyMouseButtonDragsABox() {
+        QFETCH(int, button);
+        Fixture f;
+        f.window->openLayoutEditor();
+        const QPoint before = f.boxPos(3);
+        drag(f.box(3), QPoint(17, -9), Qt::MouseButton(button));
+        QCOMPARE(f.boxPos(3), before + QPoint(17, -9));
+        QCOMPARE(f.window->bandView()->item(CheckFieldId::NumericAmount)->pos(), f.boxPos(3));
+        QCOMPARE(QApplication::activePopupWidget(), nullptr); // no text menu opened
+        QCOMPARE(f.window->focusWidget(), f.box(3));
+    }
+
+    // The editor's texts show whole in the fonts this computer has.
+    void namesAndLabelsAreNotCut() {
+        Fixture f;
+        f.window->openLayoutEditor();
+        for (int k = 0; k < kCheckFieldCount; ++k) {
+            QLineEdit* box = f.box(k);
+            if (k == int(CheckFieldId::WrittenAmount) || box->text().isEmpty())
+                continue;
+            QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) + 4 <= box->width(), qPrintable(box->text()));
+        }
+        const PreferencesPanel* panel = f.window->preferencesPanel();
+        bool sawPatternLabel = false;
+        for (const QLabel* label : panel->findChildren<QLabel*>()) {
+            sawPatternLabel |= label->text() == QLatin1String("MD5 Signature Verification pattern:");
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                     qPrintable(label->text()));
+            QVERIFY2(label->geometry().right() < panel->width(), qPrintable(label->text()));
+        }
+        QVERIFY(sawPatternLabel);
+        QCOMPARE(panel->useVerificationBox()->text(), QStringLiteral("Use MD5 Check Verification"));
+        QVERIFY(panel->useVerificationBox()->geometry().right() < panel->width());
     }
 
     void nudgingMovesTheFocusedBoxOrAllOfThem() {

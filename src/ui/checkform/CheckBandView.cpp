@@ -37,6 +37,9 @@ const char* fieldName(CheckFieldId field) {
     return "";
 }
 
+// A line edit's own margins around its text, with a pixel to spare.
+constexpr int kBoxTextRoom = 6;
+
 // The box font of the layout editor.
 const FontSpec& boxFont(CheckFieldId field) {
     return field == CheckFieldId::Verification ? kVerificationFont : kFieldBoxFont;
@@ -137,6 +140,13 @@ void CheckBandView::showFieldNames() {
         fieldBox->setFont(layoutFont(boxFont(field)));
         fieldBox->setText(QString::fromLatin1(fieldName(field)));
         fieldBox->setCursorPosition(0);
+        // The name shows whole: Linux fonts run wider than the design's. Only the written
+        // amount's width is a setting (its length), so the others may grow.
+        if (field != CheckFieldId::WrittenAmount) {
+            const int needed = fieldBox->fontMetrics().horizontalAdvance(fieldBox->text()) + kBoxTextRoom;
+            if (fieldBox->width() < needed)
+                fieldBox->resize(needed, fieldBox->height());
+        }
         if (field != CheckFieldId::CheckNumber)
             fieldBox->show();
         TextItem& item = m_report.label(field);

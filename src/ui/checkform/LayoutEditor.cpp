@@ -221,6 +221,9 @@ bool LayoutEditor::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::MouseButtonDblClick:
         return true;
+    // Any button drags a box: the right one opens no text menu.
+    case QEvent::ContextMenu:
+        return true;
     default:
         return QObject::eventFilter(watched, event);
     }

@@ -23,6 +23,9 @@ namespace {
 
 using namespace CheckFormLook;
 
+// The room right of the panel's widest label.
+constexpr int kLabelMargin = 6;
+
 // The size box takes what the core's size rule takes: a larger number is refused and the box
 // keeps its text.
 class FontSizeValidator : public QValidator {
@@ -71,7 +74,7 @@ PreferencesPanel::PreferencesPanel(QWidget* parent) : QFrame(parent) {
     m_landscape = navyCheckBox(this, QStringLiteral("Print Landscape"), 11, 61);
     m_printCheckNo = navyCheckBox(this, QStringLiteral("Print Check No"), 11, 77);
     m_useSignature = navyCheckBox(this, QStringLiteral("Use Signature"), 11, 93);
-    m_useVerification = navyCheckBox(this, QStringLiteral("Use MD5 Check Verificaton"), 11, 110);
+    m_useVerification = navyCheckBox(this, QStringLiteral("Use MD5 Check Verification"), 11, 110);
     m_unabridged = navyCheckBox(this, QStringLiteral("Unabridged"), 29, 126);
     connect(m_printCheckNo, &QCheckBox::toggled, this, &PreferencesPanel::printCheckNoToggled);
     connect(m_useSignature, &QCheckBox::toggled, this, [this](bool on) {
@@ -144,6 +147,12 @@ PreferencesPanel::PreferencesPanel(QWidget* parent) : QFrame(parent) {
         QStringLiteral("Prints crosses at known distances from the paper's edges, to measure the offsets"));
     connect(m_calibration, &QPushButton::clicked, this, &PreferencesPanel::calibrationRequested);
     setFixedHeight(396);
+    // Linux fonts run wider than the panel's design font: the panel grows until its longest label
+    // shows whole.
+    int right = width();
+    for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        right = std::max(right, child->geometry().right() + 1 + kLabelMargin);
+    resize(right, height());
 
     showSettings(CheckFormSettings{});
     showPlacement(PrintPlacement{});

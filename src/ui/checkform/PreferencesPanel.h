@@ -19,7 +19,7 @@ namespace fernvale {
 // The layout editor's preferences panel: the written amount length slider with its number, the
 // option switches, the font picker with its sample, the size box and the verification pattern.
 // It holds the controls' part of the check form's settings; "Use Signature" ticks and locks
-// "Use MD5 Check Verificaton". What the switches show on the band is the window's to wire. Below
+// "Use MD5 Check Verification". What the switches show on the band is the window's to wire. Below
 // them, the print placement: the offsets in millimetres, the paper, the check's position on the
 // sheet and the calibration page.
 class PreferencesPanel : public QFrame {
