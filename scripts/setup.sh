@@ -2,7 +2,8 @@
 # Installs what Fernvale needs from Debian's packages. Quick when all is there.
 #   setup.sh        what building and running the program needs (scripts/run.sh)
 #   setup.sh test   that and what the tests need: test frameworks, a private CUPS server with a
-#                   PDF printer, a headless X server, the style checkers, the package tools
+#                   PDF printer, a headless X server with a window manager, the style checkers,
+#                   the package tools
 set -euo pipefail
 
 # Building and running: the compiler and build tools, Qt and the libraries the program links,
@@ -17,7 +18,7 @@ run_packages=(
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     cups cups-client cups-bsd printer-driver-cups-pdf
-    xvfb xauth xdotool poppler-utils imagemagick strace
+    xvfb xauth xdotool x11-utils openbox poppler-utils imagemagick strace
     clang-format clang-tidy
     desktop-file-utils appstream dpkg-dev file man-db
 )

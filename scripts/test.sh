@@ -17,7 +17,10 @@ if [ -x scripts/cups-test-server.sh ]; then
     fernvale_start_cups
     trap fernvale_stop_cups EXIT
 fi
-ctest --preset dev --parallel "$(nproc)"
+ctest --preset dev --parallel "$(nproc)" --label-exclude end_to_end
+# The end-to-end checks, one at a time, each on a private X server with the openbox window manager
+# (tests/ui/desktop_session.sh starts and stops them), where activation and focus are a desktop's.
+ctest --preset dev --label-regex end_to_end --output-on-failure
 
 # Without the windows: the core, the Qt adapters, fernvale-check and their tests build and pass on
 # their own, so the tool never comes to need the windows' library.

@@ -9,12 +9,20 @@
 
 namespace fernvale::test {
 
-// Types a payee into the main window's payee box and waits for the payee/memo split that follows
-// a tick later (the split always writes the memo box); false when it never came.
+// Types a payee over whatever the main window's payee box holds, as a user does (select all,
+// erase, type), and checks that the box then holds exactly it and the memo box its placeholder.
+// A payee with ";" is split a tick later; this waits for that. False when the box disagrees.
 inline bool enterPayee(MainWindow& window, const QString& payee) {
-    window.memoBox()->clear();
-    window.payeeBox()->setEditText(payee);
-    return QTest::qWaitFor([&window] { return !window.memoBox()->text().isEmpty(); });
+    QLineEdit* box = window.payeeBox()->lineEdit();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, payee);
+    // Inline completion may have offered a longer name after what was typed.
+    if (box->hasSelectedText())
+        QTest::keyClick(box, Qt::Key_Delete);
+    if (payee.contains(QLatin1Char(';')))
+        return QTest::qWaitFor([&] { return box->text() == payee.left(payee.indexOf(QLatin1Char(';'))); });
+    return box->text() == payee && window.memoBox()->text() == QLatin1String("Memo");
 }
 
 } // namespace fernvale::test

@@ -10,11 +10,15 @@
 #include "support/UiTestSupport.h"
 #include "ui/checkform/CheckBandView.h"
 #include "ui/checkform/CheckFormWindow.h"
+#include "ui/legend/LegendController.h"
 #include "ui/legend/LegendTableModel.h"
 #include "ui/legend/PayeeListWindow.h"
+#include "ui/widgets/Cp1252Input.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +28,7 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTextCursor>
+#include <QToolTip>
 #include <QtTest>
 #include <map>
 #include <memory>
@@ -212,12 +217,12 @@ private slots:
         QCOMPARE(w->dateBox()->text(), QStringLiteral("04/01/2026"));
     }
 
-    void activationFocusesTheLegendUnlessTheUserClickedElsewhere() {
+    void activationFocusesTheAmountUnlessTheUserClickedElsewhere() {
         Installation install;
         test::RecordingPointer pointer;
         auto w = makeWindow(install);
         w->activate();
-        QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->legendView()));
+        QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->amountBox()));
         QVERIFY(!pointer.moves.isEmpty());
         // The click that brought the window to the front keeps the focus where it landed.
         pointer.moves.clear();
@@ -439,10 +444,157 @@ private slots:
         emit w->payeeBox()->activated(0);
         QTRY_COMPARE(w->memoBox()->text(), QStringLiteral("Account 7"));
         QCOMPARE(w->payeeBox()->currentText(), QStringLiteral("Acme"));
-        // Typing afterwards (no ";") brings the placeholder back.
+        // The pick selects the payee; typing after it (no ";") brings the placeholder back.
+        QCOMPARE(w->payeeBox()->lineEdit()->selectedText(), QStringLiteral("Acme"));
+        w->payeeBox()->lineEdit()->end(false);
         QTest::keyClick(w->payeeBox()->lineEdit(), Qt::Key_X);
         QTRY_COMPARE(w->memoBox()->text(), QStringLiteral("Memo"));
         QCOMPARE(w->payeeBox()->currentText(), QStringLiteral("Acmex"));
+    }
+
+    // A pick from the list splits the whole entry: the name whole, even past the 40 characters a
+    // typed payee may have, and up to 100 characters of memo.
+    void aPickedEntryKeepsItsWholeNameAndMemo() {
+        const std::string longName(45, 'N');
+        Installation install;
+        install.folder.write("com.dat", "Electric Company;Account 55-1234-9876 March\r\n" + longName + ";Short\r\n");
+        auto w = makeWindow(install);
+        QComboBox* payee = w->payeeBox();
+        emit payee->activated(0);
+        QTRY_COMPARE(w->memoBox()->text(), QStringLiteral("Account 55-1234-9876 March"));
+        QCOMPARE(payee->currentText(), QStringLiteral("Electric Company"));
+        QCOMPARE(QString::fromStdString(w->currentEntry().memo), QStringLiteral("Account 55-1234-9876 March"));
+
+        emit payee->activated(1);
+        QTRY_COMPARE(w->memoBox()->text(), QStringLiteral("Short"));
+        QCOMPARE(payee->currentText(), QString::fromStdString(longName));
+
+        // A typed payee keeps to 40 characters.
+        payee->lineEdit()->selectAll();
+        QTest::keyClicks(payee->lineEdit(), QString(45, QLatin1Char('t')));
+        QCOMPARE(payee->currentText(), QString(40, QLatin1Char('t')));
+        QCOMPARE(w->memoBox()->text(), QStringLiteral("Memo"));
+    }
+
+    // Completion offers names only and accepting one with Enter picks its entry; a typed ";"
+    // moves on into the memo box.
+    void typedPayeesCompleteToNamesOnly() {
+        Installation install;
+        install.folder.write("com.dat", "Acme Power;Acct 12345\r\nBob's Garage\r\n");
+        auto w = makeWindow(install);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QLineEdit* payee = w->payeeBox()->lineEdit();
+        payee->setFocus();
+        payee->selectAll();
+        QTest::keyClicks(payee, QStringLiteral("ac"));
+        QCOMPARE(payee->text(), QStringLiteral("acme Power")); // the typed letters stay as typed
+        QCOMPARE(payee->selectedText(), QStringLiteral("me Power"));
+        QTest::keyClick(payee, Qt::Key_Return);
+        QTRY_COMPARE(w->memoBox()->text(), QStringLiteral("Acct 12345"));
+        QCOMPARE(payee->text(), QStringLiteral("Acme Power"));
+
+        payee->selectAll();
+        QTest::keyClicks(payee, QStringLiteral("Bo;"));
+        QTRY_VERIFY(w->memoBox()->hasFocus());
+        QCOMPARE(payee->text(), QStringLiteral("Bo"));
+        QVERIFY(w->memoBox()->text().isEmpty());
+        QTest::keyClicks(w->memoBox(), QStringLiteral("Tyres"));
+        QCOMPARE(w->memoBox()->text(), QStringLiteral("Tyres"));
+    }
+
+    // "0.00" is selected when the box takes the focus, so "25" replaces it; leaving shows "25.00".
+    void theAmountBoxSelectsOnFocusAndShowsTwoDecimalsOnLeaving() {
+        Installation install;
+        auto w = makeWindow(install);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QLineEdit* amount = w->amountBox();
+        w->memoBox()->setFocus();
+        QTest::mouseClick(amount, Qt::LeftButton, {}, QPoint(amount->width() - 4, amount->height() / 2));
+        QTRY_COMPARE(amount->selectedText(), QStringLiteral("0.00"));
+        QTest::keyClicks(amount, QStringLiteral("25"));
+        QCOMPARE(amount->text(), QStringLiteral("25"));
+        QTest::keyClick(amount, Qt::Key_Tab);
+        QCOMPARE(amount->text(), QStringLiteral("25.00"));
+    }
+
+    void printEmptiesTheBalanceDisplay() {
+        Installation install;
+        test::RecordingPointer pointer;
+        test::RecordingMessages messages;
+        auto w = makeWindow(install);
+        w->activate();
+        w->legendController()->calculateBalance();
+        QCOMPARE(w->legendController()->balanceDisplay()->text(), QStringLiteral("($25.00)"));
+        w->amountBox()->clear();
+        w->printCheck();
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("Invalid Check Amount")});
+        QVERIFY(w->legendController()->balanceDisplay()->text().isEmpty());
+        QCOMPARE(w->legendController()->balanceDisplay()->palette().color(QPalette::Window), QColor(231, 224, 173));
+    }
+
+    void legendRowsAreSixteenPixelsApart() {
+        Installation install;
+        auto w = makeWindow(install);
+        w->show();
+        QTableView* grid = w->legendView();
+        QCOMPARE(grid->rowHeight(0), 16);
+        QCOMPARE(grid->rowViewportPosition(5) - grid->rowViewportPosition(4), 16);
+    }
+
+    // What code page 1252 cannot hold is refused as typed, never saved as "?".
+    void charactersOutsideTheCodePageAreRefusedAsTyped() {
+        Installation install;
+        auto w = makeWindow(install);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        const auto typeText = [](QWidget* target, const QString& text) {
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, text, Qt::NoModifier);
+        };
+
+        QLineEdit* payee = w->payeeBox()->lineEdit();
+        payee->setFocus();
+        payee->selectAll();
+        QTest::keyClicks(payee, QStringLiteral("Caf"));
+        typeText(payee, QStringLiteral("\u03b1"));
+        QCOMPARE(QToolTip::text(), cp1252Hint());
+        typeText(payee, QStringLiteral("\u00e9"));
+        QCOMPARE(payee->text(), QStringLiteral("Caf\u00e9"));
+
+        // A legend cell's editor.
+        w->activate();
+        QTableView* grid = w->legendView();
+        const QModelIndex cell = w->legendModel()->index(2, int(LegendColumn::Transaction));
+        grid->setFocus();
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        auto* editor = grid->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(editor));
+        QTest::keyClicks(editor, QStringLiteral("Rent "));
+        typeText(editor, QStringLiteral("\u20ac")); // the euro sign has a byte
+        typeText(editor, QStringLiteral("\u0436")); // a Cyrillic letter has none
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(cell.data().toString(), QStringLiteral("Rent \u20ac")); // committed a tick later
+        QCOMPARE(w->legendModel()->grid().cell(2, LegendColumn::Transaction), std::string("Rent \x80"));
+
+        // The payee list's text area, typed and pasted.
+        PayeeListWindow* list = w->payeeListWindow();
+        list->reload();
+        list->show();
+        QPlainTextEdit* text = list->textArea();
+        text->setFocus();
+        text->moveCursor(QTextCursor::End);
+        QTest::keyClick(text, Qt::Key_Return);
+        QTest::keyClicks(text, QStringLiteral("Na"));
+        typeText(text, QStringLiteral("\u00efve \u4e2d"));
+        QApplication::clipboard()->setText(QStringLiteral("\U0001F600 Smile"));
+        text->paste();
+        QApplication::clipboard()->setText(QStringLiteral(" S\u00e3o"));
+        text->paste();
+        QCOMPARE(text->toPlainText(), QStringLiteral("Acme;Account 7\nBob's Garage\nNa S\u00e3o"));
+        list->hide();
     }
 
     void testFillSetsTheFourFields() {

@@ -115,14 +115,24 @@ private slots:
     void refusedPassphrasesWarnAndStoreNothing_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("left");
-        QTest::newRow("four") << QStringLiteral("abcd") << QStringLiteral("abcd");
-        QTest::newRow("one letter in blanks") << QStringLiteral("   x   ") << QStringLiteral("x");
-        QTest::newRow("blanks") << QStringLiteral("        ") << QString();
-        QTest::newRow("seventeen") << QStringLiteral("seventeen chars !") << QStringLiteral("seventeen chars !");
+        QTest::addColumn<QString>("message");
+        const QString length = QStringLiteral("Passphrase must be 5 to 16 characters and not all blanks.");
+        const QString characters = QString::fromLatin1(kPassphraseCharactersWarning);
+        QTest::newRow("four") << QStringLiteral("abcd") << QStringLiteral("abcd") << length;
+        QTest::newRow("one letter in blanks") << QStringLiteral("   x   ") << QStringLiteral("x") << length;
+        QTest::newRow("blanks") << QStringLiteral("        ") << QString() << length;
+        QTest::newRow("seventeen") << QStringLiteral("seventeen chars !") << QStringLiteral("seventeen chars !")
+                                   << length;
+        // Each would be stored as "?", and any five of them would give the same number.
+        QTest::newRow("greek") << QStringLiteral("\u03b1\u03b1\u03b1\u03b1\u03b1")
+                               << QStringLiteral("\u03b1\u03b1\u03b1\u03b1\u03b1") << characters;
+        QTest::newRow("one CJK among Latin")
+            << QStringLiteral("secret \u4e2d words") << QStringLiteral("secret \u4e2d words") << characters;
     }
     void refusedPassphrasesWarnAndStoreNothing() {
         QFETCH(QString, typed);
         QFETCH(QString, left);
+        QFETCH(QString, message);
         Installation install;
         MemoryStore store;
         test::RecordingPointer pointer;
@@ -132,8 +142,7 @@ private slots:
         PassphrasePanel* panel = w->passphrasePanel();
         panel->entryBox()->setText(typed);
         QTest::keyClick(panel->entryBox(), Qt::Key_Return);
-        QCOMPARE(messages.texts(),
-                 QStringList{QStringLiteral("Passphrase must be 5 to 16 characters and not all blanks.")});
+        QCOMPARE(messages.texts(), QStringList{message});
         QCOMPARE(messages.shown.first().first, Messages::Kind::Warning);
         QCOMPARE(pointer.moves.last(), QPoint(970, 575));
         QCOMPARE(panel->entryBox()->text(), left);

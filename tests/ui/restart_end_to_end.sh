@@ -46,22 +46,28 @@ export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/
 export XDG_RUNTIME_DIR="$work/home/run" && mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 
-# A display number of our own: servers of other sessions on this machine may hold the low ones
-# (and the abstract sockets behind them) without a lock file that we can see.
-for _ in $(seq 20); do
-    number=$((200 + RANDOM % 700))
-    [ -e "/tmp/.X$number-lock" ] && continue
-    Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
-    server=$!
-    export DISPLAY=":$number"
-    if wait_for xdotool getdisplaygeometry >/dev/null 2>&1 && ! ended "$server"; then
-        started+=("$server")
-        break
-    fi
-    kill "$server" 2>/dev/null || true
-    wait "$server" 2>/dev/null || true
+# The display of desktop_session.sh (with its window manager) when it runs this; otherwise a
+# display number of our own: servers of other sessions on this machine may hold the low ones (and
+# the abstract sockets behind them) without a lock file that we can see.
+if [ -n "${FERNVALE_DESKTOP_SESSION:-}" ]; then
+    export DISPLAY="$FERNVALE_DESKTOP_SESSION"
+else
     unset DISPLAY
-done
+    for _ in $(seq 20); do
+        number=$((200 + RANDOM % 700))
+        [ -e "/tmp/.X$number-lock" ] && continue
+        Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
+        server=$!
+        export DISPLAY=":$number"
+        if wait_for xdotool getdisplaygeometry >/dev/null 2>&1 && ! ended "$server"; then
+            started+=("$server")
+            break
+        fi
+        kill "$server" 2>/dev/null || true
+        wait "$server" 2>/dev/null || true
+        unset DISPLAY
+    done
+fi
 [ -n "${DISPLAY:-}" ] || fail "no X server"
 
 program="$work/inst/fernvale"
@@ -83,7 +89,7 @@ has_window() { [ -n "$(window_of "$1")" ]; }
 colour_at() {
     local w=$1 x=$2 y=$3 height
     height=$(xdotool getwindowgeometry --shell "$w" | sed -n 's/^HEIGHT=//p')
-    import -window root -crop "1x1+$x+$((height - 419 + y))" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n1
+    import -window "$w" -crop "1x1+$x+$((height - 419 + y))" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n1
 }
 # Waits until the window shows the colour at the point; remembers what it saw.
 seen=""

@@ -25,6 +25,7 @@
 #include "ui/signature/SignatureMakerWindow.h"
 #include "ui/upkeep/ConversionWindow.h"
 #include "ui/upkeep/PersistentPlacement.h"
+#include "ui/widgets/Cp1252Input.h"
 #include "ui/widgets/Messages.h"
 
 #include <QApplication>
@@ -32,9 +33,11 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -46,6 +49,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
+#include <algorithm>
 
 namespace fernvale {
 namespace {
@@ -77,6 +82,20 @@ LocalTime localTimeNow() {
     return LocalTime{now.date().year(), now.date().month(),  now.date().day(),
                      now.time().hour(), now.time().minute(), now.time().second()};
 }
+
+// The payee list as completion offers it: names only, never an entry's default memo after its
+// ";", so completing a typed name leaves nothing for the split to take apart.
+class PayeeNameModel : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        QVariant value = QIdentityProxyModel::data(index, role);
+        if (role != Qt::DisplayRole && role != Qt::EditRole)
+            return value;
+        const QString entry = value.toString();
+        return entry.left(entry.indexOf(QLatin1Char(';')));
+    }
+};
 
 QString damagedLegendMessage(const std::vector<std::string>& keptAs) {
     QStringList names;
@@ -121,8 +140,8 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     m_central->setFixedSize(868, 419);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    // The payee/memo split runs one tick after the payee text changes; the first tick, a
-    // second after start, puts the memo placeholder in place.
+    // The payee/memo split runs one tick after a pick from the payee list or a typed ";"; the
+    // first tick, a second after start, puts the memo placeholder in place.
     m_splitTimer = new QTimer(this);
     m_splitTimer->setSingleShot(true);
     connect(m_splitTimer, &QTimer::timeout, this, &MainWindow::splitPayeeMemo);
@@ -153,8 +172,7 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     };
     host.clearEntries = [this] {
         m_amount->clear();
-        const QSignalBlocker block(m_payee);
-        m_payee->setEditText(QString());
+        setPayeeText(QString());
         m_memo->clear();
     };
     host.restorePlaceholders = [this] { resetEntries(); };
@@ -211,8 +229,14 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { saveWindowSettings(); });
 
     // Sees the click that brings the window to the front, which may arrive just before or just
-    // after the activation it causes.
+    // after the activation it causes, and which of the program's windows was active last.
     qApp->installEventFilter(this);
+    // Leaving for another program, as opposed to closing one of the program's own windows or
+    // message boxes (which may leave it without the focus for a moment, but is gone by then).
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive && m_lastActiveWindow && m_lastActiveWindow->isVisible())
+            m_leftProgram = true;
+    });
 }
 
 MainWindow::~MainWindow() = default;
@@ -307,17 +331,38 @@ void MainWindow::buildEntryColumn() {
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*(%1\\d{0,2})?").arg(sep)), m_amount));
     m_amount->setMouseTracking(true);
     m_amount->installEventFilter(this);
+    m_amount->setFocusPolicy(Qt::StrongFocus);
 
     m_payee = new QComboBox(m_entryPanel);
     m_payee->setObjectName(QStringLiteral("payeeCombo"));
     m_payee->setEditable(true);
     m_payee->setInsertPolicy(QComboBox::NoInsert);
     m_payee->lineEdit()->setMaxLength(int(kMaxPayeeLength));
+    m_payee->setValidator(new Cp1252Validator(m_payee->lineEdit()));
     m_payee->setGeometry(7, 34, 162, 21);
-    connect(m_payee, &QComboBox::editTextChanged, this, [this] { m_splitTimer->start(1); });
-    connect(m_payee, &QComboBox::activated, this, [this] {
+    // Inline completion of names only; accepting one picks its entry, default memo and all.
+    auto* names = new PayeeNameModel(m_payee);
+    names->setSourceModel(m_payee->model());
+    auto* completer = new QCompleter(names, m_payee);
+    completer->setCompletionMode(QCompleter::InlineCompletion);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    m_payee->setCompleter(completer);
+    connect(m_payee->lineEdit(), &QLineEdit::textEdited, this, &MainWindow::payeeEdited);
+    // Enter on a name of the list (a completed one, say) picks that entry.
+    connect(m_payee->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        const QString typed = m_payee->currentText();
+        for (int row = 0; row < m_payee->count(); ++row) {
+            const QString entry = m_payee->itemText(row);
+            if (entry.left(entry.indexOf(QLatin1Char(';'))).compare(typed, Qt::CaseInsensitive) == 0) {
+                m_pickedPayee = row;
+                m_splitTimer->start(1);
+                return;
+            }
+        }
+    });
+    connect(m_payee, &QComboBox::activated, this, [this](int index) {
+        m_pickedPayee = index;
         m_splitTimer->start(1);
-        m_payee->lineEdit()->selectAll();
     });
 
     m_memo = new QLineEdit(m_entryPanel);
@@ -325,11 +370,13 @@ void MainWindow::buildEntryColumn() {
     m_memo->setGeometry(7, 61, 162, 21);
     m_memo->setMouseTracking(true);
     m_memo->installEventFilter(this);
+    m_memo->setValidator(new Cp1252Validator(m_memo));
 
     m_checkNumber = new QLineEdit(m_entryPanel);
     m_checkNumber->setObjectName(QStringLiteral("checkNumberEdit"));
     m_checkNumber->setGeometry(7, 88, 80, 21);
     m_checkNumber->installEventFilter(this);
+    m_checkNumber->setValidator(new Cp1252Validator(m_checkNumber));
 
     m_dateText = new QLineEdit(m_entryPanel);
     m_dateText->setObjectName(QStringLiteral("dateEdit"));
@@ -381,6 +428,8 @@ void MainWindow::buildLegendArea() {
     m_grid->setGeometry(4, 4, 648, 330);
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // The style's minimum (from its font) would hold the rows further apart than 16 pixels.
+    m_grid->verticalHeader()->setMinimumSectionSize(kLegendRowHeight);
     m_grid->verticalHeader()->setDefaultSectionSize(kLegendRowHeight);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->horizontalHeader()->setHighlightSections(false);
@@ -390,6 +439,7 @@ void MainWindow::buildLegendArea() {
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     m_grid->setWordWrap(false);
+    m_grid->setItemDelegate(new Cp1252ItemDelegate(m_grid));
     connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex& index) {
         if (index.column() == int(LegendColumn::Mark)) {
             m_legend->toggleMark(index.row());
@@ -427,27 +477,61 @@ void MainWindow::reloadPayeeBox(const std::vector<std::string>& entries) {
     m_payee->clear();
     for (const auto& entry : entries)
         m_payee->addItem(toQt(entry));
-    m_payee->setEditText(QString::fromLatin1(Placeholder::Payee));
+    setPayeeText(QString::fromLatin1(Placeholder::Payee));
     m_memo->setText(QString::fromLatin1(Placeholder::Memo));
 }
 
 void MainWindow::resetEntries() {
-    {
-        const QSignalBlocker block(m_payee);
-        m_payee->setEditText(QString::fromLatin1(Placeholder::Payee));
-    }
+    setPayeeText(QString::fromLatin1(Placeholder::Payee));
     m_memo->setText(QString::fromLatin1(Placeholder::Memo));
     m_checkNumber->setText(QString::fromLatin1(Placeholder::CheckNumber));
 }
 
+void MainWindow::setPayeeText(const QString& text) {
+    QLineEdit* box = m_payee->lineEdit();
+    box->setMaxLength(std::max(int(kMaxPayeeLength), int(text.size())));
+    // Setting the payee text here is no change of the user's, so it starts no split.
+    const QSignalBlocker block(m_payee);
+    m_payee->setEditText(text);
+}
+
+void MainWindow::payeeEdited(const QString& text) {
+    // A long name picked from the list is kept whole; what the user types keeps to the limit.
+    if (text.size() <= int(kMaxPayeeLength))
+        m_payee->lineEdit()->setMaxLength(int(kMaxPayeeLength));
+    m_pickedPayee.reset();
+    if (text.contains(QLatin1Char(';')))
+        m_splitTimer->start(1);
+    else
+        m_memo->setText(QString::fromLatin1(Placeholder::Memo));
+}
+
 void MainWindow::splitPayeeMemo() {
-    const PayeeMemo split = fernvale::splitPayeeMemo(fromQt(m_payee->currentText()));
-    // Setting the payee text here is no change of the user's, so it starts no second split.
-    if (split.payee != fromQt(m_payee->currentText())) {
-        const QSignalBlocker block(m_payee);
-        m_payee->setEditText(toQt(split.payee));
+    if (m_pickedPayee) {
+        // The whole list entry, not the box's text, which the typed payee's limit may have cut.
+        const int row = *m_pickedPayee;
+        m_pickedPayee.reset();
+        if (row < 0 || row >= m_payee->count())
+            return;
+        const PayeeMemo split = fernvale::splitPayeeMemo(fromQt(m_payee->itemText(row)));
+        setPayeeText(toQt(split.payee));
+        m_memo->setText(toQt(split.memo));
+        m_payee->lineEdit()->selectAll();
+        return;
     }
+    const QString typed = m_payee->currentText();
+    if (!typed.contains(QLatin1Char(';'))) {
+        m_memo->setText(QString::fromLatin1(Placeholder::Memo));
+        return;
+    }
+    const PayeeMemo split = fernvale::splitPayeeMemo(fromQt(typed));
+    setPayeeText(toQt(split.payee));
     m_memo->setText(toQt(split.memo));
+    // What follows the typed ";" is the memo: the keys after it go on into the memo box.
+    if (m_payee->lineEdit()->hasFocus()) {
+        m_memo->setFocus(Qt::OtherFocusReason);
+        m_memo->end(false);
+    }
 }
 
 void MainWindow::writeDateBox() {
@@ -460,6 +544,7 @@ CheckEntry MainWindow::currentEntry() const {
 }
 
 void MainWindow::printCheck() {
+    m_legendController->clearBalanceDisplay();
     const CheckEntry entry = currentEntry();
     const PassphraseSource passphrase = [this]() -> std::optional<std::string> {
         // Read afresh at every Print; a damaged record prints no number rather than a wrong one.
@@ -535,10 +620,7 @@ void MainWindow::storeNumberInSequence(bool on) {
 
 void MainWindow::testFill() {
     m_amount->setText(QStringLiteral("1.00"));
-    {
-        const QSignalBlocker block(m_payee);
-        m_payee->setEditText(QStringLiteral("Test company"));
-    }
+    setPayeeText(QStringLiteral("Test company"));
     m_memo->setText(QStringLiteral("Test memo"));
     m_checkNumber->setText(QStringLiteral("123"));
     m_calendar->setFocus();
@@ -552,6 +634,7 @@ Status MainWindow::saveLegend() {
     auto status = saveGrid(m_context.folder, m_legend->grid());
     if (status)
         m_legendDirty = false;
+    m_legendStamp = stampLegendFiles(m_context.folder);
     return status;
 }
 
@@ -565,6 +648,7 @@ void MainWindow::reloadLegend() {
     // legend into the grid itself would.
     LegendGrid grid = m_legend->grid();
     const auto opened = openLegend(m_context.folder, grid, localTimeNow()); // unchanged on failure
+    m_legendStamp = stampLegendFiles(m_context.folder);
     if (!opened)
         return;
     m_legend->replaceGrid(std::move(grid));
@@ -600,18 +684,18 @@ void MainWindow::activate() {
         m_activating = false;
         return;
     }
-    // The legend gets the keyboard focus with no line highlighted, unless the user's own click
-    // (the one that brought the window to the front) has already put the focus somewhere.
+    // The amount box gets the keyboard focus, so typed digits go into it, unless the user's own
+    // click (the one that brought the window to the front) has already put the focus somewhere.
+    // The pointer goes over the legend, which shows no line highlighted.
     if (m_offeredCheckNumber) {
         // Coming back from a printed check, the offered number keeps the focus, selected.
         m_offeredCheckNumber = false;
         m_checkNumber->setFocus();
         m_checkNumber->selectAll();
     } else if (!(m_lastClick.isValid() && m_lastClick.elapsed() < kActivatingClickMs)) {
-        m_amount->setFocus();
+        m_amount->setFocus(Qt::ActiveWindowFocusReason);
         const QRect frame = frameGeometry();
         DesktopPointer::instance().moveTo(frame.topLeft() + QPoint(242, 85));
-        m_grid->setFocus();
     }
     if (!m_firstActivationDone) {
         m_calendar->setSelectedDate(toQDate(m_context.today()));
@@ -637,10 +721,17 @@ Status MainWindow::saveReturnAddress() {
 
 void MainWindow::toggleStayOnTop() {
     m_stayOnTop = !m_stayOnTop;
-    const bool visible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, m_stayOnTop);
-    if (visible)
-        show(); // changing a window flag hides the window
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, m_stayOnTop);
+    if (QWindow* native = windowHandle()) {
+        // The native window takes the flag as it is: setting it on the widget would destroy and
+        // re-create the window, and the window manager would map and activate it afresh, which
+        // counts as a return to the window and switches the mode back.
+        overrideWindowFlags(flags);
+        native->setFlags(flags);
+    } else {
+        setWindowFlags(flags);
+    }
     m_noTop->setText(m_stayOnTop ? QStringLiteral("OnTop") : QStringLiteral("NoTop"));
 }
 
@@ -650,8 +741,28 @@ void MainWindow::queueActivation() {
     m_activationQueued = true;
     QTimer::singleShot(0, this, [this] {
         m_activationQueued = false;
-        activate();
+        windowActivated();
     });
+}
+
+void MainWindow::windowActivated() {
+    if (!m_firstActivationDone || m_leftProgram) {
+        m_leftProgram = false;
+        activate();
+        return;
+    }
+    if (m_offeredCheckNumber) {
+        // Back from the printed check: the offered number keeps the focus, selected.
+        m_offeredCheckNumber = false;
+        m_checkNumber->setFocus();
+        m_checkNumber->selectAll();
+    }
+    reloadLegendIfChanged();
+}
+
+void MainWindow::reloadLegendIfChanged() {
+    if (stampLegendFiles(m_context.folder) != m_legendStamp)
+        reloadLegend();
 }
 
 bool MainWindow::event(QEvent* event) {
@@ -671,6 +782,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this)
         m_lastClick.start();
+    if (event->type() == QEvent::WindowActivate && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow())
+        m_lastActiveWindow = static_cast<QWidget*>(watched);
+    if (watched == m_amount && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        amountFocusChanged(event->type() == QEvent::FocusIn, static_cast<QFocusEvent*>(event)->reason());
     switch (event->type()) {
     case QEvent::MouseMove:
         // Leaving the grid for the window's own surfaces takes the highlight off the legend.
@@ -692,6 +808,23 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::amountFocusChanged(bool focusIn, Qt::FocusReason reason) {
+    // A menu or tooltip popping up takes the focus for a moment; that is neither.
+    if (reason == Qt::PopupFocusReason)
+        return;
+    if (focusIn) {
+        // After the click that gave the focus has placed the cursor: the whole amount is
+        // selected, so typed digits replace "0.00" rather than landing inside it.
+        QTimer::singleShot(0, m_amount, [this] {
+            if (m_amount->hasFocus())
+                m_amount->selectAll();
+        });
+        return;
+    }
+    if (const auto shown = formatAmountBoxText(fromQt(m_amount->text()), m_context.locale.decimalSeparator))
+        m_amount->setText(toQt(*shown));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "core/check/CheckComposer.h"
 #include "core/check/Verification.h"
+#include "core/legend/LegendFiles.h"
 #include "core/legend/LegendGrid.h"
 #include "core/platform/LocaleFormat.h"
 #include "core/platform/MachineIdentity.h"
@@ -13,6 +14,7 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QPointer>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -115,7 +117,8 @@ public slots:
     void printCheck();
     // Ctrl+T: amount 1.00, payee "Test company", memo "Test memo", check number "123".
     void testFill();
-    // The activation sequence (also run whenever the window becomes active).
+    // The activation sequence: at the start and whenever the user comes back to the window from
+    // another program.
     void activate();
     // Puts the placeholders back into the payee, memo and check number boxes.
     void resetEntries();
@@ -143,7 +146,12 @@ private:
     void buildPassphrasePanel();
     void runCreationSequence();
     void reloadPayeeBox(const std::vector<std::string>& entries);
+    // The payee/memo split, a tick after a pick from the list or a typed ";".
     void splitPayeeMemo();
+    void payeeEdited(const QString& text);
+    // The typed payee's limit; a longer name picked from the list is kept whole.
+    void setPayeeText(const QString& text);
+    void amountFocusChanged(bool focusIn, Qt::FocusReason reason);
     void writeDateBox();
     void reloadLegend();
     // After a printed check: the next number in sequence, selected so that typing replaces it.
@@ -162,6 +170,11 @@ private:
     void restoreWindowSettings();
     // After a take-over: ends the run without the closing steps that would write the legend.
     void endAfterTakeOver();
+    // The window became active: the whole activation after a start or a return from another
+    // program; after one of Fernvale's own windows or message boxes only a legend whose files
+    // changed meanwhile is read again.
+    void windowActivated();
+    void reloadLegendIfChanged();
     // Before a legend message the window stops staying on top of other windows.
     void stopStayingOnTop() {
         if (m_stayOnTop)
@@ -179,6 +192,12 @@ private:
     bool m_filesTakenOver = false;
     bool m_offeredCheckNumber = false; // the next activation gives the check number box the focus
     QElapsedTimer m_lastClick;         // the last mouse press in this window
+    // Set when the program lost the focus to another program (not because one of its own windows
+    // closed); the next activation is then a return from that program.
+    bool m_leftProgram = false;
+    QPointer<QWidget> m_lastActiveWindow; // the last of the program's windows to be active
+    LegendFilesStamp m_legendStamp;       // the legend files as last read or written
+    std::optional<int> m_pickedPayee;     // the list entry picked, until its split
 
     QWidget* m_central = nullptr;
     QWidget* m_entryPanel = nullptr;

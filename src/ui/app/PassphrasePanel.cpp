@@ -2,6 +2,7 @@
 
 #include "core/check/Verification.h"
 #include "core/store/Base32.h"
+#include "core/text/Cp1252.h"
 #include "qt/platform/QtText.h"
 #include "ui/widgets/Messages.h"
 
@@ -73,6 +74,12 @@ void PassphrasePanel::placeControls(int windowWidth) {
 }
 
 void PassphrasePanel::accept() {
+    // The passphrase is kept, and hashed, as code page 1252 bytes: a character without such a byte
+    // would be stored as "?", and every passphrase of such characters would give one number.
+    if (!fitsCp1252(m_entry->text().toStdString())) {
+        Messages::warning(this, QString::fromLatin1(kPassphraseCharactersWarning), kWarningOffset);
+        return;
+    }
     const std::string trimmed = trimPassphraseText(fromQt(m_entry->text()));
     m_entry->setText(toQt(trimmed));
     auto passphrase = trimPassphrase(trimmed);

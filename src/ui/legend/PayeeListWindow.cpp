@@ -3,6 +3,7 @@
 #include "core/legend/PayeeList.h"
 #include "qt/platform/QtText.h"
 #include "ui/platform/DesktopPointer.h"
+#include "ui/widgets/Cp1252Input.h"
 #include "ui/widgets/Messages.h"
 
 #include <QPlainTextEdit>
@@ -17,7 +18,7 @@ PayeeListWindow::PayeeListWindow(std::filesystem::path folder, QWidget* parent)
     setWindowTitle(QStringLiteral("Add Company"));
     setModal(true);
     setFixedSize(360, 300);
-    m_text = new QPlainTextEdit(this);
+    m_text = new Cp1252TextEdit(this);
     m_text->setObjectName(QStringLiteral("payeeListText"));
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

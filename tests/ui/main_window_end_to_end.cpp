@@ -1,0 +1,249 @@
+// The main window on a real X display under a window manager (openbox), where activation, focus
+// and the stay-on-top state behave as on a desktop. desktop_session.sh starts the display and the
+// window manager; message boxes are real ones, answered as a user would.
+#include "core/legend/LegendFiles.h"
+#include "support/LegendRows.h"
+#include "support/ScratchInstallation.h"
+#include "ui/app/MainWindow.h"
+#include "ui/legend/LegendController.h"
+#include "ui/legend/LegendTableModel.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+using namespace fernvale;
+
+namespace {
+
+using Installation = test::ScratchInstallation;
+
+std::unique_ptr<MainWindow> makeWindow(const Installation& install) {
+    MainWindowContext context;
+    context.folder = install.folder.path();
+    context.today = [] { return Date{2026, 3, 7}; };
+    context.storedPassphrase = [] { return std::optional<std::string>("secret words"); };
+    context.findFont = [](const std::string& name) { return std::optional<std::string>(name); };
+    context.systemWideHotKey = false;
+    return std::make_unique<MainWindow>(std::move(context));
+}
+
+// Every message box that opens, with its text; each is answered with OK a moment after it shows,
+// through the keyboard of the box itself, once the window manager has given it the focus.
+class MessageBoxWatcher : public QObject {
+public:
+    MessageBoxWatcher() { qApp->installEventFilter(this); }
+    ~MessageBoxWatcher() override { qApp->removeEventFilter(this); }
+
+    QStringList texts;
+    // Runs while a box is open, before it is answered.
+    std::function<void()> whileOpen;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (box && event->type() == QEvent::Show) {
+            texts << box->text();
+            QTimer::singleShot(300, box, [this, box] {
+                if (whileOpen)
+                    whileOpen();
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The window manager's state atoms of a window (_NET_WM_STATE), as xprop reads them.
+QString windowManagerState(QWidget* window) {
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("_NET_WM_STATE")});
+    if (!xprop.waitForFinished(5000))
+        return QStringLiteral("xprop did not answer");
+    return QString::fromLocal8Bit(xprop.readAllStandardOutput());
+}
+
+bool runs(const QString& program, const QStringList& arguments) {
+    return QProcess::execute(program, arguments) == 0;
+}
+
+// A window of another program, which takes the focus away from Fernvale.
+class OtherProgram {
+public:
+    OtherProgram() {
+        m_process.start(QStringLiteral("xmessage"),
+                        {QStringLiteral("-title"), QStringLiteral("otherProgram"), QStringLiteral("Another program")});
+    }
+    ~OtherProgram() {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    bool activate() {
+        return runs(QStringLiteral("xdotool"),
+                    {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
+                     QStringLiteral("^otherProgram$"), QStringLiteral("windowactivate"), QStringLiteral("--sync")});
+    }
+
+private:
+    QProcess m_process;
+};
+
+// Gives the window the focus through the window manager, as a click on it from another program.
+bool activateThroughWindowManager(QWidget* window) {
+    return runs(QStringLiteral("xdotool"),
+                {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())});
+}
+
+LegendGrid legendWithUnreadableAmounts() {
+    LegendGrid grid;
+    grid.row(0) = test::makeRow("D", "03/01/2026", "100.00", "Pay");
+    grid.row(2) = test::makeRow("1001", "03/02/2026", "abc", "Typo");
+    grid.row(5) = test::makeRow("1002", "03/03/2026", "1,250.00", "Rent");
+    return grid;
+}
+
+} // namespace
+
+class MainWindowEndToEnd : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        // A window manager owns the display (openbox sets its check window on the root).
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        QVERIFY(xprop.waitForFinished(5000));
+        QVERIFY2(xprop.readAllStandardOutput().contains("window id"), "no window manager runs on this display");
+    }
+
+    // Answering the balance warning brings the main window back, which must not reload the legend
+    // and warn again: one warning, listing both lines, and then quiet.
+    void aBalanceWarningComesOnceAndStaysAnswered() {
+        Installation install(legendWithUnreadableAmounts());
+        MessageBoxWatcher boxes;
+        auto w = makeWindow(install);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(!boxes.texts.isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow(), 5000);
+        // Long enough for several rounds of reload, 250 ms delay and warning.
+        QTest::qWait(3000);
+        QCOMPARE(boxes.texts, QStringList{QStringLiteral("Error found within dollar column - lines 3 and 6.")});
+        QCOMPARE(w->legendController()->balanceDisplay()->text(), QStringLiteral("$100.00"));
+    }
+
+    // A real return from another program still reloads the legend and recalculates.
+    void comingBackFromAnotherProgramReloadsTheLegend() {
+        Installation install(legendWithUnreadableAmounts());
+        MessageBoxWatcher boxes;
+        auto w = makeWindow(install);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow(), 5000);
+
+        // Meanwhile another program mends the legend's files.
+        LegendGrid mended = legendWithUnreadableAmounts();
+        mended.setCell(2, LegendColumn::Amount, "-10.00");
+        mended.setCell(5, LegendColumn::Amount, "-1250.00");
+        QVERIFY(saveGrid(install.path(), mended));
+        OtherProgram other;
+        QVERIFY(other.activate());
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == nullptr, 5000);
+        QVERIFY(activateThroughWindowManager(w.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(w->legendModel()->index(5, 2).data().toString(), QStringLiteral("-1250.00"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->legendController()->balanceDisplay()->text(), QStringLiteral("($1,160.00)"), 5000);
+        QCOMPARE(boxes.texts.size(), 1);
+    }
+
+    // A save by another program while one of Fernvale's own boxes is open is read when the box
+    // is answered; unchanged files are not.
+    void changedFilesAreReadBackAfterAnOwnMessageBox() {
+        Installation install(legendWithUnreadableAmounts());
+        MessageBoxWatcher boxes;
+        LegendGrid mended = legendWithUnreadableAmounts();
+        mended.setCell(2, LegendColumn::Amount, "-10.00");
+        mended.setCell(5, LegendColumn::Amount, "-50.00");
+        boxes.whileOpen = [&] { QVERIFY(saveGrid(install.path(), mended)); };
+        auto w = makeWindow(install);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(w->legendController()->balanceDisplay()->text(), QStringLiteral("$40.00"), 5000);
+        QCOMPARE(boxes.texts.size(), 1);
+        QCOMPARE(w->legendModel()->index(2, 2).data().toString(), QStringLiteral("-10.00"));
+    }
+
+    // Typing over the payee with inline completion keeps exactly what was typed; a real pick from
+    // the list splits off the whole memo.
+    void typingAPayeeKeepsWhatWasTyped() {
+        Installation install(LegendGrid{}, "Acme Power;Acct 12345\r\nElectric Company;Account 55-1234-9876 March\r\n");
+        auto w = makeWindow(install);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QLineEdit* payee = w->payeeBox()->lineEdit();
+        QTest::mouseClick(payee, Qt::LeftButton);
+        QTRY_VERIFY(payee->hasFocus());
+        payee->selectAll();
+        // A person's pace: the box's timers tick between the keys.
+        QTest::keyClicks(payee, QStringLiteral("Acme Hardware"), Qt::NoModifier, 30);
+        QTRY_COMPARE(payee->text(), QStringLiteral("Acme Hardware"));
+        QTest::qWait(100);
+        QCOMPARE(payee->text(), QStringLiteral("Acme Hardware"));
+        QCOMPARE(w->memoBox()->text(), QStringLiteral("Memo"));
+        QCOMPARE(QString::fromStdString(w->currentEntry().payee), QStringLiteral("Acme Hardware"));
+
+        // A typed ";" starts the memo: the keys after it go into the memo box.
+        QTest::keyClick(payee, ';');
+        QTRY_VERIFY(w->memoBox()->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Light bulbs"), Qt::NoModifier, 30);
+        QCOMPARE(w->memoBox()->text(), QStringLiteral("Light bulbs"));
+        QCOMPARE(payee->text(), QStringLiteral("Acme Hardware"));
+
+        // A pick from the list.
+        QComboBox* box = w->payeeBox();
+        box->showPopup();
+        QAbstractItemView* list = box->view();
+        QTRY_VERIFY(list->isVisible());
+        const QRect row = list->visualRect(list->model()->index(1, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        QTRY_COMPARE(w->memoBox()->text(), QStringLiteral("Account 55-1234-9876 March"));
+        QCOMPARE(payee->text(), QStringLiteral("Electric Company"));
+    }
+
+    // "NoTop" puts the window above the others and keeps it there: the switch is no activation.
+    void stayOnTopSwitchesUnderTheWindowManager() {
+        Installation install;
+        auto w = makeWindow(install);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(!windowManagerState(w.get()).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+
+        w->stayOnTopAction()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(windowManagerState(w.get()).contains(QStringLiteral("_NET_WM_STATE_ABOVE")), 5000);
+        // Whatever the switch set off has run by now.
+        QTest::qWait(1000);
+        QCOMPARE(w->stayOnTopAction()->text(), QStringLiteral("OnTop"));
+        QVERIFY(windowManagerState(w.get()).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+        QVERIFY(w->isVisible());
+
+        w->stayOnTopAction()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!windowManagerState(w.get()).contains(QStringLiteral("_NET_WM_STATE_ABOVE")), 5000);
+        QTest::qWait(1000);
+        QCOMPARE(w->stayOnTopAction()->text(), QStringLiteral("NoTop"));
+        QVERIFY(!windowManagerState(w.get()).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+    }
+};
+
+QTEST_MAIN(MainWindowEndToEnd)
+#include "main_window_end_to_end.moc"
