@@ -219,9 +219,8 @@ bool LayoutEditor::eventFilter(QObject* watched, QEvent* event) {
             m_view.moveBoxes(box->pos() - m_dragStart[static_cast<std::size_t>(*field)], field);
         return true;
     }
-    case QEvent::MouseButtonDblClick:
-        return true;
     // Any button drags a box: the right one opens no text menu.
+    case QEvent::MouseButtonDblClick:
     case QEvent::ContextMenu:
         return true;
     default:
