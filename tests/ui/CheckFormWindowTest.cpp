@@ -448,7 +448,7 @@ private slots:
 
         QCOMPARE(dialogs, 1);
         QVERIFY(f.committed);
-        QCOMPARE(f.committed->row(1).cells,
+        QCOMPARE(f.committed->row(1).cells(),
                  (std::array<std::string, 5>{"1001", "03/07/2026", "-1234.50", "Acme Supplies   : Rent", ""}));
         QCOMPARE(f.cleared, 1);
         QCOMPARE(f.placeholders, 1);

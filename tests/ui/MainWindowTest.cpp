@@ -154,7 +154,8 @@ private slots:
         w->close();
         LegendGrid onDisk;
         QVERIFY(loadGrid(install.folder.path(), onDisk));
-        QCOMPARE(QString::fromStdString(onDisk.cell(0, LegendColumn::Transaction)), QStringLiteral("typed"));
+        QCOMPARE(QString::fromStdString(std::string(onDisk.cell(0, LegendColumn::Transaction))),
+                 QStringLiteral("typed"));
     }
 
     void missingLegendFilesGiveALegendThatSaves() {
@@ -171,7 +172,8 @@ private slots:
         w->close();
         LegendGrid onDisk;
         QVERIFY(loadGrid(install.folder.path(), onDisk));
-        QCOMPARE(QString::fromStdString(onDisk.cell(0, LegendColumn::Transaction)), QStringLiteral("typed"));
+        QCOMPARE(QString::fromStdString(std::string(onDisk.cell(0, LegendColumn::Transaction))),
+                 QStringLiteral("typed"));
     }
 
     void unreadableLegendFilesAreNeverSavedOver() {
@@ -245,7 +247,8 @@ private slots:
         QCOMPARE(w->legendModel()->index(3, 3).data().toString(), QStringLiteral("typed by hand"));
         LegendGrid onDisk;
         QVERIFY(loadGrid(install.folder.path(), onDisk));
-        QCOMPARE(QString::fromStdString(onDisk.cell(3, LegendColumn::Transaction)), QStringLiteral("typed by hand"));
+        QCOMPARE(QString::fromStdString(std::string(onDisk.cell(3, LegendColumn::Transaction))),
+                 QStringLiteral("typed by hand"));
     }
 
     void closingWritesTheLegendFiles() {
@@ -260,7 +263,7 @@ private slots:
         QCOMPARE(install.folder.read("sgridc.dat"), std::string("5\r\n21\r\n"));
         LegendGrid onDisk;
         QVERIFY(loadGrid(install.folder.path(), onDisk));
-        QCOMPARE(QString::fromStdString(onDisk.cell(0, LegendColumn::Mark)), QStringLiteral("X"));
+        QCOMPARE(QString::fromStdString(std::string(onDisk.cell(0, LegendColumn::Mark))), QStringLiteral("X"));
     }
 
     void printRefusesInvalidEntries_data() {

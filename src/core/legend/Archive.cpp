@@ -18,8 +18,10 @@ std::string rightAligned(std::string_view text, std::size_t width) {
 }
 
 std::string formatArchiveLine(const LegendRow& row) {
-    return rightAligned(row[LegendColumn::Number], 4) + "  " + rightAligned(row[LegendColumn::Date], 10) + "  " +
-           rightAligned(row[LegendColumn::Amount], 9) + "  " + row[LegendColumn::Transaction];
+    std::string line = rightAligned(row[LegendColumn::Number], 4) + "  " + rightAligned(row[LegendColumn::Date], 10) +
+                       "  " + rightAligned(row[LegendColumn::Amount], 9) + "  ";
+    line += row[LegendColumn::Transaction];
+    return line;
 }
 
 Result<std::vector<std::string>> loadArchive(const std::filesystem::path& folder) {
@@ -54,7 +56,7 @@ Result<std::size_t> archiveMarkedRows(const std::filesystem::path& folder, Legen
     for (std::size_t r = 0; r < updated.rowCount(); ++r) {
         LegendRow& row = updated.row(r);
         if (row.isBlank()) {
-            row[LegendColumn::Mark].clear();
+            row.set(LegendColumn::Mark, {});
         } else if (row[LegendColumn::Mark] == "X") {
             archive->push_back(formatArchiveLine(row));
             row = LegendRow{};

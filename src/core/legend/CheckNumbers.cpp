@@ -91,7 +91,7 @@ std::optional<CheckNumberUse> findCheckNumberUse(std::string_view number, const 
         [&](const CheckNumber& used, const LegendRow& row, EntrySource source, std::size_t position) {
             if (used.value != wanted->value)
                 return true;
-            const std::string& description = row[LegendColumn::Transaction];
+            const std::string_view description = row[LegendColumn::Transaction];
             const auto voided = parseVoidedTransaction(description);
             const std::string_view unvoided =
                 voided ? std::string_view(voided->description) : std::string_view(description);

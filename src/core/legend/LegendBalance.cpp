@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,38 @@ private:
     long m_lowExponent{0};
 };
 
+// The amount in cents when the text is an amount as a person or Fernvale writes one: optional
+// blanks, an optional sign, whole digits, the separator and one or two decimals, optional
+// blanks. Such an amount is whole cents, so the balance adds it as an integer instead of through
+// ExactDecimal; anything else (and an amount past kMaxLegendAmountCents) gives nothing here and
+// takes the general way.
+std::optional<std::int64_t> readPlainCents(std::string_view text, char separator) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    std::int64_t cents = 0;
+    const std::size_t wholeStart = i;
+    for (; i < n && isDigit(text[i]) && i - wholeStart < 13; ++i)
+        cents = cents * 10 + (text[i] - '0');
+    if (i == wholeStart || i >= n || text[i] != separator)
+        return std::nullopt;
+    ++i;
+    if (i >= n || !isDigit(text[i]))
+        return std::nullopt;
+    cents = cents * 100 + (text[i++] - '0') * 10;
+    if (i < n && isDigit(text[i]))
+        cents += text[i++] - '0';
+    while (i < n && text[i] == ' ')
+        ++i;
+    if (i != n || cents > kMaxLegendAmountCents)
+        return std::nullopt;
+    return negative ? -cents : cents;
+}
+
 // positive - negative, rounded to the cent half away from zero. Both magnitudes are at most
 // the guarded bound of calculateBalance, so the cents fit.
 Cents roundedDifference(const ExactDecimal& positive, const ExactDecimal& negative) {
@@ -223,9 +256,9 @@ Result<Cents> readLegendAmount(std::string_view text, const LocaleFormat& locale
 }
 
 bool isEntryError(const LegendRow& row) {
-    const std::string& kind = row[LegendColumn::Number];
-    const std::string& amount = row[LegendColumn::Amount];
-    const bool hasMinus = amount.find('-') != std::string::npos;
+    const std::string_view kind = row[LegendColumn::Number];
+    const std::string_view amount = row[LegendColumn::Amount];
+    const bool hasMinus = amount.find('-') != std::string_view::npos;
     if (kind == "D")
         return hasMinus || amount.empty();
     if (kind == "W" || kind == "B")
@@ -251,8 +284,20 @@ BalanceResult calculateBalance(LegendGrid& grid, const LocaleFormat& locale) {
     // Sum of the amounts' sizes in cents (each plus one for its rounding), which bounds the
     // exact sum; a row that would take it past 64 bits is not added.
     std::int64_t bound = 0;
+    // The plain amounts' cents (both below bound, so they fit), added to the exact sums at the end.
+    std::int64_t plainCredits = 0;
+    std::int64_t plainDebits = 0;
     for (std::size_t r = 0; r < grid.rowCount(); ++r) {
-        std::string& amount = grid.row(r)[LegendColumn::Amount];
+        const std::string_view amount = grid.cell(r, LegendColumn::Amount);
+        if (const auto cents = readPlainCents(amount, locale.decimalSeparator)) {
+            const std::int64_t size = (*cents < 0 ? -*cents : *cents) + 1;
+            if (__builtin_add_overflow(bound, size, &bound)) {
+                result.unreadableRows.push_back(r);
+                continue;
+            }
+            (*cents < 0 ? plainDebits : plainCredits) += *cents < 0 ? -*cents : *cents;
+            continue;
+        }
         const auto number = parseLegendNumber(amount, locale);
         const auto value = number ? roundToCents(*number) : Result<Cents>(number.error());
         if (!value) {
@@ -260,13 +305,15 @@ BalanceResult calculateBalance(LegendGrid& grid, const LocaleFormat& locale) {
                 result.unreadableRows.push_back(r);
             continue;
         }
-        if (amount.find(locale.decimalSeparator) == std::string::npos) {
+        if (amount.find(locale.decimalSeparator) == std::string_view::npos) {
             // "100" becomes "100.00"; "1E3" or "100 " would stop reading with ".00" after them,
             // so those stay as typed.
-            std::string completed = amount + locale.decimalSeparator + "00";
+            std::string completed(amount);
+            completed += locale.decimalSeparator;
+            completed += "00";
             const auto again = readLegendAmount(completed, locale);
             if (again && again->value == value->value) {
-                amount = std::move(completed);
+                grid.setCell(r, LegendColumn::Amount, completed);
                 ++result.completedCells;
             }
         }
@@ -277,6 +324,9 @@ BalanceResult calculateBalance(LegendGrid& grid, const LocaleFormat& locale) {
         }
         (number->negative ? debits : credits).add(number->digits, number->scale);
     }
+    for (const auto& [plain, exact] : {std::pair{plainCredits, &credits}, std::pair{plainDebits, &debits}})
+        if (plain != 0)
+            exact->add(std::to_string(plain), -2);
     result.sum = roundedDifference(credits, debits);
     result.errorRows = findEntryErrorRows(grid);
     return result;

@@ -11,10 +11,8 @@ std::optional<std::size_t> addKindLine(LegendGrid& grid, LineKind kind, const Da
         LegendRow& row = grid.row(r);
         if (!row.isBlank())
             continue;
-        row[LegendColumn::Number].assign(1, kind == LineKind::Deposit ? 'D' : 'W');
-        row[LegendColumn::Date] = formatFixedDate(locale, today);
-        row[LegendColumn::Amount].clear();
-        row[LegendColumn::Transaction].clear();
+        row.assign(
+            {kind == LineKind::Deposit ? "D" : "W", formatFixedDate(locale, today), {}, {}, row[LegendColumn::Mark]});
         return r;
     }
     return std::nullopt;
@@ -52,8 +50,7 @@ void pasteFocusedText(LegendGrid& grid, std::size_t row, std::string_view clipbo
     }
     lines.resize(kCells);
     LegendRow& target = grid.row(row);
-    for (std::size_t c = 0; c < kCells; ++c)
-        target.cells[c] = std::move(lines[c]);
+    target.assign({lines[0], lines[1], lines[2], lines[3], target[LegendColumn::Mark]});
 }
 
 InsertOutcome insertLine(LegendGrid& grid, std::optional<std::size_t> currentRow) {
@@ -90,8 +87,7 @@ void deleteHighlightedLine(LegendGrid& grid, std::size_t row, ErrorRowSet& error
         return;
     }
     LegendRow& target = grid.row(row);
-    for (int c = 0; c < static_cast<int>(LegendColumn::Mark); ++c)
-        target[static_cast<LegendColumn>(c)].clear();
+    target.assign({std::string_view(), {}, {}, {}, target[LegendColumn::Mark]});
 }
 
 std::size_t deleteBlankLines(LegendGrid& grid) {

@@ -4,10 +4,16 @@
 #include "core/text/TextFile.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fernvale {
 namespace {
@@ -33,6 +39,37 @@ std::optional<long long> leadingInteger(std::string_view line) {
 }
 
 constexpr std::size_t kMaxCellLength = 1024 * 1024;
+
+bool isCrLf(std::string_view bytes, std::size_t at) {
+    return at + 1 < bytes.size() && bytes[at] == '\r' && bytes[at + 1] == '\n';
+}
+
+// The position of the first CR or LF at or after `from`, or the end of the text. Cells are short
+// lines and this walk is most of the work of loading a large legend, so it looks at eight bytes at
+// a time where it can.
+std::size_t findLineEnd(std::string_view bytes, std::size_t from) {
+    const char* const data = bytes.data();
+    std::size_t i = from;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+        constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+        for (; i + 8 <= bytes.size(); i += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, data + i, 8);
+            const std::uint64_t lf = word ^ (kOnes * '\n');
+            const std::uint64_t cr = word ^ (kOnes * '\r');
+            // The high bit of each byte that is zero in lf or cr, that is a LF or a CR. A borrow can
+            // also mark bytes after a real one, never before it, so the lowest mark is a real one.
+            const std::uint64_t marks = (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighBits;
+            if (marks != 0)
+                return i + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+        }
+    }
+    while (i < bytes.size() && data[i] != '\r' && data[i] != '\n')
+        ++i;
+    return i;
+}
+
 constexpr std::size_t kMaxGridFileBytes = 256u * 1024 * 1024;
 
 } // namespace
@@ -59,37 +96,60 @@ std::string formatGridCount(std::size_t rows) {
 }
 
 Status parseGridCells(std::string_view bytes, std::size_t rowCount, LegendGrid& grid) {
-    // Every line is checked before the grid is touched, so a refused file changes nothing.
-    std::size_t lineCount = 0;
-    {
-        LineReader counter(bytes);
-        std::string_view line;
-        while (counter.next(line)) {
-            if (line.size() > kMaxCellLength)
-                return makeError(ErrorCode::TooLarge, "sgrid.dat: cell too long",
-                                 static_cast<int>(counter.linesRead()));
-            ++lineCount;
-        }
+    if (bytes.size() > std::numeric_limits<std::uint32_t>::max())
+        return makeError(ErrorCode::TooLarge, "sgrid.dat: larger than 4 GB");
+    // Every line is checked before the grid is touched, so a refused file changes nothing. The
+    // same walk notes where each cell's line starts, so that the rows can then be filled one after
+    // another: the file holds the cells column by column, and filling a grid of rows column by
+    // column would walk all of its memory five times.
+    const std::size_t cellCount = rowCount * kLegendColumns;
+    std::vector<std::uint32_t> starts;
+    starts.reserve(std::min(cellCount, bytes.size()));
+    std::size_t pos = 0;
+    std::size_t lastEnd = 0; // where the last line read ends, before its line end
+    while (starts.size() < cellCount && pos < bytes.size()) {
+        const std::size_t end = findLineEnd(bytes, pos);
+        if (end - pos > kMaxCellLength)
+            return makeError(ErrorCode::TooLarge, "sgrid.dat: cell too long", static_cast<int>(starts.size() + 1));
+        starts.push_back(static_cast<std::uint32_t>(pos));
+        lastEnd = end;
+        pos = end;
+        if (pos < bytes.size())
+            pos += isCrLf(bytes, pos) ? 2 : 1;
+    }
+    // Lines past the last cell are not kept, but a line too long for a cell is damage there too.
+    for (std::size_t line = starts.size() + 1; pos < bytes.size(); ++line) {
+        const std::size_t end = findLineEnd(bytes, pos);
+        if (end - pos > kMaxCellLength)
+            return makeError(ErrorCode::TooLarge, "sgrid.dat: cell too long", static_cast<int>(line));
+        pos = end;
+        if (pos < bytes.size())
+            pos += isCrLf(bytes, pos) ? 2 : 1;
     }
     // A count far past the cells is damage, not a legend to allocate.
-    if (rowCount > lineCount / kLegendColumns + kMaxRowsPastCells)
+    if (starts.size() < cellCount && rowCount > starts.size() / kLegendColumns + kMaxRowsPastCells)
         return makeError(ErrorCode::Malformed, "sgridc.dat counts " + std::to_string(rowCount) +
                                                    " rows, but sgrid.dat holds cells for " +
-                                                   std::to_string(lineCount / kLegendColumns));
-    const std::size_t cellCount = rowCount * kLegendColumns;
-    std::vector<std::string_view> cells;
-    cells.reserve(std::min(cellCount, lineCount));
-    LineReader reader(bytes);
-    std::string_view line;
-    while (cells.size() < cellCount && reader.next(line))
-        cells.push_back(line);
-    // Lines past the last cell are never read; missing lines are empty cells.
-    cells.resize(cellCount);
+                                                   std::to_string(starts.size() / kLegendColumns));
+    // A cell's line ends where the next one starts, less the CR LF or the lone CR or LF before it.
+    const auto cell = [&](std::size_t index) -> std::string_view {
+        if (index >= starts.size())
+            return {}; // missing lines are empty cells
+        const std::size_t begin = starts[index];
+        std::size_t end = lastEnd;
+        if (index + 1 < starts.size()) {
+            const std::size_t next = starts[index + 1];
+            end = next - (next - begin >= 2 && isCrLf(bytes, next - 2) ? 2 : 1);
+        }
+        return bytes.substr(begin, end - begin);
+    };
     grid.resize(rowCount);
-    std::size_t index = 0;
-    for (int c = 0; c < kLegendColumns; ++c)
-        for (std::size_t r = 0; r < rowCount; ++r, ++index)
-            grid.setCell(r, static_cast<LegendColumn>(c), std::string(cells[index]));
+    std::array<std::string_view, kLegendColumns> cells;
+    for (std::size_t r = 0; r < rowCount; ++r) {
+        for (std::size_t c = 0; c < cells.size(); ++c)
+            cells[c] = cell(c * rowCount + r);
+        grid.row(r).assign(cells);
+    }
     return Ok{};
 }
 
@@ -97,8 +157,8 @@ std::string formatGridCells(const LegendGrid& grid) {
     std::string out;
     std::size_t total = 0;
     for (const LegendRow& row : grid.rows())
-        for (const std::string& cell : row.cells)
-            total += cell.size() + 2;
+        for (int c = 0; c < kLegendColumns; ++c)
+            total += row[static_cast<LegendColumn>(c)].size() + 2;
     out.reserve(total);
     for (int c = 0; c < kLegendColumns; ++c) {
         for (const LegendRow& row : grid.rows()) {

@@ -8,11 +8,7 @@ constexpr std::string_view kIndent = "    ";
 }
 
 std::string printoutHeaderLine() {
-    LegendRow header;
-    header[LegendColumn::Number] = " Ck#";
-    header[LegendColumn::Date] = "Date   ";
-    header[LegendColumn::Amount] = "Amount";
-    header[LegendColumn::Transaction] = "Transaction";
+    const LegendRow header(" Ck#", "Date   ", "Amount", "Transaction");
     return std::string(kIndent) + formatArchiveLine(header);
 }
 

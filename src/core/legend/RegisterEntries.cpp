@@ -2,6 +2,7 @@
 
 #include "core/legend/VoidCheck.h"
 
+#include <array>
 #include <cstdio>
 #include <tuple>
 
@@ -41,7 +42,7 @@ RegisterEntry entryFromRow(const LegendRow& row, EntrySource source, std::size_t
                          std::string(trimBlanks(row[LegendColumn::Number])),
                          std::string(trimBlanks(row[LegendColumn::Date])),
                          std::string(trimBlanks(row[LegendColumn::Amount])),
-                         row[LegendColumn::Transaction]};
+                         std::string(row[LegendColumn::Transaction])};
 }
 
 } // namespace
@@ -57,7 +58,7 @@ std::string RegisterProblem::text() const {
 std::optional<LegendRow> parseArchiveLine(std::string_view line) {
     // Widths of the right-aligned number, date and amount fields.
     static constexpr std::size_t kWidths[] = {4, 10, 9};
-    LegendRow row;
+    std::array<std::string_view, kLegendColumns> cells;
     std::size_t pos = 0;
     for (std::size_t field = 0; field < 3; ++field) {
         const bool isAmount = field == 2;
@@ -80,10 +81,12 @@ std::optional<LegendRow> parseArchiveLine(std::string_view line) {
         const std::string_view value = trimBlanks(line.substr(pos, end - pos));
         if (value.find(' ') != std::string_view::npos)
             return std::nullopt;
-        row.cells[field] = std::string(value);
+        cells[field] = value;
         pos = next;
     }
-    row[LegendColumn::Transaction] = std::string(line.substr(pos));
+    cells[static_cast<std::size_t>(LegendColumn::Transaction)] = line.substr(pos);
+    LegendRow row;
+    row.assign(cells);
     return row;
 }
 

@@ -25,7 +25,7 @@ VoidOutcome voidCheck(LegendGrid& legend, std::size_t row, const LocaleFormat& l
         return VoidOutcome::BlankRow;
     if (isKindLetter(line[LegendColumn::Number]))
         return VoidOutcome::NotACheck;
-    std::string& description = line[LegendColumn::Transaction];
+    const std::string_view description = line[LegendColumn::Transaction];
     if (isVoidTransaction(description))
         return VoidOutcome::AlreadyVoid;
 
@@ -37,8 +37,8 @@ VoidOutcome voidCheck(LegendGrid& legend, std::size_t row, const LocaleFormat& l
         voided += ' ';
         voided += description;
     }
-    description = std::move(voided);
-    line[LegendColumn::Amount] = formatLegendAmount(Cents{0}, locale);
+    line.assign({line[LegendColumn::Number], line[LegendColumn::Date], formatLegendAmount(Cents{0}, locale), voided,
+                 line[LegendColumn::Mark]});
     return VoidOutcome::Voided;
 }
 

@@ -222,9 +222,9 @@ void LegendController::calculateBalance() {
     // Only amount cells change (by their appended decimals); the view keeps its place.
     if (result.completedCells > 0) {
         for (std::size_t row = 0; row < completed.rowCount(); ++row) {
-            const std::string& amount = completed.cell(row, LegendColumn::Amount);
+            const std::string_view amount = completed.cell(row, LegendColumn::Amount);
             if (amount != model->grid().cell(row, LegendColumn::Amount))
-                model->setCell(row, LegendColumn::Amount, amount);
+                model->setCell(row, LegendColumn::Amount, std::string(amount));
         }
         // Completing "100" to "100.00" is a change of the legend like an edit.
         m_host.noteEdited();

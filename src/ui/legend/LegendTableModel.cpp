@@ -58,11 +58,8 @@ void LegendTableModel::setErrorRows(std::vector<bool> rows) {
 void LegendTableModel::toggleMark(int row) {
     if (row < 0 || std::size_t(row) >= m_grid.rowCount())
         return;
-    std::string& mark = m_grid.row(std::size_t(row))[LegendColumn::Mark];
-    if (mark.empty())
-        mark.assign(1, 'X');
-    else
-        mark.clear();
+    LegendRow& cells = m_grid.row(std::size_t(row));
+    cells.set(LegendColumn::Mark, cells[LegendColumn::Mark].empty() ? "X" : "");
     const QModelIndex cell = index(row, int(LegendColumn::Mark));
     emit dataChanged(cell, cell);
 }
@@ -79,8 +76,8 @@ QVariant LegendTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
     const auto column = static_cast<LegendColumn>(index.column());
-    const std::string& text = m_grid.cell(std::size_t(index.row()), column);
-    const bool marked = column == LegendColumn::Mark && text.find('X') != std::string::npos;
+    const std::string_view text = m_grid.cell(std::size_t(index.row()), column);
+    const bool marked = column == LegendColumn::Mark && text.find('X') != std::string_view::npos;
     const bool error = column == LegendColumn::Amount && isErrorRow(index.row());
     switch (role) {
     case Qt::DisplayRole:

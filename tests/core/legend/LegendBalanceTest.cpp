@@ -106,8 +106,8 @@ TEST(FindEntryErrorRows, MarksAmountsWhoseSignContradictsTheKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + "|" + c.amount);
         LegendRow row;
-        row[LegendColumn::Number] = c.kind;
-        row[LegendColumn::Amount] = c.amount;
+        row.set(LegendColumn::Number, c.kind);
+        row.set(LegendColumn::Amount, c.amount);
         EXPECT_EQ(isEntryError(row), c.error);
     }
 }
@@ -212,6 +212,12 @@ TEST(CalculateBalance, AddsEveryDecimalExactlyAndRoundsOnce) {
         {"everyday amounts", {"100", "-25.5", "abc", "", "0.333", "0.333", "0.334", "-1,250.00"}, 7550},
         {"the largest single amount", {"10000000000.00", "-0.001"}, 1'000'000'000'000},
         {"nothing to add", {"", "x"}, 0},
+        // Amounts in cents and amounts with more decimals in one sum.
+        {"whole cents around a half cent", {"0.005", "1.00", "-0.01"}, 100},
+        {"a negative half cent between cents", {"-0.005", "10.00", "-10.00"}, -1},
+        {"one decimal, blanks and signs", {" 1.5", "-0.25 ", "+3.1", "2.50"}, 685},
+        {"the largest amounts in cents cancel", {"9999999999.99", "-9999999999.99", "0.01"}, 1},
+        {"one cent past the largest amount does not read", {"10000000000.01", "1.00"}, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

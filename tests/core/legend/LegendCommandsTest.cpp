@@ -18,7 +18,7 @@ using test::makeRow;
 TEST(AddKindLine, FillsTheFirstBlankRowAndKeepsItsMark) {
     LegendGrid grid;
     grid.row(0) = makeRow("101", "01/01/2026", "-5.00", "Shop");
-    grid.row(1)[LegendColumn::Mark] = "X"; // blank despite the mark
+    grid.row(1).set(LegendColumn::Mark, "X"); // blank despite the mark
     ASSERT_EQ(addKindLine(grid, LineKind::Deposit, kToday, LocaleFormat::enUS()), 1u);
     EXPECT_TRUE(grid.row(1) == makeRow("D", "03/07/2026", "", "", "X"));
     ASSERT_EQ(addKindLine(grid, LineKind::Withdrawal, kToday, LocaleFormat::enUS()), 2u);
@@ -35,7 +35,7 @@ TEST(AddKindLine, FillsTheFirstBlankRowAndKeepsItsMark) {
 TEST(CopyPasteFocused, RoundTripsTheFourCellsAndKeepsTheMark) {
     LegendGrid grid;
     grid.row(0) = makeRow("101", "03/15/2004", "-45.00", "Payee   : memo", "X");
-    grid.row(5)[LegendColumn::Mark] = "X";
+    grid.row(5).set(LegendColumn::Mark, "X");
     const std::string text = copyFocusedText(grid, 0);
     EXPECT_EQ(text, "101\t03/15/2004\t-45.00\tPayee   : memo");
     pasteFocusedText(grid, 5, text);
@@ -67,7 +67,7 @@ TEST(CopyPasteFocused, SplitsLinesAndTheFirstLinesTabs) {
         grid.row(2) = makeRow("old", "old", "old", "old", "X");
         pasteFocusedText(grid, 2, c.clipboard);
         LegendRow expected = c.expected;
-        expected[LegendColumn::Mark] = "X";
+        expected.set(LegendColumn::Mark, "X");
         EXPECT_TRUE(grid.row(2) == expected);
     }
 }

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace fernvale;
 
@@ -100,6 +102,25 @@ TEST(LegendFiles, ShortCellFileAndOtherLineEndsStillLoad) {
     }
 }
 
+TEST(LegendFiles, CellsAreTheLinesWhateverTheLineEndsAndTheirLengths) {
+    // Cells of every length around eight bytes, code page 1252 bytes whose low bits are those of
+    // CR and LF, and all three line ends, mixed.
+    const std::vector<std::string> lines = {
+        "", "a", "1234567", "12345678", "123456789", "\x8d\x8a\xe9", "0123456789abcdef", "\xff\x80 x", "", "last"};
+    const char* const ends[] = {"\r\n", "\n", "\r"};
+    std::string file;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        file += lines[i] + ends[i % 3];
+    for (const bool withLastLineEnd : {true, false}) {
+        SCOPED_TRACE(withLastLineEnd);
+        const std::string bytes = withLastLineEnd ? file : file.substr(0, file.size() - 2);
+        LegendGrid grid;
+        ASSERT_TRUE(parseGridCells(bytes, 2, grid));
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(grid.cell(i % 2, static_cast<LegendColumn>(i / 2)), lines[i]) << i;
+    }
+}
+
 TEST(LegendFiles, CorruptOrHostileCountsAreRefusedAndChangeNothing) {
     struct Case {
         const char* name;
@@ -114,6 +135,8 @@ TEST(LegendFiles, CorruptOrHostileCountsAreRefusedAndChangeNothing) {
         {"wrong column count", "7\r\n21\r\n"},
         {"huge digits", "5\r\n99999999999999999999999999\r\n"},
         {"binary", std::string("\x00\xff\x01\r\n", 4)},
+        {"far more rows than the cells fill", "5\r\n2000000\r\n"},
+        {"one row too many for the cells", "5\r\n1001\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,6 +148,16 @@ TEST(LegendFiles, CorruptOrHostileCountsAreRefusedAndChangeNothing) {
         EXPECT_FALSE(loadGrid(folder.path(), grid));
         EXPECT_EQ(grid.rows(), before.rows());
     }
+}
+
+TEST(LegendFiles, ACountUpToAThousandRowsPastTheCellsLoads) {
+    test::TempFolder folder;
+    folder.write("sgridc.dat", "5\r\n1000\r\n");
+    folder.write("sgrid.dat", "1\r\n");
+    LegendGrid grid;
+    ASSERT_TRUE(loadGrid(folder.path(), grid));
+    EXPECT_EQ(grid.rowCount(), 1000u);
+    EXPECT_EQ(grid.cell(0, LegendColumn::Number), "1");
 }
 
 TEST(LegendFiles, MissingFilesFailWithoutTouchingTheGrid) {
@@ -144,6 +177,26 @@ TEST(LegendFiles, ExtraLinesAfterTheLastCellAreIgnored) {
     ASSERT_TRUE(loadGrid(folder.path(), grid));
     EXPECT_EQ(grid.cell(0, LegendColumn::Mark), "X");
     EXPECT_EQ(grid.cell(1, LegendColumn::Number), "");
+}
+
+TEST(LegendFiles, ReloadingOverALargerLegendGivesTheFilesCellsExactly) {
+    // The main window loads into the grid it shows, whose rows still hold the last legend.
+    test::TempFolder folder;
+    folder.write("sgridc.dat", "5\r\n30\r\n");
+    // Numbers for all 30 rows, then the file ends two lines into the dates.
+    std::string cells;
+    for (int r = 0; r < 30; ++r)
+        cells += std::to_string(r) + "\r\n";
+    cells += "d0\r\nd1";
+    folder.write("sgrid.dat", cells);
+    LegendGrid grid = sampleGrid(40);
+    ASSERT_TRUE(loadGrid(folder.path(), grid));
+    ASSERT_EQ(grid.rowCount(), 30u);
+    for (std::size_t r = 0; r < 30; ++r) {
+        SCOPED_TRACE(r);
+        const std::string date = r < 2 ? "d" + std::to_string(r) : "";
+        EXPECT_EQ(grid.row(r).cells(), LegendRow(std::to_string(r), date, "", "").cells());
+    }
 }
 
 TEST(LegendFiles, AFailedSaveLeavesBothFilesAsTheyWere) {

@@ -1,19 +1,44 @@
 #include "core/legend/LegendGrid.h"
 
+#include <array>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace fernvale;
 
 TEST(LegendRow, BlankIgnoresTheArchiveMark) {
     LegendRow row;
     EXPECT_TRUE(row.isBlank());
-    row[LegendColumn::Mark] = "X";
+    row.set(LegendColumn::Mark, "X");
     EXPECT_TRUE(row.isBlank());
     for (int c = 0; c < 4; ++c) {
         LegendRow filled;
-        filled.cells[static_cast<std::size_t>(c)] = "1";
+        filled.set(static_cast<LegendColumn>(c), "1");
         EXPECT_FALSE(filled.isBlank()) << c;
     }
+}
+
+TEST(LegendRow, CellsKeepTheirTextWhateverIsChangedAround) {
+    LegendRow row("1001", "03/07/2026", "-12.25", "Acme Supply Company   : rent");
+    row.set(LegendColumn::Mark, "X");
+    row.set(LegendColumn::Date, ""); // a cell in the middle emptied
+    row.set(LegendColumn::Number, "a number far longer than the small-string buffer");
+    EXPECT_EQ(row.cells(), (std::array<std::string, 5>{"a number far longer than the small-string buffer", "", "-12.25",
+                                                       "Acme Supply Company   : rent", "X"}));
+
+    // A cell set from the row's own text: another cell, a part of itself.
+    row.set(LegendColumn::Date, row[LegendColumn::Transaction].substr(0, 4));
+    row.set(LegendColumn::Transaction, row[LegendColumn::Transaction].substr(5));
+    row.assign({row[LegendColumn::Mark], row[LegendColumn::Amount], row[LegendColumn::Date],
+                row[LegendColumn::Transaction], row[LegendColumn::Number]});
+    EXPECT_EQ(row.cells(), (std::array<std::string, 5>{"X", "-12.25", "Acme", "Supply Company   : rent",
+                                                       "a number far longer than the small-string buffer"}));
+
+    // Shorter cells into a row that held longer ones.
+    row.assign({"D", "", "5", "", ""});
+    EXPECT_EQ(row.cells(), (std::array<std::string, 5>{"D", "", "5", "", ""}));
+    EXPECT_TRUE(row == LegendRow("D", "", "5", "")) << "rows compare by their cells, not by their history";
+    EXPECT_FALSE(row == LegendRow("D", "5", "", "")) << "the same text split into other cells";
 }
 
 TEST(LegendGrid, NeverFewerThanTwentyOneRows) {

@@ -7,11 +7,11 @@ using namespace fernvale;
 TEST(LegendPrintout, HeaderAndRowsShareTheColumns) {
     EXPECT_EQ(printoutHeaderLine(), "     Ck#     Date        Amount  Transaction");
     LegendRow row;
-    row[LegendColumn::Number] = "101";
-    row[LegendColumn::Date] = "03/15/2004";
-    row[LegendColumn::Amount] = "-45.00";
-    row[LegendColumn::Transaction] = "Payee";
-    row[LegendColumn::Mark] = "X"; // never printed
+    row.set(LegendColumn::Number, "101");
+    row.set(LegendColumn::Date, "03/15/2004");
+    row.set(LegendColumn::Amount, "-45.00");
+    row.set(LegendColumn::Transaction, "Payee");
+    row.set(LegendColumn::Mark, "X"); // never printed
     EXPECT_EQ(printedLegendRow(row), "     101  03/15/2004     -45.00  Payee");
     EXPECT_EQ(printedLegendRow(LegendRow{}), std::string(33, ' '));
 }

@@ -242,7 +242,7 @@ TEST(RecordCheck, TakesTheFirstRowWithoutDateAmountOrDescription) {
     legend.setCell(1, LegendColumn::Mark, "X");
     const CheckLegendLine line{"1001", "03/07/2026", "-25.00", "Acme"};
     EXPECT_EQ(recordCheck(legend, line), 1u);
-    EXPECT_EQ(legend.row(1).cells, (std::array<std::string, 5>{"1001", "03/07/2026", "-25.00", "Acme", "X"}));
+    EXPECT_EQ(legend.row(1).cells(), (std::array<std::string, 5>{"1001", "03/07/2026", "-25.00", "Acme", "X"}));
 
     LegendGrid full;
     for (std::size_t r = 0; r < full.rowCount(); ++r)

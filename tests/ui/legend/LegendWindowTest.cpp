@@ -56,7 +56,7 @@ void selectRow(MainWindow& w, int row, int column = 0) {
 }
 
 QString cell(MainWindow& w, int row, LegendColumn column) {
-    return QString::fromStdString(w.legendModel()->grid().cell(std::size_t(row), column));
+    return QString::fromStdString(std::string(w.legendModel()->grid().cell(std::size_t(row), column)));
 }
 
 LegendGrid loadSaved(const Installation& install) {
@@ -236,7 +236,7 @@ private slots:
     void depositAndWithdrawalLinesFillTheFirstBlankRow() {
         LegendGrid grid;
         grid.row(0) = makeRow("1001", "03/01/2026", "-5.00", "Shop");
-        grid.row(1)[LegendColumn::Mark] = "X";
+        grid.row(1).set(LegendColumn::Mark, "X");
         Installation install(grid);
         auto w = makeWindow(install);
         menuAction(*w, "addDepositLineAction")->trigger();
