@@ -134,7 +134,9 @@ Result<std::vector<CsvRecord>> readCsvRecords(std::string_view bytes, const CsvL
 }
 
 std::string csvField(std::string_view value) {
-    if (value.find_first_of(",\"\r\n") == std::string_view::npos)
+    // A field that starts like a byte order mark is quoted too: as the first field of a file,
+    // reading would skip those bytes.
+    if (value.find_first_of(",\"\r\n") == std::string_view::npos && !value.starts_with("\xEF\xBB\xBF"))
         return std::string(value);
     std::string out = "\"";
     for (char c : value) {
@@ -147,6 +149,11 @@ std::string csvField(std::string_view value) {
 }
 
 void appendCsvRecord(std::string& out, std::span<const std::string> fields) {
+    // A record of one empty field would be an empty line, which reading skips.
+    if (fields.size() == 1 && fields.front().empty()) {
+        out += "\"\"\r\n";
+        return;
+    }
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
             out += ',';

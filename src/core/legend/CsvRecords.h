@@ -39,10 +39,11 @@ struct CsvRecord {
 Result<std::vector<CsvRecord>> readCsvRecords(std::string_view bytes, const CsvLimits& limits = {});
 
 // A field as a CSV writer puts it: enclosed in quotes, quotes doubled, when it holds a comma, a
-// quote, a CR or an LF; otherwise unchanged.
+// quote, a CR or an LF or starts with the bytes of a UTF-8 byte order mark; otherwise unchanged.
 std::string csvField(std::string_view value);
 
-// Appends the fields as one record ended by CR LF.
+// Appends the fields as one record ended by CR LF; a record of one empty field is written as "",
+// since an empty line is no record.
 void appendCsvRecord(std::string& out, std::span<const std::string> fields);
 
 } // namespace fernvale

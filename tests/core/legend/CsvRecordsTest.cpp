@@ -108,3 +108,20 @@ TEST(CsvWriter, QuotesOnlyWhereNeededAndReadsBack) {
     EXPECT_EQ((*back)[0].fields, values);
     EXPECT_EQ((*back)[1].fields, std::vector<std::string>{"x"});
 }
+
+TEST(CsvWriter, RecordsThatReadingWouldTakeForSomethingElseReadBackWhole) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"\xEF\xBB\xBFstarts like a byte order mark", "b"}, // reading skips a mark at the start
+        {""},                                               // a lone empty field is not an empty line
+        {"", ""},
+    };
+    for (const auto& fields : cases) {
+        SCOPED_TRACE(fields.front());
+        std::string out;
+        appendCsvRecord(out, fields);
+        const auto back = readCsvRecords(out);
+        ASSERT_TRUE(back);
+        ASSERT_EQ(back->size(), 1u);
+        EXPECT_EQ(back->front().fields, fields);
+    }
+}
