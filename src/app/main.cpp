@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,10 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
+    // Large buffers (a big legend's file and its rows) go back to the system when they are freed.
+    // glibc would raise this threshold after the first such buffer is freed and keep later ones in
+    // its heap: a legend of 100,000 rows then left 9 MB of freed memory resident for the whole run.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     // Before anything else: the restart through the temporary copy, the removal of that copy,
     // and the move of an installation to its per-user copy may each end this run.
     fernvale::PosixStoreSystem storeSystem;
