@@ -1,0 +1,21 @@
+// The libFuzzer entry of one target, named at build time by FERNVALE_FUZZ_TARGET.
+#include "FuzzTargets.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) { // NOLINT(readability-identifier-naming)
+    static const fernvale::fuzz::FuzzTarget* const target = [] {
+        const auto* found = fernvale::fuzz::findFuzzTarget(FERNVALE_FUZZ_TARGET);
+        if (found == nullptr) {
+            std::fprintf(stderr, "no fuzz target named %s\n", FERNVALE_FUZZ_TARGET);
+            std::abort();
+        }
+        return found;
+    }();
+    target->run(std::string_view(reinterpret_cast<const char*>(data), size));
+    return 0;
+}
