@@ -26,3 +26,6 @@ ctest --preset dev --label-regex end_to_end --output-on-failure
 # their own, so the tool never comes to need the windows' library.
 bash scripts/build.sh nogui
 ctest --preset nogui --parallel "$(nproc)"
+
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+bash scripts/test-sanitizers.sh
