@@ -3,6 +3,7 @@
 #include "FuzzTargets.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -30,12 +31,22 @@ std::string readBytes(const std::filesystem::path& path) {
 
 class FuzzInputs : public testing::TestWithParam<FuzzTarget> {};
 
+} // namespace
+
+// The target's name in the test's name and messages, not its bytes.
+void PrintTo(const FuzzTarget& target, std::ostream* out) { // NOLINT(readability-identifier-naming)
+    *out << target.name;
+}
+
+namespace {
+
 TEST_P(FuzzInputs, RunWithoutFault) {
     const FuzzTarget& target = GetParam();
     std::size_t count = 0;
     for (const char* root : {FERNVALE_FUZZ_REGRESSION_DIR, FERNVALE_FUZZ_SEED_DIR}) {
         for (const auto& file : inputsIn(std::filesystem::path(root) / target.name)) {
-            SCOPED_TRACE(file.string());
+            // A target stops the process on a fault: the last input named is the one.
+            std::fprintf(stderr, "%s: %s\n", target.name, file.string().c_str());
             target.run(readBytes(file));
             ++count;
         }

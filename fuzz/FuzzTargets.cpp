@@ -102,8 +102,8 @@ bool sameCheckFormSettings(const CheckFormSettings& a, const CheckFormSettings& 
     for (std::size_t k = 0; k < a.boxes.size(); ++k)
         if (a.boxes[k].top != b.boxes[k].top || a.boxes[k].left != b.boxes[k].left)
             return false;
-    return a.writtenAmountLength() == b.writtenAmountLength() && a.sliderPosition == b.sliderPosition &&
-           a.fontName == b.fontName && a.fontSizeText == b.fontSizeText && a.checkLandscape == b.checkLandscape &&
+    return a.writtenAmountLength() == b.writtenAmountLength() && a.fontName == b.fontName &&
+           a.fontSizeText == b.fontSizeText && a.checkLandscape == b.checkLandscape &&
            a.envelopeLandscape == b.envelopeLandscape && a.printCheckNo == b.printCheckNo &&
            a.useSignature == b.useSignature && a.useVerification == b.useVerification &&
            a.verificationLocked == b.verificationLocked && a.pattern == b.pattern && a.unabridged == b.unabridged;
@@ -133,6 +133,10 @@ void runPreferenceLines(std::string_view bytes) {
     const ApplyOutcome outcome = applyPreferenceLines(written, reread, installedFont);
     require(!outcome.stoppedAtLine, "preference lines Fernvale wrote apply without stopping");
     require(sameCheckFormSettings(settings, reread), "preference lines Fernvale wrote give the same settings");
+    // The slider follows the written length; before a stopped applying reached that line it
+    // still shows its own design value, which the file does not hold.
+    require(reread.sliderPosition == std::clamp(settings.writtenAmountLength(), kSliderMinimum, kSliderMaximum),
+            "the slider shows the written length");
 }
 
 // An older installation's prefs.dat, brought into the current layout by the take-over.

@@ -71,7 +71,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 run_target() {
     local target=$1
     local seeds=()
-    for folder in "fuzz/seeds/$target" "tests/data/fuzz-regressions/$target" "$build/data-seeds/$target"; do
+    for folder in "tests/data/fuzz-seeds/$target" "tests/data/fuzz-regressions/$target" "$build/data-seeds/$target"; do
         [ -d "$folder" ] && seeds+=("$folder")
     done
     local code=0
