@@ -78,8 +78,8 @@ private:
 };
 
 const ScratchFolder& scratch() {
-    static const ScratchFolder folder;
-    return folder;
+    static const ScratchFolder kFolder;
+    return kFolder;
 }
 
 // The input cut in two at its first NUL byte, for readers that take two files; without a NUL
@@ -340,8 +340,8 @@ void runBase32(std::string_view bytes) {
 
 const SignatureKey& signatureKey() {
     // The password of the signature files in tests/data/signature, so that seeds open.
-    static const SignatureKey key = deriveSignatureKey("Hancock 1776", kDefaultSignatureKeySuffix);
-    return key;
+    static const SignatureKey kKey = deriveSignatureKey("Hancock 1776", kDefaultSignatureKeySuffix);
+    return kKey;
 }
 
 // SigEnc.bmp: the file read in pieces and decrypted, against the same bytes decrypted at once.
