@@ -85,7 +85,7 @@ private:
             return;
         }
         // Validation and the balance run 250 milliseconds after the legend loaded.
-        QTimer::singleShot(1000, this, [this] {
+        QTimer::singleShot(1000, this, [] {
             const struct mallinfo2 heap = mallinfo2();
             dprintf(3, "rss-kb %lld\nheap-bytes %zu\n", residentKb(), heap.uordblks + heap.hblkhd);
             QApplication::exit(0);

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
-                                      std::size_t size) { // NOLINT(readability-identifier-naming)
-    static const fernvale::fuzz::FuzzTarget* const target = [] {
+// NOLINTNEXTLINE(readability-identifier-naming): the name libFuzzer calls
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const fernvale::fuzz::FuzzTarget* const kTarget = [] {
         const auto* found = fernvale::fuzz::findFuzzTarget(FERNVALE_FUZZ_TARGET);
         if (found == nullptr) {
             std::fprintf(stderr, "no fuzz target named %s\n", FERNVALE_FUZZ_TARGET);
@@ -16,6 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         }
         return found;
     }();
-    target->run(std::string_view(reinterpret_cast<const char*>(data), size));
+    kTarget->run(std::string_view(reinterpret_cast<const char*>(data), size));
     return 0;
 }
