@@ -15,6 +15,7 @@
 #include "core/legend/VoidCheck.h"
 #include "core/prefs/CheckFormSettings.h"
 #include "core/prefs/PreferenceLines.h"
+#include "core/print/PrintPlacement.h"
 #include "core/signature/SignatureFile.h"
 #include "core/store/Base32.h"
 #include "core/store/ExeTag.h"
@@ -290,6 +291,18 @@ void runSettingsFile(std::string_view bytes) {
     require(bool(reread), "a rewritten settings file reads");
     require(loadMainWindowSettings(*reread) == main, "the main window's settings read back the same");
     require(loadEnvelopeWindowSettings(*reread) == envelope, "the envelope window's settings read back the same");
+
+    // The [Printing] section: whatever the file holds gives a placement within its bounds, and
+    // the placement written back reads back the same.
+    const PrintPlacement placement = loadPrintPlacement(*profile);
+    require(std::abs(placement.offsetXTenthsMm) <= kMaxOffsetTenthsMm &&
+                std::abs(placement.offsetYTenthsMm) <= kMaxOffsetTenthsMm,
+            "offsets read from the settings file lie within their bounds");
+    ProfileFile withPlacement = *profile;
+    storePrintPlacement(placement, withPlacement);
+    auto placementReread = ProfileFile::parse(withPlacement.serialize());
+    require(placementReread && loadPrintPlacement(*placementReread) == placement,
+            "the print placement reads back the same");
 
     for (const auto& key : storedWindowKeys()) {
         const auto text = profile->text(key.section, key.key);
