@@ -409,8 +409,10 @@ private slots:
         CheckFormWindow& w = *f.window;
         w.openLayoutEditor();
         QCOMPARE(LayoutHelpPanel::helpLines().size(), 19);
-        // Centred in the window.
-        QCOMPARE(w.helpPanel()->pos(), QPoint(w.width() / 2 - 468 / 2, w.height() / 2 - 259 / 2));
+        // Centred in the window, and whole in it.
+        const QSize panel = w.helpPanel()->size();
+        QCOMPARE(w.helpPanel()->pos(), QPoint(w.width() / 2 - panel.width() / 2, w.height() / 2 - panel.height() / 2));
+        QVERIFY(w.rect().contains(w.helpPanel()->geometry()));
         click(w.layoutEditor()->helpButton());
         QVERIFY(!w.helpPanel()->isHidden());
         QVERIFY(w.layoutEditor()->helpButton()->isChecked());

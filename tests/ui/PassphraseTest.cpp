@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QtTest>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -94,11 +95,17 @@ private slots:
                               QStringLiteral("password that may be created and continuously used later."),
                               QStringLiteral(" "),
                               QStringLiteral("                     5 to 16 characters and/or numbers")}));
-        QCOMPARE(panel->entryBox()->pos(), QPoint(341, 257));
-        // The label and the button are centred; the button 84 pixels below the middle.
-        QVERIFY(qAbs(panel->label()->geometry().center().x() - 434) <= 1);
+        // The entry at 341, 257 and the button 84 pixels below the middle, unless the label in the
+        // desktop's font reaches down there: then each stands just below what is above it.
+        const QRect label = panel->label()->geometry();
+        QCOMPARE(panel->entryBox()->x(), 341);
+        QCOMPARE(panel->entryBox()->y(), std::max(257, label.bottom() + 6));
+        QCOMPARE(panel->okButton()->y(),
+                 std::max(419 / 2 - panel->okButton()->height() / 2 + 84, panel->entryBox()->geometry().bottom() + 10));
+        QVERIFY(panel->rect().contains(panel->okButton()->geometry()));
+        // The label and the button are centred.
+        QVERIFY(qAbs(label.center().x() - 434) <= 1);
         QVERIFY(qAbs(panel->okButton()->geometry().center().x() - 434) <= 1);
-        QCOMPARE(panel->okButton()->y(), 419 / 2 - panel->okButton()->height() / 2 + 84);
 
         QCOMPARE(panel->entryBox()->echoMode(), QLineEdit::Password);
         panel->showToggle()->setChecked(true);

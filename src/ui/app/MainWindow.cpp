@@ -6,6 +6,7 @@
 #include "core/legend/LegendFiles.h"
 #include "core/legend/PayeeList.h"
 #include "core/legend/RegisterSettings.h"
+#include "core/platform/UserGuide.h"
 #include "core/print/InstallationCheck.h"
 #include "core/signature/SignatureSettings.h"
 #include "core/store/StoreStartup.h"
@@ -38,6 +39,7 @@
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -120,11 +122,8 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     m_central->setMouseTracking(true);
     m_central->installEventFilter(this);
     setCentralWidget(m_central);
-    // The controls' font: 8 points at the layout's 96 pixels per inch, which the fixed
-    // geometry of the entry panel is drawn for.
-    QFont controlFont(QStringLiteral("MS Sans Serif"));
-    controlFont.setPixelSize(11);
-    setFont(controlFont);
+    // The controls keep the desktop's own font and size (the window's fixed geometry has room
+    // for the usual 9 to 10 points), so their texts read like every other program's.
     // Navy control texts; disabled controls keep the platform's grey.
     QPalette palette = this->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive}) {
@@ -243,6 +242,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildMenus() {
     QMenuBar* bar = menuBar();
+    bar->setAccessibleName(QStringLiteral("Main menu"));
     QAction* form = bar->addAction(QStringLiteral("Form"));
     form->setObjectName(QStringLiteral("formMenu"));
     connect(form, &QAction::triggered, this, [this] { m_checkForm->openLayoutEditor(); });
@@ -277,10 +277,8 @@ void MainWindow::buildMenus() {
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     m_xpHelp = help->addAction(QStringLiteral("XP Help"));
     m_xpHelp->setObjectName(QStringLiteral("xpHelpAction"));
-    connect(m_xpHelp, &QAction::triggered, this, [this] {
-        QDesktopServices::openUrl(
-            QUrl::fromLocalFile(QString::fromStdString((m_context.folder / "fernvale.chm").string())));
-    });
+    m_xpHelp->setShortcut(QKeySequence::HelpContents);
+    connect(m_xpHelp, &QAction::triggered, this, &MainWindow::showUserGuide);
 
     m_noTop = bar->addAction(QStringLiteral("NoTop"));
     m_noTop->setObjectName(QStringLiteral("stayOnTopAction"));
@@ -316,13 +314,18 @@ void MainWindow::buildEntryColumn() {
 
     // The caption ends just left of the amount box; it may reach into the column's margin,
     // since Linux fonts run wider than the 8-point font the panel was drawn for.
+    // In the desktop's font the caption may not fit on one line left of the amount box: it then
+    // wraps, upwards into the column's margin, and ends level with the box.
     auto* caption = new QLabel(QStringLiteral("Check Amount: (0.00):"), column);
-    caption->setGeometry(2, 15 + 8, 16 + 110 - 2, 21);
-    caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    caption->setObjectName(QStringLiteral("amountCaption"));
+    caption->setWordWrap(true);
+    caption->setAlignment(Qt::AlignRight | Qt::AlignBottom);
+    caption->setGeometry(2, 15 + 8 + 21 - 40, 16 + 110 - 4, 40);
 
     m_amount = new QLineEdit(m_entryPanel);
     m_amount->setObjectName(QStringLiteral("amountEdit"));
     m_amount->setGeometry(112, 8, 57, 21);
+    m_amount->setAccessibleName(QStringLiteral("Check amount"));
     m_amount->setAlignment(Qt::AlignRight);
     // Digits, one decimal separator, at most two decimals; a leading minus is let through and
     // refused by Print.
@@ -340,6 +343,8 @@ void MainWindow::buildEntryColumn() {
     m_payee->lineEdit()->setMaxLength(int(kMaxPayeeLength));
     m_payee->setValidator(new Cp1252Validator(m_payee->lineEdit()));
     m_payee->setGeometry(7, 34, 162, 21);
+    m_payee->setAccessibleName(QStringLiteral("Pay to"));
+    m_payee->setAccessibleDescription(QStringLiteral("A payee, or a payee and a memo as name;memo"));
     // Inline completion of names only; accepting one picks its entry, default memo and all.
     auto* names = new PayeeNameModel(m_payee);
     names->setSourceModel(m_payee->model());
@@ -368,6 +373,7 @@ void MainWindow::buildEntryColumn() {
     m_memo = new QLineEdit(m_entryPanel);
     m_memo->setObjectName(QStringLiteral("memoEdit"));
     m_memo->setGeometry(7, 61, 162, 21);
+    m_memo->setAccessibleName(QStringLiteral("Memo"));
     m_memo->setMouseTracking(true);
     m_memo->installEventFilter(this);
     m_memo->setValidator(new Cp1252Validator(m_memo));
@@ -375,6 +381,7 @@ void MainWindow::buildEntryColumn() {
     m_checkNumber = new QLineEdit(m_entryPanel);
     m_checkNumber->setObjectName(QStringLiteral("checkNumberEdit"));
     m_checkNumber->setGeometry(7, 88, 80, 21);
+    m_checkNumber->setAccessibleName(QStringLiteral("Check number"));
     m_checkNumber->installEventFilter(this);
     m_checkNumber->setValidator(new Cp1252Validator(m_checkNumber));
 
@@ -382,11 +389,17 @@ void MainWindow::buildEntryColumn() {
     m_dateText->setObjectName(QStringLiteral("dateEdit"));
     m_dateText->setGeometry(89, 88, 80, 21);
     m_dateText->setReadOnly(true);
+    m_dateText->setAccessibleName(QStringLiteral("Check date"));
+    m_dateText->setAccessibleDescription(QStringLiteral("Pick the date in the calendar below"));
     m_dateText->installEventFilter(this);
 
     m_printButton = new QPushButton(QStringLiteral("Print"), m_entryPanel);
     m_printButton->setObjectName(QStringLiteral("printButton"));
     m_printButton->setGeometry(6, 114, 81, 24);
+    m_printButton->setAccessibleName(QStringLiteral("Print check"));
+    m_printButton->setShortcut(QKeySequence::Print);
+    m_printButton->setToolTip(QStringLiteral("Print the check (%1)")
+                                  .arg(QKeySequence(QKeySequence::Print).toString(QKeySequence::NativeText)));
     m_printButton->setMouseTracking(true);
     m_printButton->installEventFilter(this);
     connect(m_printButton, &QPushButton::clicked, this, &MainWindow::printCheck);
@@ -395,10 +408,12 @@ void MainWindow::buildEntryColumn() {
     m_envelopeButton->setObjectName(QStringLiteral("envelopeButton"));
     m_envelopeButton->setGeometry(89, 114, 81, 24);
     connect(m_envelopeButton, &QPushButton::clicked, this, &MainWindow::openEnvelopeWindow);
+    m_envelopeButton->setAccessibleName(QStringLiteral("Envelope"));
 
     m_calendar = new QCalendarWidget(column);
     m_calendar->setObjectName(QStringLiteral("checkCalendar"));
     m_calendar->setGeometry(4, 172, 201, 153);
+    m_calendar->setAccessibleName(QStringLiteral("Check date calendar"));
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     connect(m_calendar, &QCalendarWidget::clicked, this, [this] { writeDateBox(); });
@@ -409,6 +424,7 @@ void MainWindow::buildEntryColumn() {
     auto* close = new QPushButton(QStringLiteral("Close"), closePanel);
     close->setObjectName(QStringLiteral("closeButton"));
     close->setGeometry(0, 0, 164, 25);
+    close->setAccessibleName(QStringLiteral("Close"));
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -426,6 +442,8 @@ void MainWindow::buildLegendArea() {
     m_grid->setObjectName(QStringLiteral("legendGrid"));
     m_grid->setModel(m_legend);
     m_grid->setGeometry(4, 4, 648, 330);
+    m_grid->setAccessibleName(QStringLiteral("Legend"));
+    m_grid->setAccessibleDescription(QStringLiteral("Checks, deposits and withdrawals with their running balance"));
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // The style's minimum (from its font) would hold the rows further apart than 16 pixels.
@@ -733,6 +751,23 @@ void MainWindow::toggleStayOnTop() {
         setWindowFlags(flags);
     }
     m_noTop->setText(m_stayOnTop ? QStringLiteral("OnTop") : QStringLiteral("NoTop"));
+}
+
+void MainWindow::showUserGuide() {
+    const std::filesystem::path programFolder =
+        m_context.programFolder.empty() ? std::filesystem::path(QCoreApplication::applicationDirPath().toStdString())
+                                        : m_context.programFolder;
+    const auto guide = findUserGuide(programFolder);
+    std::function<bool(const QUrl&)> open = m_context.openDocument;
+    if (!open)
+        open = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    if (!guide) {
+        Messages::warning(this, QStringLiteral("The user guide is not installed."));
+        return;
+    }
+    const QUrl url = QUrl::fromLocalFile(QString::fromStdString(guide->string()));
+    if (!open(url))
+        Messages::warning(this, QStringLiteral("The user guide could not be opened: %1").arg(url.toLocalFile()));
 }
 
 void MainWindow::queueActivation() {

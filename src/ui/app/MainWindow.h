@@ -30,6 +30,7 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class QTimer;
+class QUrl;
 
 namespace fernvale {
 
@@ -60,6 +61,11 @@ struct MainWindowContext {
     // The folders the conversion window's tree shows under "My Computer"; empty: the file
     // system's root and the home folder.
     std::vector<FolderTreeTop> conversionTreeTops;
+    // The folder the program runs from, where a ready-to-run build keeps the user guide; empty
+    // for the application's own folder.
+    std::filesystem::path programFolder;
+    // Shows a document in the desktop's viewer (QDesktopServices when null); false when it cannot.
+    std::function<bool(const QUrl&)> openDocument;
 };
 
 // Fernvale's main window: the check entry panel, the legend, the menus. It owns the preference
@@ -94,6 +100,7 @@ public:
     QAction* stayOnTopAction() const { return m_noTop; }
     QAction* convertAction() const { return m_convert; }
     QAction* numberInSequenceAction() const { return m_numberInSequence; }
+    QAction* helpAction() const { return m_xpHelp; }
 
     // The check's entries as the boxes hold them now.
     CheckEntry currentEntry() const;
@@ -128,6 +135,8 @@ public slots:
     void openEnvelopeWindow();
     // "Make Signature File…": the window that makes signature A or B from a picture.
     void makeSignatureFile();
+    // "XP Help" (F1): the user guide in the desktop's browser, or a warning when it is not installed.
+    void showUserGuide();
 
 signals:
     // The legend was (re)loaded from its files; validation and balance follow.

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace fernvale {
 
@@ -37,11 +38,14 @@ PassphrasePanel::PassphrasePanel(StoreFunction store, QWidget* parent) : QWidget
     // A secret: masked while typed, kept out of the clipboard and of input-method history.
     m_entry->setEchoMode(QLineEdit::Password);
     m_entry->setGeometry(kEntryLeft, kEntryTop, kEntryWidth, 21);
+    m_entry->setAccessibleName(QStringLiteral("Passphrase"));
+    m_entry->setAccessibleDescription(QStringLiteral("5 to 16 characters and/or numbers"));
     connect(m_entry, &QLineEdit::returnPressed, this, &PassphrasePanel::accept);
 
     m_show = new QCheckBox(QStringLiteral("Show"), this);
     m_show->setObjectName(QStringLiteral("passphraseShowBox"));
     m_show->setFocusPolicy(Qt::NoFocus);
+    m_show->setAccessibleName(QStringLiteral("Show passphrase"));
     m_show->adjustSize();
     connect(m_show, &QCheckBox::toggled, this,
             [this](bool shown) { m_entry->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password); });
@@ -49,6 +53,7 @@ PassphrasePanel::PassphrasePanel(StoreFunction store, QWidget* parent) : QWidget
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("passphraseOkButton"));
     m_ok->resize(75, 25);
+    m_ok->setAccessibleName(QStringLiteral("Store passphrase"));
     connect(m_ok, &QPushButton::clicked, this, &PassphrasePanel::accept);
 }
 
@@ -68,9 +73,13 @@ QString PassphrasePanel::labelText() {
 void PassphrasePanel::placeControls(int windowWidth) {
     m_label->adjustSize();
     m_label->move(windowWidth / 2 - m_label->width() / 2, height() / 2 - m_label->height() / 2);
-    m_entry->move(kEntryLeft, kEntryTop);
-    m_show->move(m_entry->geometry().right() + 6, kEntryTop + (m_entry->height() - m_show->height()) / 2);
-    m_ok->move(width() / 2 - m_ok->width() / 2, height() / 2 - m_ok->height() / 2 + kButtonBelowCentre);
+    // The entry and the button keep their design places unless a large desktop font makes the
+    // label reach down to them.
+    const int entryTop = std::max(kEntryTop, m_label->geometry().bottom() + 6);
+    m_entry->move(kEntryLeft, entryTop);
+    m_show->move(m_entry->geometry().right() + 6, entryTop + (m_entry->height() - m_show->height()) / 2);
+    m_ok->move(width() / 2 - m_ok->width() / 2,
+               std::max(height() / 2 - m_ok->height() / 2 + kButtonBelowCentre, m_entry->geometry().bottom() + 10));
 }
 
 void PassphrasePanel::accept() {

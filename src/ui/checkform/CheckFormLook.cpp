@@ -31,24 +31,28 @@ void setTextColor(QWidget* widget, const QColor& color) {
     widget->setPalette(palette);
 }
 
-QPushButton* panelButton(QWidget* parent, const QString& caption, const QRect& panelGeometry, const QFont& font,
-                         const QColor& captionColor) {
+QPushButton* panelButton(QWidget* parent, const QString& caption, const QRect& panelGeometry,
+                         const QColor& captionColor, const QString& accessibleName) {
     auto* panel = new QWidget(parent);
     panel->setGeometry(panelGeometry);
     setBackground(panel, kPanel);
     auto* button = new QPushButton(caption, panel);
     button->setGeometry(0, 0, panelGeometry.width(), panelGeometry.height());
     button->setFlat(true);
-    button->setFont(font);
+    button->setAccessibleName(accessibleName.isEmpty() ? caption : accessibleName);
     button->setFocusPolicy(Qt::NoFocus);
     setBackground(button, kPanel);
     setTextColor(button, captionColor);
     return button;
 }
 
+QSize buttonSizeFor(const QWidget* widget, const QString& caption, QSize least) {
+    const QFontMetrics metrics(widget->font());
+    return least.expandedTo(QSize(metrics.horizontalAdvance(caption) + 12, metrics.height() + 6));
+}
+
 QLabel* navyLabel(QWidget* parent, const QString& text, int x, int y) {
     auto* label = new QLabel(text, parent);
-    label->setFont(screenFont("MS Sans Serif", 8));
     setTextColor(label, kNavy);
     label->move(x, y);
     label->adjustSize();
@@ -57,7 +61,6 @@ QLabel* navyLabel(QWidget* parent, const QString& text, int x, int y) {
 
 QCheckBox* navyCheckBox(QWidget* parent, const QString& text, int x, int y) {
     auto* box = new QCheckBox(text, parent);
-    box->setFont(screenFont("MS Sans Serif", 8));
     setTextColor(box, kNavy);
     box->move(x, y);
     box->adjustSize();

@@ -24,16 +24,20 @@ inline const QColor kNavy(0, 0, 128);
 inline const QColor kYellow(255, 255, 0);
 inline const QColor kRed(255, 0, 0);
 
-// A font of the window's 96-pixels-per-inch layout.
+// A font of the window's 96-pixels-per-inch layout, for what stands on the check; the controls
+// keep the desktop's font.
 QFont screenFont(const char* family, int points);
 void setBackground(QWidget* widget, const QColor& color);
 // The text colour of an enabled control; a disabled one keeps the style's grey.
 void setTextColor(QWidget* widget, const QColor& color);
 
 // A flat button filling a panel of the editor's colour, as the check form's buttons look. The
-// panel is the button's parent; show and hide the panel.
-QPushButton* panelButton(QWidget* parent, const QString& caption, const QRect& panelGeometry, const QFont& font,
-                         const QColor& captionColor);
+// panel is the button's parent; show and hide the panel. The caption's accessible name is the
+// caption unless `accessibleName` says more.
+QPushButton* panelButton(QWidget* parent, const QString& caption, const QRect& panelGeometry,
+                         const QColor& captionColor, const QString& accessibleName = {});
+// The size of a button that shows `caption` in the widget's font, and at least `least`.
+QSize buttonSizeFor(const QWidget* widget, const QString& caption, QSize least);
 QLabel* navyLabel(QWidget* parent, const QString& text, int x, int y);
 QCheckBox* navyCheckBox(QWidget* parent, const QString& text, int x, int y);
 

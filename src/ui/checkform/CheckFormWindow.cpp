@@ -18,6 +18,9 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
 
 namespace fernvale {
 
@@ -27,6 +30,10 @@ using namespace CheckFormLook;
 
 constexpr int kClientWidth = 996;
 constexpr int kClientHeight = 470;
+// Room left for the window manager's frame when the window is fitted to a screen before it was
+// ever shown (its frame is not known then).
+constexpr int kFrameAllowanceWidth = 16;
+constexpr int kFrameAllowanceHeight = 48;
 
 } // namespace
 
@@ -35,14 +42,23 @@ CheckFormWindow::CheckFormWindow(PreferenceLines& lines, const FontLookup& findF
       m_findFont(findFont) {
     setObjectName(QStringLiteral("checkFormWindow"));
     setWindowTitle(QStringLiteral("Print Draft"));
-    // Positions in the window are pixels; the window cannot be resized.
-    setFixedSize(kClientWidth, kClientHeight);
-    setFont(screenFont("MS Sans Serif", 8));
+    // Positions on the band are pixels at 96 per inch, as they print. The window shows the band
+    // whole when the screen has room and scrolls it otherwise; it never grows past that size.
+    setMaximumSize(kClientWidth, kClientHeight);
+    resize(kClientWidth, kClientHeight);
     setBackground(this, kBackground);
 
     // Made in this order, each in front of the one before.
-    m_view = new CheckBandView(this);
-    m_view->setGeometry(0, 0, kClientWidth, kClientHeight);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("checkBandScroll"));
+    m_scroll->setAccessibleName(QStringLiteral("Check"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(false);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    setBackground(m_scroll->viewport(), kBackground);
+    m_view = new CheckBandView;
+    m_view->resize(kClientWidth, kClientHeight);
+    m_scroll->setWidget(m_view);
     m_printMode = new CheckPrintMode(*this, *m_view);
     m_preferences = new PreferencesPanel(this);
     m_helpPanel = new LayoutHelpPanel(this);
@@ -81,11 +97,17 @@ CheckFormWindow::CheckFormWindow(PreferenceLines& lines, const FontLookup& findF
         m_lines.put(PrefLine::FontName, m_settings.fontName);
     });
 
+    // Escape is the window's Cancel in both modes.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("escapeShortcut"));
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+
     m_layoutEditor->setControlsShown(false);
     m_preferences->hide();
     m_helpPanel->hide();
     applyPreferences();
     m_view->refreshAllItems();
+    placeParts();
 }
 
 CheckFormWindow::~CheckFormWindow() = default;
@@ -148,9 +170,30 @@ void CheckFormWindow::applyPreferences() {
     applyPreferenceLines(m_lines, m_settings, m_findFont);
     showSettings();
     loadPlacement();
-    // The help panel is centred in the window's outer size, each half dropping any fraction.
-    const QSize outer = frameGeometry().size().isValid() && isVisible() ? frameGeometry().size() : size();
-    m_helpPanel->move(outer.width() / 2 - m_helpPanel->width() / 2, outer.height() / 2 - m_helpPanel->height() / 2);
+}
+
+void CheckFormWindow::placeParts() {
+    if (!m_scroll || !m_layoutEditor)
+        return; // still being made
+    // A strip along the bottom keeps print mode's buttons (and the signature choice, which the
+    // layout editor shows too) below the band; the layout editor's controls float over the
+    // band's top-left corner and stay there while it scrolls.
+    m_view->resize(kClientWidth, CheckReport::kBandHeight);
+    m_scroll->setGeometry(0, 0, width(), height() - m_printMode->rowHeight());
+    m_printMode->placeControls(size());
+    // The help panel is centred in the window, each half dropping any fraction.
+    m_helpPanel->move(std::max(0, width() / 2 - m_helpPanel->width() / 2),
+                      std::max(0, height() / 2 - m_helpPanel->height() / 2));
+}
+
+void CheckFormWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeParts();
+}
+
+QSize CheckFormWindow::naturalSize() const {
+    const int strip = m_printMode->rowHeight();
+    return QSize(kClientWidth, std::max(kClientHeight, CheckReport::kBandHeight + strip));
 }
 
 void CheckFormWindow::showSettings() {
@@ -197,8 +240,24 @@ void CheckFormWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-void CheckFormWindow::centreOnScreen() {
-    if (QScreen* screen = QGuiApplication::primaryScreen())
+void CheckFormWindow::fitToScreen() {
+    // The band's whole size where the screen has room; otherwise as much as fits, with the frame
+    // the window manager adds, and the band scrolls.
+    const QSize natural = naturalSize();
+    setMaximumSize(natural);
+    QSize size = natural;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QSize frame = isVisible() ? frameGeometry().size() - geometry().size()
+                                        : QSize(kFrameAllowanceWidth, kFrameAllowanceHeight);
+        size = size.boundedTo(screen->availableGeometry().size() - frame);
+    }
+    resize(size);
+    placeParts();
+    // The band's top-left corner first, where the check starts.
+    m_scroll->horizontalScrollBar()->setValue(0);
+    m_scroll->verticalScrollBar()->setValue(0);
+    if (screen)
         move(screen->availableGeometry().center() - rect().center());
 }
 
@@ -206,9 +265,11 @@ void CheckFormWindow::openLayoutEditor() {
     const bool shown = isVisible();
     m_printMode->setButtonsShown(false);
     m_layoutEditor->open();
+    m_scroll->lower();
+    placeParts();
     if (!shown) {
         setWindowModality(Qt::ApplicationModal);
-        centreOnScreen();
+        fitToScreen();
         show();
     }
     m_layoutEditor->raisePanels();
@@ -258,9 +319,10 @@ void CheckFormWindow::showComposed(const InstallationCheck& composed, const Date
         m_preferences->setPattern(composed.verification->pattern);
     }
     m_printMode->setCheck(composed.check, date);
+    placeParts();
     if (!isVisible()) {
         setWindowModality(Qt::NonModal);
-        centreOnScreen();
+        fitToScreen();
     }
     show();
     raise();

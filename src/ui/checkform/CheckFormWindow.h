@@ -7,6 +7,8 @@
 #include "ui/checkform/CheckPrintMode.h"
 
 #include <QWidget>
+
+class QScrollArea;
 #include <filesystem>
 #include <optional>
 
@@ -73,6 +75,10 @@ public:
     LayoutEditor* layoutEditor() const { return m_layoutEditor; }
     PreferencesPanel* preferencesPanel() const { return m_preferences; }
     LayoutHelpPanel* helpPanel() const { return m_helpPanel; }
+    // The scroll area that shows the band when the window is smaller than it.
+    QScrollArea* bandScrollArea() const { return m_scroll; }
+    // The window's size when the screen has room: the whole band and the print buttons.
+    QSize naturalSize() const;
 
 signals:
     // "Load Signature" with the chosen file: Sig A (false) or Sig B (true).
@@ -98,6 +104,7 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // The controls' values into the settings.
@@ -109,11 +116,15 @@ private:
     // The closing routine of the layout editor.
     void leaveLayoutMode();
     void closeEditor();
-    void centreOnScreen();
     std::filesystem::path settingsFile() const;
     // The print placement from Fernvale.ini onto the preferences panel; an unreadable file leaves
     // the defaults and says so.
     void loadPlacement();
+    // Sizes the window to the band where the screen has room (smaller, with the band
+    // scrolling, where it has not) and centres it on the screen.
+    void fitToScreen();
+    // The scroll area, the print buttons' strip and the help panel in the window's current size.
+    void placeParts();
 
     PreferenceLines& m_lines;
     FontLookup m_findFont;
@@ -121,6 +132,7 @@ private:
     std::filesystem::path m_prefsFile{"prefs.dat"};
     std::filesystem::path m_signatureFolder{"."};
 
+    QScrollArea* m_scroll{nullptr};
     CheckBandView* m_view{nullptr};
     CheckPrintMode* m_printMode{nullptr};
     PreferencesPanel* m_preferences{nullptr};

@@ -7,6 +7,7 @@
 #include "ui/checkform/CheckFormLook.h"
 #include "ui/widgets/Messages.h"
 
+#include <QKeySequence>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -18,6 +19,9 @@ namespace fernvale {
 namespace {
 
 using namespace CheckFormLook;
+
+constexpr int kRowMargin = 7;
+constexpr int kDesignButtonHeight = 20;
 
 CheckPrintMode::PrintDialogRunner& dialogRunner() {
     static CheckPrintMode::PrintDialogRunner runner = [](QPrinter& printer, QWidget* parent) {
@@ -37,13 +41,16 @@ CheckPrintMode::CheckPrintMode(QWidget& window, CheckBandView& view)
     : QObject(&window), m_window(window), m_view(view),
       m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setObjectName(QStringLiteral("checkPrintMode"));
-    const QFont font = screenFont("Arial", 8);
-    m_print = panelButton(&m_window, QStringLiteral("Print"), QRect(494, 443, 49, 20), font, kNavy);
-    m_cancel = panelButton(&m_window, QStringLiteral("Cancel"), QRect(546, 443, 49, 20), font, kNavy);
-    m_loadSignature = panelButton(&m_window, QStringLiteral("Load Signature"), QRect(409, 443, 82, 20), font, kNavy);
-    m_testPrint = panelButton(&m_window, QStringLiteral("Test Print"), QRect(598, 443, 64, 20), font, kNavy);
+    m_print =
+        panelButton(&m_window, QStringLiteral("Print"), QRect(494, 443, 49, 20), kNavy, QStringLiteral("Print check"));
+    m_cancel = panelButton(&m_window, QStringLiteral("Cancel"), QRect(546, 443, 49, 20), kNavy);
+    m_loadSignature = panelButton(&m_window, QStringLiteral("Load Signature"), QRect(409, 443, 82, 20), kNavy);
+    m_print->setShortcut(QKeySequence::Print);
+    m_print->setToolTip(QStringLiteral("Print the check (%1)")
+                            .arg(QKeySequence(QKeySequence::Print).toString(QKeySequence::NativeText)));
+    m_testPrint = panelButton(&m_window, QStringLiteral("Test Print"), QRect(598, 443, 64, 20), kNavy,
+                              QStringLiteral("Test print on plain paper"));
     m_testPrint->setObjectName(QStringLiteral("testPrintButton"));
-    m_testPrint->setAccessibleName(QStringLiteral("Test print on plain paper"));
     m_testPrint->setToolTip(QStringLiteral("Prints this check on plain paper with its boxes outlined and rulers, "
                                            "marked as a test and never recorded"));
     connect(m_testPrint, &QPushButton::clicked, this, &CheckPrintMode::testPrintRequested);
@@ -52,11 +59,13 @@ CheckPrintMode::CheckPrintMode(QWidget& window, CheckBandView& view)
     m_loadSignature->setObjectName(QStringLiteral("loadSignatureButton"));
     m_loadSignature->parentWidget()->hide();
     m_sigA = new QRadioButton(QStringLiteral("Sig A"), &m_window);
+    m_sigA->setAccessibleName(QStringLiteral("Signature A"));
     m_sigA->move(305, 446);
     m_sigA->adjustSize();
     m_sigA->setChecked(true);
     m_sigA->hide();
     m_sigB = new QRadioButton(QStringLiteral("Sig B"), &m_window);
+    m_sigB->setAccessibleName(QStringLiteral("Signature B"));
     m_sigB->move(356, 446);
     m_sigB->adjustSize();
     m_sigB->hide();
@@ -64,6 +73,36 @@ CheckPrintMode::CheckPrintMode(QWidget& window, CheckBandView& view)
 }
 
 CheckPrintMode::~CheckPrintMode() = default;
+
+int CheckPrintMode::rowHeight() const {
+    return kRowMargin + buttonSizeFor(m_print, QStringLiteral("Print"), QSize(0, kDesignButtonHeight)).height() +
+           kRowMargin;
+}
+
+void CheckPrintMode::placeControls(QSize windowSize) {
+    // The design's places where the desktop's font leaves room; a wider caption pushes the
+    // controls after it to the right.
+    const int height = rowHeight() - 2 * kRowMargin;
+    const int top = windowSize.height() - kRowMargin - height;
+    int right = 0;
+    const auto place = [&](QWidget* widget, int designLeft, QSize size, int gap) {
+        const int left = std::max(designLeft, right + gap);
+        widget->setGeometry(left, top + (height - size.height()) / 2, size.width(), size.height());
+        right = left + size.width();
+    };
+    place(m_sigA, 305, m_sigA->sizeHint(), 0);
+    place(m_sigB, 356, m_sigB->sizeHint(), 6);
+    const struct {
+        QPushButton* button;
+        int left;
+        int width;
+    } buttons[] = {{m_loadSignature, 409, 82}, {m_print, 494, 49}, {m_cancel, 546, 49}, {m_testPrint, 598, 64}};
+    for (const auto& each : buttons) {
+        const QSize size = buttonSizeFor(each.button, each.button->text(), QSize(each.width, height));
+        place(each.button->parentWidget(), each.left, size, 3);
+        each.button->setGeometry(0, 0, size.width(), size.height());
+    }
+}
 
 void CheckPrintMode::setCheck(const ComposedCheck& check, const Date& date) {
     m_check = check;

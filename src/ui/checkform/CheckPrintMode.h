@@ -7,6 +7,7 @@
 #include "core/print/PrintPlacement.h"
 
 #include <QObject>
+#include <QSize>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -75,6 +76,11 @@ public:
     void setButtonsShown(bool shown);
     // "Load Signature", "Sig A" and "Sig B".
     void setSignatureControlsShown(bool shown);
+    // The row of controls along the bottom of a window of that size, in the design's places where
+    // the desktop's font leaves room.
+    void placeControls(QSize windowSize);
+    // The height of the strip that row takes at the window's bottom.
+    int rowHeight() const;
 
     QPushButton* printButton() const { return m_print; }
     QPushButton* testPrintButton() const { return m_testPrint; }

@@ -7,6 +7,8 @@
 
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -31,18 +33,26 @@ LayoutEditor::LayoutEditor(QWidget& window, CheckBandView& view, PreferencesPane
 }
 
 void LayoutEditor::buildButtons() {
-    const QFont font = screenFont("Arial", 7);
-    m_save = panelButton(&m_window, QStringLiteral("Save"), QRect(-2, 0, 36, 14), font, Qt::white);
-    m_cancel = panelButton(&m_window, QStringLiteral("Cancel"), QRect(-4, 16, 38, 14), font, Qt::white);
-    m_help = panelButton(&m_window, QStringLiteral("Help"), QRect(-4, 32, 38, 14), font, Qt::white);
-    m_prefs = panelButton(&m_window, QStringLiteral("Prefs"), QRect(-4, 48, 38, 14), font, Qt::white);
+    // One column in the window's top-left corner, each button as wide as the widest caption in
+    // the desktop's font; they stay put while the band scrolls under them.
+    const QStringList captions = {QStringLiteral("Save"), QStringLiteral("Cancel"), QStringLiteral("Help"),
+                                  QStringLiteral("Prefs"), QStringLiteral("Test")};
+    QSize size(36, 14);
+    for (const QString& caption : captions)
+        size = size.expandedTo(buttonSizeFor(&m_window, caption, size));
+    const auto at = [size](int row) { return QRect(0, row * (size.height() + 2), size.width(), size.height()); };
+    m_save = panelButton(&m_window, captions[0], at(0), Qt::white, QStringLiteral("Save layout"));
+    m_cancel = panelButton(&m_window, captions[1], at(1), Qt::white, QStringLiteral("Cancel layout"));
+    m_help = panelButton(&m_window, captions[2], at(2), Qt::white, QStringLiteral("Layout help"));
+    m_prefs = panelButton(&m_window, captions[3], at(3), Qt::white, QStringLiteral("Preferences"));
+    m_help->setShortcut(QKeySequence::HelpContents);
+    m_save->setShortcut(QKeySequence::Save);
     m_savePanel = m_save->parentWidget();
     m_cancelPanel = m_cancel->parentWidget();
     m_helpButtonPanel = m_help->parentWidget();
     m_prefsPanel = m_prefs->parentWidget();
-    m_test = panelButton(&m_window, QStringLiteral("Test"), QRect(-4, 64, 38, 14), font, Qt::white);
+    m_test = panelButton(&m_window, captions[4], at(4), Qt::white, QStringLiteral("Test print on plain paper"));
     m_test->setObjectName(QStringLiteral("layoutTestPrintButton"));
-    m_test->setAccessibleName(QStringLiteral("Test print on plain paper"));
     m_test->setToolTip(QStringLiteral("Prints the layout with sample entries on plain paper, with the boxes "
                                       "outlined and rulers, to hold against a check"));
     m_testPanel = m_test->parentWidget();
@@ -70,30 +80,39 @@ void LayoutEditor::buildButtons() {
 }
 
 void LayoutEditor::buildNudgePad() {
+    // Right of the buttons: a cross of arrow buttons with the move-all button in its middle and
+    // the caption below, sized by the desktop's font.
+    const QRect buttons = m_savePanel->geometry().united(m_testPanel->geometry());
     auto* pad = new QFrame(&m_window);
     pad->setObjectName(QStringLiteral("nudgePad"));
-    pad->setGeometry(37, 0, 28, 40);
     pad->setFrameStyle(QFrame::Panel | QFrame::Raised);
     setBackground(pad, kPanel);
     m_nudgePad = pad;
     auto* caption = new QLabel(QStringLiteral("Nudge"), pad);
-    caption->setFont(screenFont("Arial", 7));
     setTextColor(caption, Qt::white);
     caption->adjustSize();
-    caption->move((28 - caption->width()) / 2, 29);
-    const auto makeNudge = [pad](int x, int y) {
+    const int step = std::max(9, QFontMetrics(pad->font()).height());
+    const int side = std::max(3 * step + 2, caption->width()) + 2;
+    pad->setGeometry(buttons.right() + 3, 0, side, 3 * step + 2 + caption->height() + 2);
+    const int left = (side - 3 * step) / 2;
+    caption->move((side - caption->width()) / 2, 3 * step + 2);
+    const auto makeNudge = [pad, step, left](int column, int row, Qt::ArrowType arrow, const QString& name) {
         auto* button = new QToolButton(pad);
-        button->setGeometry(x, y, 9, 9);
+        button->setGeometry(left + column * step, 1 + row * step, step, step);
+        button->setArrowType(arrow);
+        button->setAccessibleName(name);
         // The nudge buttons never take the focus, so a box keeps it from one click to the next.
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoRaise(false);
         return button;
     };
-    m_up = makeNudge(10, 1);
-    m_left = makeNudge(1, 10);
-    m_right = makeNudge(19, 10);
-    m_down = makeNudge(10, 19);
-    m_moveAllButton = makeNudge(10, 10);
+    m_up = makeNudge(1, 0, Qt::UpArrow, QStringLiteral("Nudge up"));
+    m_left = makeNudge(0, 1, Qt::LeftArrow, QStringLiteral("Nudge left"));
+    m_right = makeNudge(2, 1, Qt::RightArrow, QStringLiteral("Nudge right"));
+    m_down = makeNudge(1, 2, Qt::DownArrow, QStringLiteral("Nudge down"));
+    m_moveAllButton = makeNudge(1, 1, Qt::NoArrow, QStringLiteral("Move all boxes"));
+    // The preferences panel opens beside the pad.
+    m_preferences.move(pad->geometry().right() + 3, 0);
     m_moveAllButton->setObjectName(QStringLiteral("moveAllButton"));
     m_moveAllButton->setToolTip(QStringLiteral("Red = move all"));
     m_moveAllButton->setAutoFillBackground(true);
@@ -159,6 +178,8 @@ void LayoutEditor::setMoveAll(bool on) {
     QPalette palette = m_moveAllButton->palette();
     palette.setColor(QPalette::Button, on ? kRed : QGuiApplication::palette().color(QPalette::Button));
     m_moveAllButton->setPalette(palette);
+    m_moveAllButton->setAccessibleDescription(on ? QStringLiteral("On: the nudge buttons and arrow keys move every box")
+                                                 : QStringLiteral("Off: they move the chosen box"));
     const QString prefix = on ? QStringLiteral("Move all edit boxs ") : QStringLiteral("Move focused edit box ");
     m_up->setToolTip(prefix + QStringLiteral("up"));
     m_left->setToolTip(prefix + QStringLiteral("left"));
@@ -192,6 +213,28 @@ bool LayoutEditor::eventFilter(QObject* watched, QEvent* event) {
         return QObject::eventFilter(watched, event);
     QLineEdit* box = m_view.box(*field);
     switch (event->type()) {
+    case QEvent::KeyPress: {
+        // The arrow keys nudge the chosen box (or every box) by the nudge pad's step.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & ~Qt::KeypadModifier)
+            return QObject::eventFilter(watched, event);
+        switch (key->key()) {
+        case Qt::Key_Left:
+            nudge(QPoint(-1, 0));
+            return true;
+        case Qt::Key_Right:
+            nudge(QPoint(1, 0));
+            return true;
+        case Qt::Key_Up:
+            nudge(QPoint(0, -1));
+            return true;
+        case Qt::Key_Down:
+            nudge(QPoint(0, 1));
+            return true;
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         for (CheckFieldId each : kCheckFields)

@@ -19,7 +19,8 @@ class PreferencesPanel;
 
 // The check form's layout editor: Save, Cancel, Help and Prefs in the window's top-left corner,
 // the nudge pad with its move-all button, and dragging the field boxes over the band. While it is
-// open the boxes can be dragged and nudged, and every band item follows its box. What Save and
+// open the boxes can be dragged, and nudged with the pad or the arrow keys (the same one-pixel
+// step), and every band item follows its box. F1 is Help and Ctrl+S Save. What Save and
 // Cancel do to the preferences is the window's; the editor only reports the clicks.
 class LayoutEditor : public QObject {
     Q_OBJECT
@@ -59,7 +60,7 @@ signals:
     void testPrintClicked();
 
 protected:
-    // Dragging the field boxes.
+    // Dragging the field boxes, and the arrow keys on the chosen box.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace fernvale {
 
@@ -73,7 +74,6 @@ QPixmap bottomLoadingPicture() {
 
 QLabel* caption(QWidget* parent, const QString& text, int x, int y) {
     auto* label = new QLabel(text, parent);
-    label->setFont(layoutFont(FontSpec{"MS Sans Serif", 8}));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, kNavy);
     label->setPalette(palette);
@@ -109,7 +109,6 @@ QStringList LayoutHelpPanel::helpLines() {
 }
 
 LayoutHelpPanel::LayoutHelpPanel(QWidget* parent) : QFrame(parent) {
-    setGeometry(0, 0, 468, 259);
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
@@ -119,34 +118,28 @@ LayoutHelpPanel::LayoutHelpPanel(QWidget* parent) : QFrame(parent) {
     auto* text = new QLabel(helpLines().join(QLatin1Char('\n')), this);
     text->setObjectName(QStringLiteral("helpText"));
     text->setTextFormat(Qt::PlainText);
-    // The text stands left of the pictures. A substitute for MS Sans Serif may run wider than
-    // the original, so the text is set smaller until its longest line fits there.
-    QFont font = layoutFont(FontSpec{"MS Sans Serif", 8});
-    constexpr int kTextWidth = 326;
-    while (font.pixelSize() > 8) {
-        const QFontMetrics metrics(font);
-        int widest = 0;
-        for (const QString& line : helpLines())
-            widest = std::max(widest, metrics.horizontalAdvance(line));
-        if (widest <= kTextWidth)
-            break;
-        font.setPixelSize(font.pixelSize() - 1);
-    }
-    text->setFont(font);
+    text->setAccessibleName(QStringLiteral("Layout help"));
+    // The text in the desktop's font and the pictures beside it; the panel takes their size.
     QPalette navy = text->palette();
     navy.setColor(QPalette::WindowText, kNavy);
     text->setPalette(navy);
     text->move(6, 4);
     text->adjustSize();
 
+    const int pictures = text->geometry().right() + 10;
     auto* top = new QLabel(this);
     top->setPixmap(topLoadingPicture());
-    top->setGeometry(336, 8, 124, 88);
-    caption(this, QStringLiteral("Top loading"), 366, 98);
+    top->setGeometry(pictures, 8, 124, 88);
+    QLabel* topCaption = caption(this, QStringLiteral("Top loading"), 0, 98);
+    topCaption->move(pictures + (124 - topCaption->width()) / 2, top->geometry().bottom() + 2);
     auto* bottom = new QLabel(this);
     bottom->setPixmap(bottomLoadingPicture());
-    bottom->setGeometry(339, 122, 117, 77);
-    caption(this, QStringLiteral("Bottom loading"), 360, 201);
+    bottom->setGeometry(pictures + 3, topCaption->geometry().bottom() + 20, 117, 77);
+    QLabel* bottomCaption = caption(this, QStringLiteral("Bottom loading"), 0, 0);
+    bottomCaption->move(pictures + (124 - bottomCaption->width()) / 2, bottom->geometry().bottom() + 2);
+    const int right =
+        std::max({top->geometry().right(), topCaption->geometry().right(), bottomCaption->geometry().right()});
+    resize(right + 10, std::max(text->geometry().bottom(), bottomCaption->geometry().bottom()) + 8);
 
     for (QObject* child : children())
         if (auto* widget = qobject_cast<QWidget*>(child))

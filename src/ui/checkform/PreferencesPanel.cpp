@@ -5,9 +5,11 @@
 #include "qt/platform/QtTextMeasurer.h"
 #include "ui/checkform/CheckFormLook.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -23,9 +25,6 @@ namespace {
 
 using namespace CheckFormLook;
 
-// The room right of the panel's widest label.
-constexpr int kLabelMargin = 6;
-
 // The size box takes what the core's size rule takes: a larger number is refused and the box
 // keeps its text.
 class FontSizeValidator : public QValidator {
@@ -37,10 +36,9 @@ public:
 };
 
 // The offsets' boxes: -25.0 to +25.0 mm in steps of 0.1, always read with "." whatever the locale.
-QDoubleSpinBox* offsetBox(QWidget* parent, const QString& name, int y) {
+QDoubleSpinBox* offsetBox(QWidget* parent, const QString& name) {
     auto* box = new QDoubleSpinBox(parent);
     box->setObjectName(name);
-    box->setGeometry(118, y, 72, 21);
     box->setLocale(QLocale::c());
     box->setRange(-kMaxOffsetTenthsMm / 10.0, kMaxOffsetTenthsMm / 10.0);
     box->setDecimals(1);
@@ -59,23 +57,39 @@ void addFontItem(QComboBox* picker, const QString& name) {
 
 PreferencesPanel::PreferencesPanel(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("prefsPanel"));
-    setGeometry(68, -25, 201, 273);
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
     setBackground(this, kPanel);
+    // The controls stand one below the other in the desktop's font; the layout editor places the
+    // panel beside its nudge pad.
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 6, 10, 8);
+    column->setSpacing(3);
 
-    navyLabel(this, QStringLiteral("Written amount trailing *** length:"), 15, 7);
+    column->addWidget(navyLabel(this, QStringLiteral("Written amount trailing *** length:"), 0, 0));
     m_slider = new QSlider(Qt::Horizontal, this);
-    m_slider->setGeometry(6, 21, 150, 32);
     m_slider->setRange(kSliderMinimum, kSliderMaximum);
     m_slider->setSingleStep(1);
     m_slider->setPageStep(1);
-    m_sliderNumber = navyLabel(this, QString(), 158, 33);
+    m_slider->setAccessibleName(QStringLiteral("Written amount length"));
+    m_sliderNumber = navyLabel(this, QString(), 0, 0);
+    m_sliderNumber->setMinimumWidth(QFontMetrics(m_sliderNumber->font()).horizontalAdvance(QStringLiteral("0000")));
     connect(m_slider, &QSlider::valueChanged, this, &PreferencesPanel::onSliderMoved);
+    auto* sliderRow = new QHBoxLayout;
+    sliderRow->addWidget(m_slider, 1);
+    sliderRow->addWidget(m_sliderNumber);
+    column->addLayout(sliderRow);
 
-    m_landscape = navyCheckBox(this, QStringLiteral("Print Landscape"), 11, 61);
-    m_printCheckNo = navyCheckBox(this, QStringLiteral("Print Check No"), 11, 77);
-    m_useSignature = navyCheckBox(this, QStringLiteral("Use Signature"), 11, 93);
-    m_useVerification = navyCheckBox(this, QStringLiteral("Use MD5 Check Verification"), 11, 110);
-    m_unabridged = navyCheckBox(this, QStringLiteral("Unabridged"), 29, 126);
+    m_landscape = navyCheckBox(this, QStringLiteral("Print Landscape"), 0, 0);
+    m_printCheckNo = navyCheckBox(this, QStringLiteral("Print Check No"), 0, 0);
+    m_useSignature = navyCheckBox(this, QStringLiteral("Use Signature"), 0, 0);
+    m_useVerification = navyCheckBox(this, QStringLiteral("Use MD5 Check Verification"), 0, 0);
+    m_unabridged = navyCheckBox(this, QStringLiteral("Unabridged"), 0, 0);
+    for (QCheckBox* box : {m_landscape, m_printCheckNo, m_useSignature, m_useVerification})
+        column->addWidget(box);
+    column->addWidget(m_unabridged);
+    // "Unabridged" belongs to the verification switch above it.
+    column->setAlignment(m_unabridged, Qt::AlignLeft);
+    m_unabridged->setContentsMargins(18, 0, 0, 0);
     connect(m_printCheckNo, &QCheckBox::toggled, this, &PreferencesPanel::printCheckNoToggled);
     connect(m_useSignature, &QCheckBox::toggled, this, [this](bool on) {
         emit useSignatureToggled(on);
@@ -83,14 +97,23 @@ PreferencesPanel::PreferencesPanel(QWidget* parent) : QFrame(parent) {
     });
     connect(m_useVerification, &QCheckBox::toggled, this, &PreferencesPanel::useVerificationToggled);
 
-    navyLabel(this, QStringLiteral("Font:"), 14, 149);
+    auto* fontRow = new QHBoxLayout;
+    fontRow->addWidget(navyLabel(this, QStringLiteral("Font:"), 0, 0));
     m_fontSample = new QLabel(QStringLiteral("AaBbCcDd"), this);
     m_fontSample->setObjectName(QStringLiteral("fontSample"));
-    m_fontSample->setGeometry(107, 146, 84, 17);
+    m_fontSample->setFixedSize(120, 24);
     m_fontSample->setAlignment(Qt::AlignCenter);
     setBackground(m_fontSample, kSample);
+    fontRow->addStretch(1);
+    fontRow->addWidget(m_fontSample);
+    column->addSpacing(4);
+    column->addLayout(fontRow);
     m_fontPicker = new QComboBox(this);
-    m_fontPicker->setGeometry(12, 163, 178, 20);
+    m_fontPicker->setAccessibleName(QStringLiteral("Check font"));
+    // A long font name does not widen the panel.
+    m_fontPicker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_fontPicker->setMinimumContentsLength(18);
+    column->addWidget(m_fontPicker);
     for (const std::string& family : trueTypeFamilies())
         addFontItem(m_fontPicker, toQt(family));
     connect(m_fontPicker, &QComboBox::activated, this, [this](int index) {
@@ -100,64 +123,71 @@ PreferencesPanel::PreferencesPanel(QWidget* parent) : QFrame(parent) {
         emit fontPicked(fromQt(m_fontPicker->itemText(index)));
     });
 
-    navyLabel(this, QStringLiteral("Font size:"), 14, 187);
+    column->addWidget(navyLabel(this, QStringLiteral("Font size:"), 0, 0));
     m_sizeBox = new QLineEdit(this);
-    m_sizeBox->setGeometry(12, 201, 38, 21);
+    m_sizeBox->setAccessibleName(QStringLiteral("Check font size"));
+    m_sizeBox->setFixedWidth(QFontMetrics(m_sizeBox->font()).horizontalAdvance(QStringLiteral("0000")) + 12);
+    column->addWidget(m_sizeBox);
     m_sizeBox->setMaxLength(2);
     m_sizeBox->setValidator(new FontSizeValidator(m_sizeBox));
     connect(m_sizeBox, &QLineEdit::textChanged, this, &PreferencesPanel::updateFontSample);
 
-    navyLabel(this, QStringLiteral("MD5 Signature Verification pattern:"), 14, 228);
+    column->addSpacing(4);
+    column->addWidget(navyLabel(this, QStringLiteral("MD5 Signature Verification pattern:"), 0, 0));
     m_patternBox = new QLineEdit(this);
     m_patternBox->setObjectName(QStringLiteral("patternEdit"));
-    m_patternBox->setGeometry(12, 242, 177, 19);
-    m_patternBox->setFont(screenFont("Small Fonts", 7));
+    m_patternBox->setAccessibleName(QStringLiteral("Verification pattern"));
     setTextColor(m_patternBox, kNavy);
+    column->addWidget(m_patternBox);
 
     // The print placement, kept in Fernvale.ini.
-    m_offsetX = offsetBox(this, QStringLiteral("offsetXBox"), 268);
-    m_offsetY = offsetBox(this, QStringLiteral("offsetYBox"), 292);
-    navyLabel(this, QStringLiteral("Offset right:"), 14, 271)->setBuddy(m_offsetX);
-    navyLabel(this, QStringLiteral("Offset down:"), 14, 295)->setBuddy(m_offsetY);
+    m_offsetX = offsetBox(this, QStringLiteral("offsetXBox"));
+    m_offsetY = offsetBox(this, QStringLiteral("offsetYBox"));
+    auto* placement = new QGridLayout;
+    placement->setHorizontalSpacing(6);
+    placement->setVerticalSpacing(3);
+    const auto addRow = [this, placement](const QString& caption, QWidget* control) {
+        const int row = placement->rowCount();
+        QLabel* label = navyLabel(this, caption, 0, 0);
+        label->setBuddy(control);
+        placement->addWidget(label, row, 0);
+        placement->addWidget(control, row, 1);
+    };
+    column->addSpacing(4);
+    column->addLayout(placement);
+    addRow(QStringLiteral("Offset right:"), m_offsetX);
+    addRow(QStringLiteral("Offset down:"), m_offsetY);
     m_offsetX->setAccessibleName(QStringLiteral("Offset right in millimetres"));
     m_offsetY->setAccessibleName(QStringLiteral("Offset down in millimetres"));
     m_offsetX->setToolTip(QStringLiteral("Moves the whole check right on paper; a negative offset moves it left"));
     m_offsetY->setToolTip(QStringLiteral("Moves the whole check down on paper; a negative offset moves it up"));
     m_paper = new QComboBox(this);
     m_paper->setObjectName(QStringLiteral("paperPicker"));
-    m_paper->setGeometry(118, 316, 72, 21);
     for (PaperSize paper : {PaperSize::Letter, PaperSize::Legal, PaperSize::A4})
         m_paper->addItem(toQt(std::string(paperName(paper))), static_cast<int>(paper));
     m_paper->setAccessibleName(QStringLiteral("Paper"));
-    navyLabel(this, QStringLiteral("Paper:"), 14, 319)->setBuddy(m_paper);
+    addRow(QStringLiteral("Paper:"), m_paper);
     m_position = new QComboBox(this);
     m_position->setObjectName(QStringLiteral("positionPicker"));
-    m_position->setGeometry(118, 340, 72, 21);
     for (CheckPosition position : {CheckPosition::Top, CheckPosition::Middle, CheckPosition::Bottom})
         m_position->addItem(toQt(std::string(checkPositionName(position))), static_cast<int>(position));
     m_position->setAccessibleName(QStringLiteral("Check position on the sheet"));
     m_position->setToolTip(
         QStringLiteral("Where the check sits on the sheet: three-per-page stock has one in each third"));
-    navyLabel(this, QStringLiteral("Check position:"), 14, 343)->setBuddy(m_position);
+    addRow(QStringLiteral("Check position:"), m_position);
     m_calibration = new QPushButton(QStringLiteral("Calibration Page"), this);
     m_calibration->setObjectName(QStringLiteral("calibrationButton"));
-    m_calibration->setGeometry(12, 366, 178, 22);
+    column->addWidget(m_calibration);
     m_calibration->setAccessibleName(QStringLiteral("Print the calibration page"));
     m_calibration->setToolTip(
         QStringLiteral("Prints crosses at known distances from the paper's edges, to measure the offsets"));
     connect(m_calibration, &QPushButton::clicked, this, &PreferencesPanel::calibrationRequested);
-    setFixedHeight(396);
-    // Linux fonts run wider than the panel's design font: the panel grows until its longest label
-    // shows whole.
-    int right = width();
-    for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        right = std::max(right, child->geometry().right() + 1 + kLabelMargin);
-    resize(right, height());
 
     showSettings(CheckFormSettings{});
     showPlacement(PrintPlacement{});
     // The sample's design font, until the first font or size reaches it.
     m_fontSample->setFont(layoutFont(kFieldBoxFont));
+    adjustSize();
 }
 
 void PreferencesPanel::showSettings(const CheckFormSettings& settings) {

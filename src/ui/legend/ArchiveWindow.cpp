@@ -8,6 +8,7 @@
 #include "ui/platform/DesktopPointer.h"
 #include "ui/widgets/Messages.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -18,11 +19,16 @@
 namespace fernvale {
 namespace {
 
+// A fixed-pitch font, so the archive's columns line up, at the desktop's size.
 QFont archiveFont() {
     QFont font(QStringLiteral("Courier New"));
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
-    font.setPointSize(8);
+    const QFont desktop = QApplication::font();
+    if (desktop.pointSizeF() > 0)
+        font.setPointSizeF(std::max(8.0, desktop.pointSizeF()));
+    else
+        font.setPixelSize(desktop.pixelSize());
     return font;
 }
 
@@ -46,6 +52,7 @@ ArchiveWindow::ArchiveWindow(std::filesystem::path folder, QWidget* parent)
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName(QStringLiteral("archiveText"));
     m_text->setGeometry(8, 8, 624, 404);
+    m_text->setAccessibleName(QStringLiteral("Archived lines"));
     m_text->setFont(archiveFont());
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setWordWrapMode(QTextOption::NoWrap);
@@ -72,6 +79,11 @@ ArchiveWindow::ArchiveWindow(std::filesystem::path folder, QWidget* parent)
     connect(m_print, &QPushButton::clicked, this, &ArchiveWindow::print);
     connect(m_ok, &QPushButton::clicked, this, &ArchiveWindow::ok);
     connect(m_save, &QPushButton::clicked, this, &ArchiveWindow::save);
+
+    m_sort->setAccessibleName(QStringLiteral("Sort archive"));
+    m_print->setAccessibleName(QStringLiteral("Print archive"));
+    m_ok->setAccessibleName(QStringLiteral("OK"));
+    m_save->setAccessibleName(QStringLiteral("Save archive"));
 
     m_fontMenu = new QMenu(this);
     m_fontMenu->setObjectName(QStringLiteral("printFontMenu"));

@@ -2,6 +2,7 @@
 
 #include <QCalendarWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 
 namespace fernvale {
@@ -15,14 +16,17 @@ LegendCalendarPanel::LegendCalendarPanel(QWidget* parent) : QFrame(parent) {
     m_calendar = new QCalendarWidget(this);
     m_calendar->setObjectName(QStringLiteral("legendCalendar"));
     m_calendar->setGeometry(6, 6, 213, 158);
+    m_calendar->setAccessibleName(QStringLiteral("Legend date calendar"));
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     m_current = new QPushButton(QStringLiteral("Current"), this);
     m_current->setObjectName(QStringLiteral("currentButton"));
     m_current->setGeometry(20, 169, 85, 24);
+    m_current->setAccessibleName(QStringLiteral("Current date"));
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_cancel->setGeometry(120, 169, 85, 24);
+    m_cancel->setAccessibleName(QStringLiteral("Cancel"));
 
     connect(m_calendar, &QCalendarWidget::currentPageChanged, this, [this] { onPageChanged(); });
     connect(m_calendar, &QCalendarWidget::clicked, this, [this](QDate date) { onDayClicked(date); });
@@ -32,6 +36,9 @@ LegendCalendarPanel::LegendCalendarPanel(QWidget* parent) : QFrame(parent) {
             hide();
     });
     connect(m_cancel, &QPushButton::clicked, this, &QWidget::hide);
+    // Escape is the panel's Cancel.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::hide);
     hide();
 }
 

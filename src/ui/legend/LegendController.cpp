@@ -85,11 +85,13 @@ void LegendController::buildButtons() {
     m_calcBalance = new QPushButton(QStringLiteral("Calc Balance"), area);
     m_calcBalance->setObjectName(QStringLiteral("calcBalanceButton"));
     m_calcBalance->setGeometry(4, 342, 96, 25);
+    m_calcBalance->setAccessibleName(QStringLiteral("Calculate balance"));
     connect(m_calcBalance, &QPushButton::clicked, this, &LegendController::calculateBalance);
 
     m_balance = new QLabel(area);
     m_balance->setObjectName(QStringLiteral("balanceDisplay"));
     m_balance->setGeometry(104, 342, 130, 25);
+    m_balance->setAccessibleName(QStringLiteral("Balance"));
     m_balance->setAutoFillBackground(true);
     m_balance->setFrameShape(QFrame::Panel);
     m_balance->setFrameShadow(QFrame::Sunken);
@@ -101,16 +103,19 @@ void LegendController::buildButtons() {
     m_print = new QPushButton(QStringLiteral("Print"), area);
     m_print->setObjectName(QStringLiteral("legendPrintButton"));
     m_print->setGeometry(300, 342, 96, 25);
+    m_print->setAccessibleName(QStringLiteral("Print legend"));
     connect(m_print, &QPushButton::clicked, this, &LegendController::printLegend);
 
     m_archiveData = new QPushButton(QStringLiteral("Archive Data"), area);
     m_archiveData->setObjectName(QStringLiteral("archiveDataButton"));
     m_archiveData->setGeometry(440, 342, 100, 25);
+    m_archiveData->setAccessibleName(QStringLiteral("Archive data"));
     connect(m_archiveData, &QPushButton::clicked, this, &LegendController::archiveData);
 
     m_displayArchive = new QPushButton(QStringLiteral("Display Archive"), area);
     m_displayArchive->setObjectName(QStringLiteral("displayArchiveButton"));
     m_displayArchive->setGeometry(544, 342, 108, 25);
+    m_displayArchive->setAccessibleName(QStringLiteral("Display archive"));
     connect(m_displayArchive, &QPushButton::clicked, this, &LegendController::displayArchive);
 }
 

@@ -24,12 +24,16 @@ PayeeListWindow::PayeeListWindow(std::filesystem::path folder, QWidget* parent)
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text->setGeometry(8, 8, 344, 248);
+    m_text->setAccessibleName(QStringLiteral("Payees"));
+    m_text->setAccessibleDescription(QStringLiteral("One payee a line, or a payee and its memo as name;memo"));
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("okButton"));
     ok->setGeometry(96, 264, 75, 25);
+    ok->setAccessibleName(QStringLiteral("OK"));
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setGeometry(188, 264, 75, 25);
+    cancel->setAccessibleName(QStringLiteral("Cancel"));
     connect(ok, &QPushButton::clicked, this, &PayeeListWindow::onOk);
     connect(m_text, &QPlainTextEdit::textChanged, this, [this] { m_modified = true; });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
