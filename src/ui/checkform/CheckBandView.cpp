@@ -79,6 +79,9 @@ CheckBandView::CheckBandView(QWidget* parent) : QWidget(parent) {
         box->setGeometry(place.left, place.top, place.width, place.height);
         box->setText(QString::fromLatin1(fieldName(field)));
         box->setCursorPosition(0);
+        box->setAccessibleName(field == CheckFieldId::Signature ? QStringLiteral("Signature")
+                                                                : QString::fromLatin1(fieldName(field)));
+        box->setAccessibleDescription(QStringLiteral("Drag, or use the arrow keys, to move this field on the check"));
         if (field == CheckFieldId::Signature)
             box->hide();
         m_boxes[index(field)] = box;

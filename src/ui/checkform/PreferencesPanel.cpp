@@ -84,6 +84,9 @@ PreferencesPanel::PreferencesPanel(QWidget* parent) : QFrame(parent) {
     m_useSignature = navyCheckBox(this, QStringLiteral("Use Signature"), 0, 0);
     m_useVerification = navyCheckBox(this, QStringLiteral("Use MD5 Check Verification"), 0, 0);
     m_unabridged = navyCheckBox(this, QStringLiteral("Unabridged"), 0, 0);
+    for (QCheckBox* box : {m_landscape, m_printCheckNo, m_useSignature, m_useVerification, m_unabridged})
+        box->setAccessibleName(box->text());
+    m_useVerification->setAccessibleName(QStringLiteral("Use MD5 check verification"));
     for (QCheckBox* box : {m_landscape, m_printCheckNo, m_useSignature, m_useVerification})
         column->addWidget(box);
     column->addWidget(m_unabridged);
