@@ -111,6 +111,13 @@ int main(int argc, char** argv) {
     settle(200);
     settle(2500);
 
+    QTimer::singleShot(0, [&window] {
+        shootModal(QStringLiteral("04b-conversion"));
+        window.convertAction()->trigger();
+    });
+    settle(200);
+    settle(2500);
+
     window.amountBox()->setText(QStringLiteral("1234.50"));
     window.payeeBox()->setEditText(QStringLiteral("Acme Supplies"));
     window.memoBox()->setText(QStringLiteral("Rent"));

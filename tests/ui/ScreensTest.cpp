@@ -206,6 +206,8 @@ private slots:
         whileModal([&] { main.payeeListWindow()->exec(); }, [](QWidget* payees) { QVERIFY(test::fitsScreen(payees)); });
         whileModal([&] { main.legendController()->archiveWindow()->exec(); },
                    [](QWidget* archive) { QVERIFY(test::fitsScreen(archive)); });
+        whileModal([&] { main.convertAction()->trigger(); },
+                   [](QWidget* conversion) { QVERIFY(test::fitsScreen(conversion)); });
         test::RecordingPointer pointer;
         whileModal([&] { QMessageBox::warning(&main, QStringLiteral("Warning"), QStringLiteral("A warning")); },
                    [](QWidget* box) { QVERIFY(test::fitsScreen(box)); });
