@@ -27,5 +27,5 @@ ctest --preset dev --label-regex end_to_end --output-on-failure
 bash scripts/build.sh nogui
 ctest --preset nogui --parallel "$(nproc)"
 
-# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The core and the fuzz regression cases again under AddressSanitizer and UndefinedBehaviorSanitizer.
 bash scripts/test-sanitizers.sh
