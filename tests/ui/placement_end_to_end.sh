@@ -6,7 +6,7 @@
 set -euo pipefail
 
 stage=$1
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool xwininfo xprop; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
@@ -45,20 +45,26 @@ export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/
 export XDG_RUNTIME_DIR="$work/home/run" && mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR
 
-for _ in $(seq 20); do
-    number=$((200 + RANDOM % 700))
-    [ -e "/tmp/.X$number-lock" ] && continue
-    Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
-    server=$!
-    export DISPLAY=":$number"
-    if wait_for xdotool getdisplaygeometry >/dev/null 2>&1 && ! ended "$server"; then
-        started+=("$server")
-        break
-    fi
-    kill "$server" 2>/dev/null || true
-    wait "$server" 2>/dev/null || true
-    unset DISPLAY
-done
+# The display of desktop_session.sh (with its window manager) when it runs this; otherwise a
+# bare X server of our own.
+if [ -n "${FERNVALE_DESKTOP_SESSION:-}" ]; then
+    export DISPLAY="$FERNVALE_DESKTOP_SESSION"
+else
+    for _ in $(seq 20); do
+        number=$((200 + RANDOM % 700))
+        [ -e "/tmp/.X$number-lock" ] && continue
+        Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
+        server=$!
+        export DISPLAY=":$number"
+        if wait_for xdotool getdisplaygeometry >/dev/null 2>&1 && ! ended "$server"; then
+            started+=("$server")
+            break
+        fi
+        kill "$server" 2>/dev/null || true
+        wait "$server" 2>/dev/null || true
+        unset DISPLAY
+    done
+fi
 [ -n "${DISPLAY:-}" ] || fail "no X server"
 
 # A passphrase is stored, so the main window shows its controls rather than the passphrase panel.
@@ -69,8 +75,19 @@ ini="$work/inst/Fernvale.ini"
 
 window_of() { xdotool search --onlyvisible --pid "$1" --name '^Fernvale$' 2>/dev/null | head -n1; }
 has_window() { [ -n "$(window_of "$1")" ]; }
-# Without a window manager the window's position is its frame's.
-position() { xdotool getwindowgeometry --shell "$1" | sed -n 's/^[XY]=//p' | paste -sd,; }
+# The window's position as Fernvale.ini keeps it: its frame's corner. Under a window manager that
+# is the client area's corner on the screen less the frame's left and top extents (xwininfo tells
+# the first, _NET_FRAME_EXTENTS the second); without one the frame is the window.
+position() {
+    local x y left=0 top=0 extents
+    x=$(xwininfo -id "$1" | sed -n 's/^ *Absolute upper-left X: *//p')
+    y=$(xwininfo -id "$1" | sed -n 's/^ *Absolute upper-left Y: *//p')
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/^.*= //p')
+    if [ -n "$extents" ]; then
+        IFS=', ' read -r left _ top _ <<<"$extents"
+    fi
+    echo "$((x - left)),$((y - top))"
+}
 is_at() { [ "$(position "$1")" = "$2" ]; }
 # The settings file holds the line exactly (CR LF ended).
 holds() { grep -qxF "$1"$'\r' "$ini"; }
