@@ -233,7 +233,10 @@ private slots:
                 continue;
             QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) + 4 <= box->width(), qPrintable(box->text()));
         }
+        // The panel lays its labels out when Prefs shows it.
+        f.window->layoutEditor()->prefsButton()->click();
         const PreferencesPanel* panel = f.window->preferencesPanel();
+        QTRY_VERIFY(panel->isVisible());
         bool sawPatternLabel = false;
         for (const QLabel* label : panel->findChildren<QLabel*>()) {
             sawPatternLabel |= label->text() == QLatin1String("MD5 Signature Verification pattern:");

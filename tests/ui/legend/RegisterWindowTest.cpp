@@ -56,7 +56,7 @@ void selectRow(MainWindow& w, int row) {
 }
 
 QString cell(MainWindow& w, int row, LegendColumn column) {
-    return QString::fromStdString(w.legendModel()->grid().cell(std::size_t(row), column));
+    return QString::fromStdString(std::string(w.legendModel()->grid().cell(std::size_t(row), column)));
 }
 
 // Replaces a box's text by typing, as a user selecting all and typing over it.
