@@ -23,10 +23,6 @@ namespace fernvale::tool {
 
 namespace {
 
-constexpr int kDefaultPdfDpi = 600;
-constexpr int kMinDpi = 72;
-constexpr int kMaxDpi = 2400;
-
 int fail(const std::string& message, int code = 1) {
     std::fprintf(stderr, "fernvale-check print: %s\n", message.c_str());
     return code;
@@ -52,19 +48,12 @@ int runPrint(int argc, char* argv[], const std::vector<std::string>& args) {
                                      "--allow-duplicate", "--signature-password-stdin"});
     if (!arguments)
         return fail(arguments.error().detail, 2);
-    const auto queue = arguments->value("--printer");
-    const auto pdf = arguments->value("--pdf");
-    if (queue.has_value() == pdf.has_value())
-        return fail("give either --printer NAME or --pdf FILE", 2);
-    int dpi = kDefaultPdfDpi;
-    if (const auto dpiText = arguments->value("--dpi")) {
-        if (!pdf)
-            return fail("--dpi goes with --pdf; a printer prints at its own resolution", 2);
-        const auto parsed = parseStrictInteger(*dpiText);
-        if (!parsed || *parsed < kMinDpi || *parsed > kMaxDpi)
-            return fail("--dpi must be a whole number from 72 to 2400", 2);
-        dpi = *parsed;
-    }
+    const auto output = printTargetFromArguments(*arguments);
+    if (!output)
+        return fail(output.error().detail, 2);
+    const auto& queue = output->queue;
+    const auto& pdf = output->pdf;
+    const int dpi = output->dpi;
     const bool testPrint = arguments->has("--test");
     const bool calibration = arguments->has("--calibration");
     if (testPrint && calibration)

@@ -27,10 +27,6 @@ namespace fernvale::tool {
 
 namespace {
 
-constexpr int kDefaultPdfDpi = 600;
-constexpr int kMinDpi = 72;
-constexpr int kMaxDpi = 2400;
-
 int failWith(const char* command, const std::string& message, int code) {
     std::fprintf(stderr, "fernvale-check %s: %s\n", command, message.c_str());
     return code;
@@ -203,19 +199,12 @@ int runPrintBatch(int argc, char* argv[], const std::vector<std::string>& args) 
         return failWith(command, arguments.error().detail, 2);
     if (!batchFile)
         return failWith(command, "give the batch file (CSV: amount, payee, memo, number, date)", 2);
-    const auto queue = arguments->value("--printer");
-    const auto pdf = arguments->value("--pdf");
-    if (queue.has_value() == pdf.has_value())
-        return failWith(command, "give either --printer NAME or --pdf FILE", 2);
-    int dpi = kDefaultPdfDpi;
-    if (const auto dpiText = arguments->value("--dpi")) {
-        if (!pdf)
-            return failWith(command, "--dpi goes with --pdf; a printer prints at its own resolution", 2);
-        const auto parsed = parseStrictInteger(*dpiText);
-        if (!parsed || *parsed < kMinDpi || *parsed > kMaxDpi)
-            return failWith(command, "--dpi must be a whole number from 72 to 2400", 2);
-        dpi = *parsed;
-    }
+    const auto output = printTargetFromArguments(*arguments);
+    if (!output)
+        return failWith(command, output.error().detail, 2);
+    const auto& queue = output->queue;
+    const auto& pdf = output->pdf;
+    const int dpi = output->dpi;
     auto bytes = readFileBytes(*batchFile, kBatchFileLimits.maxBytes);
     if (!bytes)
         return failWith(command, "the batch file cannot be read: " + bytes.error().detail, 1);

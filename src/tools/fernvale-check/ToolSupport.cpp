@@ -2,6 +2,7 @@
 
 #include "core/platform/MachineIdentity.h"
 #include "core/platform/PosixStoreSystem.h"
+#include "core/prefs/PreferenceLines.h"
 #include "core/store/StoreStartup.h"
 #include "core/text/Cp1252.h"
 #include "qt/platform/FontCatalog.h"
@@ -51,6 +52,25 @@ Result<Arguments> parseArguments(const std::vector<std::string>& args, const std
         }
     }
     return parsed;
+}
+
+Result<PrintTarget> printTargetFromArguments(const Arguments& arguments) {
+    constexpr int kMinDpi = 72;
+    constexpr int kMaxDpi = 2400;
+    PrintTarget target;
+    target.queue = arguments.value("--printer");
+    target.pdf = arguments.value("--pdf");
+    if (target.queue.has_value() == target.pdf.has_value())
+        return makeError(ErrorCode::Malformed, "give either --printer NAME or --pdf FILE");
+    if (const auto dpiText = arguments.value("--dpi")) {
+        if (!target.pdf)
+            return makeError(ErrorCode::Malformed, "--dpi goes with --pdf; a printer prints at its own resolution");
+        const auto parsed = parseStrictInteger(*dpiText);
+        if (!parsed || *parsed < kMinDpi || *parsed > kMaxDpi)
+            return makeError(ErrorCode::Malformed, "--dpi must be a whole number from 72 to 2400");
+        target.dpi = *parsed;
+    }
+    return target;
 }
 
 std::filesystem::path programFolder() {

@@ -28,6 +28,14 @@ struct Arguments {
 Result<Arguments> parseArguments(const std::vector<std::string>& args, const std::set<std::string>& valueNames,
                                  const std::set<std::string>& flagNames);
 
+// Where a subcommand prints: --printer NAME, or --pdf FILE at --dpi (72 to 2400, by default 600).
+struct PrintTarget {
+    std::optional<std::string> queue;
+    std::optional<std::string> pdf;
+    int dpi = 600;
+};
+Result<PrintTarget> printTargetFromArguments(const Arguments& arguments);
+
 // The folder of this program.
 std::filesystem::path programFolder();
 // --folder, or by default the data folder of the installation this tool belongs to.
