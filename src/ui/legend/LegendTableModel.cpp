@@ -21,8 +21,8 @@ void LegendTableModel::replaceGrid(LegendGrid grid) {
     endResetModel();
 }
 
-void LegendTableModel::setCell(std::size_t row, LegendColumn column, std::string text) {
-    m_grid.setCell(row, column, std::move(text));
+void LegendTableModel::setCell(std::size_t row, LegendColumn column, std::string_view text) {
+    m_grid.setCell(row, column, text);
     const QModelIndex cell = index(int(row), int(column));
     emit dataChanged(cell, cell);
 }

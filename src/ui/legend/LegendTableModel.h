@@ -3,6 +3,7 @@
 #include "core/legend/LegendGrid.h"
 
 #include <QAbstractTableModel>
+#include <string_view>
 #include <vector>
 
 namespace fernvale {
@@ -20,7 +21,7 @@ public:
     // every view.
     void replaceGrid(LegendGrid grid);
     // Sets one cell, or the five cells of a row; the row must exist.
-    void setCell(std::size_t row, LegendColumn column, std::string text);
+    void setCell(std::size_t row, LegendColumn column, std::string_view text);
     void setRow(std::size_t row, LegendRow cells);
     // Adds an empty row at the end and returns its index.
     std::size_t appendRow();
