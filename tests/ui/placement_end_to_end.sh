@@ -2,11 +2,11 @@
 # The main window's placement and check marks in Fernvale.ini, with the real program under a
 # private X server: restored at start (and brought back onto the screen), written when the
 # session ends (SIGTERM) and when the window is closed; the passphrase box is never written.
-# Usage: placement_end_to_end.sh INSTALLATION_FOLDER   (exit 77: skipped, no Xvfb or xdotool)
+# Usage: placement_end_to_end.sh INSTALLATION_FOLDER   (run through desktop_session.sh; exit 77: skipped)
 set -euo pipefail
 
 stage=$1
-for tool in Xvfb xdotool xwininfo xprop; do
+for tool in xdotool xwininfo xprop; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
@@ -45,27 +45,9 @@ export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/
 export XDG_RUNTIME_DIR="$work/home/run" && mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR
 
-# The display of desktop_session.sh (with its window manager) when it runs this; otherwise a
-# bare X server of our own.
-if [ -n "${FERNVALE_DESKTOP_SESSION:-}" ]; then
-    export DISPLAY="$FERNVALE_DESKTOP_SESSION"
-else
-    for _ in $(seq 20); do
-        number=$((200 + RANDOM % 700))
-        [ -e "/tmp/.X$number-lock" ] && continue
-        Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
-        server=$!
-        export DISPLAY=":$number"
-        if wait_for xdotool getdisplaygeometry >/dev/null 2>&1 && ! ended "$server"; then
-            started+=("$server")
-            break
-        fi
-        kill "$server" 2>/dev/null || true
-        wait "$server" 2>/dev/null || true
-        unset DISPLAY
-    done
-fi
-[ -n "${DISPLAY:-}" ] || fail "no X server"
+# The display of desktop_session.sh, which starts it with its window manager and stops both.
+[ -n "${FERNVALE_DESKTOP_SESSION:-}" ] || { echo "skipped: run it through desktop_session.sh"; exit 77; }
+export DISPLAY="$FERNVALE_DESKTOP_SESSION"
 
 # A passphrase is stored, so the main window shows its controls rather than the passphrase panel.
 program="$work/inst/fernvale"

@@ -1,11 +1,11 @@
 #!/bin/bash
 # The first-start restart of the real program, on a copy of the installation folder under a
 # private X server: the passphrase panel, OK, the restart through temp0a0.exe, and the next runs.
-# Usage: restart_end_to_end.sh INSTALLATION_FOLDER   (exit 77: skipped, no Xvfb or xdotool)
+# Usage: restart_end_to_end.sh INSTALLATION_FOLDER   (run through desktop_session.sh; exit 77: skipped)
 set -euo pipefail
 
 stage=$1
-for tool in Xvfb xdotool import; do
+for tool in xdotool import; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
@@ -14,7 +14,7 @@ started=()
 # Whether a process has ended (a zombie counts as ended).
 ended() { [ ! -e "/proc/$1" ] || [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" = Z ]; }
 cleanup() {
-    # The programs first, while their display still exists; the X server last.
+    # The programs first, while their display still exists.
     for ((i = ${#started[@]} - 1; i >= 0; i--)); do
         pid=${started[i]}
         kill "$pid" 2>/dev/null || true
@@ -46,29 +46,9 @@ export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/
 export XDG_RUNTIME_DIR="$work/home/run" && mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 
-# The display of desktop_session.sh (with its window manager) when it runs this; otherwise a
-# display number of our own: servers of other sessions on this machine may hold the low ones (and
-# the abstract sockets behind them) without a lock file that we can see.
-if [ -n "${FERNVALE_DESKTOP_SESSION:-}" ]; then
-    export DISPLAY="$FERNVALE_DESKTOP_SESSION"
-else
-    unset DISPLAY
-    for _ in $(seq 20); do
-        number=$((200 + RANDOM % 700))
-        [ -e "/tmp/.X$number-lock" ] && continue
-        Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
-        server=$!
-        export DISPLAY=":$number"
-        if wait_for xdotool getdisplaygeometry >/dev/null 2>&1 && ! ended "$server"; then
-            started+=("$server")
-            break
-        fi
-        kill "$server" 2>/dev/null || true
-        wait "$server" 2>/dev/null || true
-        unset DISPLAY
-    done
-fi
-[ -n "${DISPLAY:-}" ] || fail "no X server"
+# The display of desktop_session.sh, which starts it with its window manager and stops both.
+[ -n "${FERNVALE_DESKTOP_SESSION:-}" ] || { echo "skipped: run it through desktop_session.sh"; exit 77; }
+export DISPLAY="$FERNVALE_DESKTOP_SESSION"
 
 program="$work/inst/fernvale"
 passphrase='Secret pass'
