@@ -3,6 +3,7 @@
 #include "qt/print/QtPrintSurface.h"
 #include "support/CupsQueue.h"
 #include "support/PdfReadback.h"
+#include "support/SampleCheck.h"
 #include "support/TempFolder.h"
 
 #include <QFontMetricsF>
@@ -15,28 +16,9 @@ using namespace fernvale;
 
 namespace {
 
-const FontSpec kCheckFont{"DejaVu Sans", 10};
-
-CheckFormSettings testSettings() {
-    CheckFormSettings settings;
-    settings.fontName = kCheckFont.family;
-    settings.fontSizeText = "10";
-    settings.printCheckNo = true;
-    settings.useVerification = true;
-    return settings;
-}
-
-ComposedCheck testCheck(const std::string& payee) {
-    CheckEntry entry{"1234.50", payee, "Rent", "1001", Date{2026, 3, 7}};
-    struct Wide : FontMeasurer {
-        int textWidth(std::string_view text, const FontSpec&) const override {
-            return 7 * static_cast<int>(text.empty() ? 1 : text.size());
-        }
-    };
-    auto check = composeCheckForPrint(entry, CheckOptions{true}, LocaleFormat::enUS(), 599, kCheckFont, Wide());
-    EXPECT_TRUE(check.hasValue());
-    return check.value();
-}
+using test::kCheckFont;
+using test::testCheck;
+using test::testSettings;
 
 // The first word each field prints.
 struct FieldWord {
