@@ -11,9 +11,14 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace fernvale {
 namespace {
@@ -44,30 +49,45 @@ bool isCrLf(std::string_view bytes, std::size_t at) {
     return at + 1 < bytes.size() && bytes[at] == '\r' && bytes[at + 1] == '\n';
 }
 
-// The position of the first CR or LF at or after `from`, or the end of the text. Cells are short
-// lines and this walk is most of the work of loading a large legend, so it looks at eight bytes at
-// a time where it can.
-std::size_t findLineEnd(std::string_view bytes, std::size_t from) {
-    const char* const data = bytes.data();
-    std::size_t i = from;
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-        constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-        for (; i + 8 <= bytes.size(); i += 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, data + i, 8);
-            const std::uint64_t lf = word ^ (kOnes * '\n');
-            const std::uint64_t cr = word ^ (kOnes * '\r');
-            // The high bit of each byte that is zero in lf or cr, that is a LF or a CR. A borrow can
-            // also mark bytes after a real one, never before it, so the lowest mark is a real one.
-            const std::uint64_t marks = (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighBits;
-            if (marks != 0)
-                return i + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
-        }
+// Bit i is set where data[i] is a CR or a LF, for the 64 bytes from data.
+std::uint64_t lineBreakBits(const char* data) {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    std::uint64_t bits = 0;
+    for (int part = 0; part < 4; ++part) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * part));
+        const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr));
+        bits |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(breaks))) << (16 * part);
     }
-    while (i < bytes.size() && data[i] != '\r' && data[i] != '\n')
-        ++i;
-    return i;
+    return bits;
+#else
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 64; ++i)
+        if (data[i] == '\n' || data[i] == '\r')
+            bits |= std::uint64_t{1} << i;
+    return bits;
+#endif
+}
+
+// Calls onBreak(position) for every CR and LF in bytes, in order, until it returns false. The
+// cells are short lines and finding their ends is most of the work of loading a large legend, so
+// the bytes are looked at 64 at a time.
+template <typename OnBreak> void forEachLineBreak(std::string_view bytes, OnBreak&& onBreak) {
+    const char* const data = bytes.data();
+    for (std::size_t base = 0; base < bytes.size(); base += 64) {
+        std::uint64_t bits = 0;
+        if (bytes.size() - base >= 64) {
+            bits = lineBreakBits(data + base);
+        } else {
+            std::array<char, 64> tail{}; // the zero bytes past the end are no line breaks
+            std::memcpy(tail.data(), data + base, bytes.size() - base);
+            bits = lineBreakBits(tail.data());
+        }
+        for (; bits != 0; bits &= bits - 1)
+            if (!onBreak(base + static_cast<std::size_t>(std::countr_zero(bits))))
+                return;
+    }
 }
 
 constexpr std::size_t kMaxGridFileBytes = 256u * 1024 * 1024;
@@ -105,27 +125,39 @@ Status parseGridCells(std::string_view bytes, std::size_t rowCount, LegendGrid& 
     const std::size_t cellCount = rowCount * kLegendColumns;
     std::vector<std::uint32_t> starts;
     starts.reserve(std::min(cellCount, bytes.size()));
-    std::size_t pos = 0;
-    std::size_t lastEnd = 0; // where the last line read ends, before its line end
-    while (starts.size() < cellCount && pos < bytes.size()) {
-        const std::size_t end = findLineEnd(bytes, pos);
-        if (end - pos > kMaxCellLength)
-            return makeError(ErrorCode::TooLarge, "sgrid.dat: cell too long", static_cast<int>(starts.size() + 1));
-        starts.push_back(static_cast<std::uint32_t>(pos));
-        lastEnd = end;
-        pos = end;
-        if (pos < bytes.size())
-            pos += isCrLf(bytes, pos) ? 2 : 1;
-    }
-    // Lines past the last cell are not kept, but a line too long for a cell is damage there too.
-    for (std::size_t line = starts.size() + 1; pos < bytes.size(); ++line) {
-        const std::size_t end = findLineEnd(bytes, pos);
-        if (end - pos > kMaxCellLength)
-            return makeError(ErrorCode::TooLarge, "sgrid.dat: cell too long", static_cast<int>(line));
-        pos = end;
-        if (pos < bytes.size())
-            pos += isCrLf(bytes, pos) ? 2 : 1;
-    }
+    std::size_t lineStart = 0; // where the line being read starts
+    std::size_t lines = 0;     // the lines ended so far
+    std::size_t lastEnd = 0;   // where the last line kept ends, before its line end
+    std::optional<std::size_t> tooLong;
+    // Ends the line that runs from lineStart to `end`; lines past the last cell are not kept, but a
+    // line too long for a cell is damage there too.
+    const auto endLine = [&](std::size_t end) {
+        ++lines;
+        if (end - lineStart > kMaxCellLength) {
+            tooLong = lines;
+            return false;
+        }
+        if (starts.size() < cellCount) {
+            starts.push_back(static_cast<std::uint32_t>(lineStart));
+            lastEnd = end;
+        }
+        return true;
+    };
+    forEachLineBreak(bytes, [&](std::size_t at) {
+        // The LF of a CR LF: the line ended at the CR.
+        if (bytes[at] == '\n' && at > 0 && bytes[at - 1] == '\r' && lineStart == at) {
+            lineStart = at + 1;
+            return true;
+        }
+        if (!endLine(at))
+            return false;
+        lineStart = at + 1;
+        return true;
+    });
+    if (!tooLong && lineStart < bytes.size())
+        endLine(bytes.size()); // the last line, without a line end
+    if (tooLong)
+        return makeError(ErrorCode::TooLarge, "sgrid.dat: cell too long", static_cast<int>(*tooLong));
     // A count far past the cells is damage, not a legend to allocate.
     if (starts.size() < cellCount && rowCount > starts.size() / kLegendColumns + kMaxRowsPastCells)
         return makeError(ErrorCode::Malformed, "sgridc.dat counts " + std::to_string(rowCount) +

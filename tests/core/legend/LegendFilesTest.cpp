@@ -121,6 +121,23 @@ TEST(LegendFiles, CellsAreTheLinesWhateverTheLineEndsAndTheirLengths) {
     }
 }
 
+TEST(LegendFiles, LineEndsAreFoundWhereverTheyFallInTheFile) {
+    // A first line of every length up to past two 64-byte blocks moves the CR LF, the lone CR and
+    // the lone LF after it across the file, including a CR LF split between two blocks.
+    for (std::size_t length = 0; length <= 140; ++length) {
+        SCOPED_TRACE(length);
+        const std::string first(length, 'a');
+        const std::string bytes = first + "\r\n" + "\r" + "c\n" + "d";
+        LegendGrid grid;
+        ASSERT_TRUE(parseGridCells(bytes, 1, grid));
+        EXPECT_EQ(grid.cell(0, LegendColumn::Number), first);
+        EXPECT_EQ(grid.cell(0, LegendColumn::Date), "");
+        EXPECT_EQ(grid.cell(0, LegendColumn::Amount), "c");
+        EXPECT_EQ(grid.cell(0, LegendColumn::Transaction), "d");
+        EXPECT_EQ(grid.cell(0, LegendColumn::Mark), "");
+    }
+}
+
 TEST(LegendFiles, CorruptOrHostileCountsAreRefusedAndChangeNothing) {
     struct Case {
         const char* name;
