@@ -110,7 +110,12 @@ CheckFormWindow::CheckFormWindow(PreferenceLines& lines, const FontLookup& findF
     placeParts();
 }
 
-CheckFormWindow::~CheckFormWindow() = default;
+CheckFormWindow::~CheckFormWindow() {
+    // The layout editor watches the view's boxes: it goes first, for the window's children would
+    // take the view (inside the scroll area, made earlier) while the editor still looked at it.
+    delete m_layoutEditor;
+    m_layoutEditor = nullptr;
+}
 
 void CheckFormWindow::setHost(CheckFormHost host) {
     m_printMode->setHost(std::move(host));
