@@ -4,6 +4,7 @@
 #include "core/prefs/CheckFormSettings.h"
 #include "qt/platform/FontCatalog.h"
 #include "qt/platform/QtText.h"
+#include "qt/print/LazyPrinter.h"
 #include "support/EntryPanelDriving.h"
 #include "support/ScratchInstallation.h"
 #include "support/ToolRunner.h"
@@ -13,6 +14,7 @@
 #include "ui/legend/LegendController.h"
 #include "ui/legend/LegendTableModel.h"
 #include "ui/legend/PayeeListWindow.h"
+#include "ui/legend/TextPrinting.h"
 #include "ui/widgets/Cp1252Input.h"
 
 #include <QAction>
@@ -217,6 +219,26 @@ private slots:
         w->activate();
         QCOMPARE(w->checkCalendar()->selectedDate(), QDate(2026, 4, 1));
         QCOMPARE(w->dateBox()->text(), QStringLiteral("04/01/2026"));
+    }
+
+    void theStartMakesNoPrinterUntilOneIsNeeded() {
+        // Making a printer asks the print system for its queues; the shown window needs none. A
+        // kept print font size is chosen at start, which sets the legend printouts' font.
+        Installation install;
+        install.folder.write("Fernvale.ini", "[Form1]\r\nN8L1.Checked=FALSE\r\nN10L1.Checked=TRUE\r\n");
+        test::RecordingPointer pointer;
+        const int before = LazyPrinter::madeCount();
+        auto w = makeWindow(install);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTRY_VERIFY(w->isLegendLoaded());
+        QCOMPARE(LazyPrinter::madeCount(), before);
+        QCOMPARE(TextPrinting::shared().font().pointSize, 10);
+        // The legend printouts' printer is made when first asked for, and is the same one after.
+        QPrinter& printer = TextPrinting::shared().printer();
+        QCOMPARE(&TextPrinting::shared().printer(), &printer);
+        QVERIFY(LazyPrinter::madeCount() <= before + 1);
+        w->close();
     }
 
     void activationFocusesTheAmountUnlessTheUserClickedElsewhere() {

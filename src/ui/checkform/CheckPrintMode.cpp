@@ -38,8 +38,7 @@ void CheckPrintMode::setPrintDialogRunner(PrintDialogRunner runner) {
 }
 
 CheckPrintMode::CheckPrintMode(QWidget& window, CheckBandView& view)
-    : QObject(&window), m_window(window), m_view(view),
-      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    : QObject(&window), m_window(window), m_view(view) {
     setObjectName(QStringLiteral("checkPrintMode"));
     m_print =
         panelButton(&m_window, QStringLiteral("Print"), QRect(494, 443, 49, 20), kNavy, QStringLiteral("Print check"));
@@ -129,7 +128,7 @@ void CheckPrintMode::printTest(CheckReport& report, const std::array<FieldBox, k
         return;
     QtPrintSurface surface(*m_printer);
     if (Status printed = printTestCheck(report, boxes, orientation, placement, surface); !printed) {
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer.discard();
         Messages::warning(&m_window,
                           QStringLiteral("The test print was not printed: %1").arg(toQt(printed.error().detail)),
                           QPoint(0, 0));
@@ -142,7 +141,7 @@ void CheckPrintMode::printCalibration(PaperSize paper) {
         return;
     QtPrintSurface surface(*m_printer);
     if (Status printed = printCalibrationPage(surface, paper); !printed) {
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer.discard();
         Messages::warning(&m_window,
                           QStringLiteral("The calibration page was not printed: %1").arg(toQt(printed.error().detail)),
                           QPoint(0, 0));
@@ -190,7 +189,7 @@ void CheckPrintMode::print(Orientation orientation, const PrintPlacement& placem
     if (!outcome) {
         // The buttons come back, so the user can print again or cancel; the next Print starts
         // from a fresh printer, whatever state the failed job left this one in.
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer.discard();
         setButtonsShown(true);
         setSignatureControlsShown(true);
         Messages::warning(&m_window,

@@ -5,6 +5,7 @@
 #include "core/platform/LocaleFormat.h"
 #include "core/print/CheckPrinting.h"
 #include "core/print/PrintPlacement.h"
+#include "qt/print/LazyPrinter.h"
 
 #include <QObject>
 #include <QSize>
@@ -104,7 +105,7 @@ private:
     QWidget& m_window;
     CheckBandView& m_view;
     CheckFormHost m_host;
-    std::unique_ptr<QPrinter> m_printer;
+    LazyPrinter m_printer; // made at the first print dialog
     // The check being printed: its composed values and date, for the legend line.
     std::optional<ComposedCheck> m_check;
     Date m_checkDate;

@@ -80,7 +80,7 @@ void EnvelopeWindow::setPrintDialogRunner(PrintDialogRunner runner) {
 EnvelopeWindow::EnvelopeWindow(std::filesystem::path folder, const EnvelopeWindowSettings& restored,
                                bool preferencesLandscape, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_folder(std::move(folder)), m_book(m_folder), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+      m_folder(std::move(folder)), m_book(m_folder) {
     setObjectName(QStringLiteral("envelopeWindow"));
     setWindowTitle(QStringLiteral("Print Envelope"));
     setModal(true);
@@ -405,7 +405,7 @@ void EnvelopeWindow::print() {
         const auto page = printEnvelope(side, lines, *current, envelopeMeasurer(side), surface);
         if (!page) {
             // The next Print starts from a fresh printer, whatever state the failed job left.
-            m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            m_printer.discard();
             Messages::warning(this, QStringLiteral("The envelope was not printed: %1").arg(toQt(page.error().detail)));
             return;
         }

@@ -4,6 +4,7 @@
 #include "core/envelope/EnvelopePage.h"
 #include "core/text/Result.h"
 #include "core/upkeep/WindowSettings.h"
+#include "qt/print/LazyPrinter.h"
 
 #include <QDialog>
 #include <filesystem>
@@ -123,7 +124,7 @@ private:
     EnvelopeAddressBook m_book;
     EnvelopeHost m_host;
     EnvelopePrintChoices m_choices;
-    std::unique_ptr<QPrinter> m_printer;
+    LazyPrinter m_printer; // made at the first print dialog
     bool m_opening{false};
 
     QCheckBox* m_returnChoice{nullptr};

@@ -17,7 +17,7 @@ constexpr int kSizes[3] = {8, 10, 12};
 
 } // namespace
 
-TextPrinting::TextPrinting() : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
+TextPrinting::TextPrinting() = default;
 
 TextPrinting& TextPrinting::shared() {
     static TextPrinting printing;
@@ -31,7 +31,7 @@ void TextPrinting::setDialogHandler(DialogHandler handler) {
 bool TextPrinting::showDialog(QWidget* parent) {
     if (dialogHandler())
         return dialogHandler()(*m_printer);
-    QPrintDialog dialog(m_printer.get(), parent);
+    QPrintDialog dialog(&m_printer.get(), parent);
     return dialog.exec() == QDialog::Accepted;
 }
 

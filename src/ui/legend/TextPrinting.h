@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/text/Result.h"
+#include "qt/print/LazyPrinter.h"
 #include "qt/print/QtLinePrinter.h"
 
 #include <QObject>
@@ -22,7 +23,8 @@ class TextPrinting {
 public:
     static TextPrinting& shared();
 
-    QPrinter& printer() { return *m_printer; }
+    // Made at the first print dialog or printout.
+    QPrinter& printer() { return m_printer.get(); }
     LinePrintFont& font() { return m_font; }
 
     // The print dialog, with no options preset; true when the user confirmed. Tests answer it
@@ -36,7 +38,7 @@ public:
 
 private:
     TextPrinting();
-    std::unique_ptr<QPrinter> m_printer;
+    LazyPrinter m_printer;
     LinePrintFont m_font;
 };
 
