@@ -48,13 +48,6 @@ LegendController::LegendController(LegendHost host, QObject* parent) : QObject(p
     buildButtons();
     buildMenu();
 
-    m_calendar = new LegendCalendarPanel(m_host.view->parentWidget());
-    m_calendar->move(214, 60);
-    connect(m_calendar, &LegendCalendarPanel::datePicked, this, &LegendController::writeRememberedDate);
-    connect(m_calendar, &LegendCalendarPanel::currentPressed, this, [this] { writeRememberedDate(m_host.today()); });
-
-    m_archive = new ArchiveWindow(m_host.folder, m_host.window);
-
     m_delay = new QTimer(this);
     m_delay->setSingleShot(true);
     m_delay->setInterval(kDelayedBalanceMs);
@@ -76,8 +69,28 @@ LegendController::LegendController(LegendHost host, QObject* parent) : QObject(p
 
 void LegendController::legendReloaded() {
     startDelayedBalance();
-    // Each activation sets the legend calendar to today, as it does the check's calendar.
-    m_calendar->setDate(m_host.today());
+    // Each activation sets the legend calendar to today, as it does the check's calendar; one not
+    // made yet starts on today.
+    if (m_calendar)
+        m_calendar->setDate(m_host.today());
+}
+
+LegendCalendarPanel* LegendController::calendarPanel() {
+    if (!m_calendar) {
+        m_calendar = new LegendCalendarPanel(m_host.view->parentWidget());
+        m_calendar->move(214, 60);
+        m_calendar->setDate(m_host.today());
+        connect(m_calendar, &LegendCalendarPanel::datePicked, this, &LegendController::writeRememberedDate);
+        connect(m_calendar, &LegendCalendarPanel::currentPressed, this,
+                [this] { writeRememberedDate(m_host.today()); });
+    }
+    return m_calendar;
+}
+
+ArchiveWindow* LegendController::archiveWindow() {
+    if (!m_archive)
+        m_archive = new ArchiveWindow(m_host.folder, m_host.window);
+    return m_archive;
 }
 
 void LegendController::buildButtons() {
@@ -267,9 +280,10 @@ void LegendController::pasteDate() {
         return;
     }
     m_rememberedRow = int(*row);
-    m_calendar->setDate(m_host.today());
-    m_calendar->show();
-    m_calendar->raise();
+    LegendCalendarPanel* calendar = calendarPanel();
+    calendar->setDate(m_host.today());
+    calendar->show();
+    calendar->raise();
     DesktopPointer& pointer = DesktopPointer::instance();
     pointer.moveTo(pointer.desktopCentre() + QPoint(legendmsg::kPasteDatePointer.dx, legendmsg::kPasteDatePointer.dy));
 }
@@ -523,7 +537,7 @@ void LegendController::archiveData() {
 
 void LegendController::displayArchive() {
     m_host.stopStayingOnTop();
-    m_archive->exec();
+    archiveWindow()->exec();
 }
 
 } // namespace fernvale

@@ -58,7 +58,8 @@ struct LegendHost {
 class LegendController : public QObject {
     Q_OBJECT
 public:
-    // The buttons, the calendar and the archive window are made on the host's window.
+    // The buttons are made on the host's window; the legend calendar and the archive window
+    // when they are first needed.
     LegendController(LegendHost host, QObject* parent);
 
     QPushButton* calcBalanceButton() const { return m_calcBalance; }
@@ -68,8 +69,10 @@ public:
     QPushButton* displayArchiveButton() const { return m_displayArchive; }
     QMenu* contextMenu() const { return m_menu; }
     PrintFontMenu* printFontItems() const { return m_fontItems; }
-    LegendCalendarPanel* calendarPanel() const { return m_calendar; }
-    ArchiveWindow* archiveWindow() const { return m_archive; }
+    // The legend calendar, made at the first call, on today's date.
+    LegendCalendarPanel* calendarPanel();
+    // The archive window, made at the first call.
+    ArchiveWindow* archiveWindow();
     const ErrorRowSet& errorRows() const { return m_errorRows; }
     std::optional<int> rememberedRow() const { return m_rememberedRow; }
     // The delay before the balance that follows loading the legend.
