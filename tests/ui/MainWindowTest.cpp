@@ -11,15 +11,20 @@
 #include "support/UiTestSupport.h"
 #include "ui/checkform/CheckBandView.h"
 #include "ui/checkform/CheckFormWindow.h"
+#include "ui/envelope/EnvelopeWindow.h"
+#include "ui/legend/ArchiveWindow.h"
+#include "ui/legend/LegendCalendarPanel.h"
 #include "ui/legend/LegendController.h"
 #include "ui/legend/LegendTableModel.h"
 #include "ui/legend/PayeeListWindow.h"
 #include "ui/legend/TextPrinting.h"
+#include "ui/upkeep/ConversionWindow.h"
 #include "ui/widgets/Cp1252Input.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
@@ -238,6 +243,37 @@ private slots:
         QPrinter& printer = TextPrinting::shared().printer();
         QCOMPARE(&TextPrinting::shared().printer(), &printer);
         QVERIFY(LazyPrinter::madeCount() <= before + 1);
+        w->close();
+    }
+
+    void theStartBuildsOnlyWhatTheFirstFrameShows() {
+        // prefs.dat prints envelopes landscape: the envelope window takes that from the lines
+        // while the check form, which reads them too, is not made yet.
+        Installation install;
+        PreferenceLines lines;
+        QVERIFY(lines.load(install.folder.path() / "prefs.dat"));
+        lines.put(PrefLine::EnvelopeOrientation, "poLandscape");
+        QVERIFY(lines.save(install.folder.path() / "prefs.dat"));
+        test::RecordingPointer pointer;
+        auto w = makeWindow(install);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTRY_VERIFY(w->isLegendLoaded());
+        QVERIFY(!w->findChild<CheckFormWindow*>());
+        QVERIFY(!w->findChild<PayeeListWindow*>());
+        QVERIFY(!w->findChild<ConversionWindow*>());
+        QVERIFY(!w->findChild<ArchiveWindow*>());
+        QVERIFY(!w->findChild<LegendCalendarPanel*>());
+        QVERIFY(w->envelopeWindow()->landscapeChoice()->isChecked());
+
+        // Unticked before the check form exists: the check form made later prints portrait.
+        w->envelopeWindow()->landscapeChoice()->setChecked(false);
+        CheckFormWindow* form = w->checkForm();
+        QCOMPARE(w->findChild<CheckFormWindow*>(), form);
+        QVERIFY(!form->settings().envelopeLandscape);
+        w->envelopeWindow()->landscapeChoice()->setChecked(true);
+        QVERIFY(form->settings().envelopeLandscape);
+        QCOMPARE(w->checkForm(), form);
         w->close();
     }
 

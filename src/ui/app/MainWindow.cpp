@@ -148,11 +148,72 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
 
     runCreationSequence();
 
-    m_payeeList = new PayeeListWindow(m_context.folder, this);
-    connect(m_payeeList, &PayeeListWindow::saved, this, [this](const std::vector<std::string>& entries) {
-        reloadPayeeBox(entries);
-        m_amount->setFocus();
+    // The envelope window starts on the orientation the preference lines hold, as the check form
+    // would read it from them (the check form itself is made when first needed), then on what
+    // the last run kept in Fernvale.ini (an unreadable file keeps the design values).
+    CheckFormSettings preferred;
+    {
+        PreferenceLines lines = m_prefs;
+        (void)applyPreferenceLines(lines, preferred, FontLookup());
+    }
+    EnvelopeWindowSettings keptEnvelope;
+    if (auto profile = ProfileFile::load(m_context.folder / kSettingsFileName))
+        keptEnvelope = loadEnvelopeWindowSettings(*profile);
+    m_envelope = new EnvelopeWindow(m_context.folder, keptEnvelope, preferred.envelopeLandscape, this);
+    connect(m_envelope->landscapeChoice(), &QCheckBox::toggled, this, [this](bool landscape) {
+        if (m_checkForm)
+            m_checkForm->setEnvelopeLandscape(landscape);
     });
+    EnvelopeHost envelopeHost;
+    envelopeHost.savePreferences = [this](bool landscape) {
+        CheckFormWindow* form = checkForm();
+        form->setEnvelopeLandscape(landscape);
+        return form->savePreferences();
+    };
+    m_envelope->setHost(std::move(envelopeHost));
+
+    m_hotKey = new GlobalHotKey(this);
+    connect(m_hotKey, &GlobalHotKey::activated, this, &MainWindow::testFill);
+
+    // The legend's buttons, context menu, calendar, balance and archive.
+    LegendHost legend;
+    legend.window = this;
+    legend.view = m_grid;
+    legend.model = m_legend;
+    legend.folder = m_context.folder;
+    legend.locale = m_context.locale;
+    legend.today = [this] { return m_context.today(); };
+    legend.stopStayingOnTop = [this] { stopStayingOnTop(); };
+    // A change outside cell editing is saved before the next reload.
+    legend.noteEdited = [this] { m_legendDirty = true; };
+    legend.saveLegend = [this] { return saveLegend(); };
+    legend.isLoaded = [this] { return m_legendLoaded; };
+    legend.legendSwitches = [this] { return LegendSwitches{m_includeMemo->isChecked(), m_includeMd5->isChecked()}; };
+    m_legendController = new LegendController(std::move(legend), this);
+    connect(this, &MainWindow::legendReloaded, m_legendController, &LegendController::legendReloaded);
+
+    restoreWindowSettings();
+    // The end of the run, however it comes (the last window closed, a quit, the end of the
+    // session), keeps where the window stood.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { saveWindowSettings(); });
+
+    // Sees the click that brings the window to the front, which may arrive just before or just
+    // after the activation it causes, and which of the program's windows was active last.
+    qApp->installEventFilter(this);
+    // Leaving for another program, as opposed to closing one of the program's own windows or
+    // message boxes (which may leave it without the focus for a moment, but is gone by then).
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive && m_lastActiveWindow && m_lastActiveWindow->isVisible())
+            m_leftProgram = true;
+    });
+}
+
+MainWindow::~MainWindow() = default;
+
+CheckFormWindow* MainWindow::checkForm() {
+    if (m_checkForm)
+        return m_checkForm;
+    // Applying the preference lines gives line 17 the installed font's spelling.
     m_checkForm = new CheckFormWindow(m_prefs, m_context.findFont, this);
     m_checkForm->setPreferencesFile(m_context.folder / "prefs.dat");
     m_checkForm->setSignatureFolder(m_context.folder);
@@ -178,78 +239,45 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     m_checkForm->setHost(std::move(host));
     connect(m_checkForm, &CheckFormWindow::checkPrinted, this, [this] { offerNextCheckNumber(); });
 
-    // Created after the check form, whose preferences routine saves its orientation, with what
-    // the last run kept in Fernvale.ini (an unreadable file keeps the design values).
-    EnvelopeWindowSettings keptEnvelope;
-    if (auto profile = ProfileFile::load(m_context.folder / kSettingsFileName))
-        keptEnvelope = loadEnvelopeWindowSettings(*profile);
-    m_envelope = new EnvelopeWindow(m_context.folder, keptEnvelope, m_checkForm->settings().envelopeLandscape, this);
     // The preferences carry the envelope window's "Print Landscape", restored or clicked.
     m_checkForm->setEnvelopeLandscape(m_envelope->landscapeChoice()->isChecked());
-    connect(m_envelope->landscapeChoice(), &QCheckBox::toggled, this,
-            [this](bool landscape) { m_checkForm->setEnvelopeLandscape(landscape); });
-    EnvelopeHost envelopeHost;
-    envelopeHost.savePreferences = [this](bool landscape) {
-        m_checkForm->setEnvelopeLandscape(landscape);
-        return m_checkForm->savePreferences();
-    };
-    m_envelope->setHost(std::move(envelopeHost));
-
-    m_hotKey = new GlobalHotKey(this);
-    connect(m_hotKey, &GlobalHotKey::activated, this, &MainWindow::testFill);
-
-    // The legend's buttons, context menu, calendar, balance and archive.
-    LegendHost legend;
-    legend.window = this;
-    legend.view = m_grid;
-    legend.model = m_legend;
-    legend.folder = m_context.folder;
-    legend.locale = m_context.locale;
-    legend.today = [this] { return m_context.today(); };
-    legend.stopStayingOnTop = [this] { stopStayingOnTop(); };
-    // A change outside cell editing is saved before the next reload.
-    legend.noteEdited = [this] { m_legendDirty = true; };
-    legend.saveLegend = [this] { return saveLegend(); };
-    legend.isLoaded = [this] { return m_legendLoaded; };
-    legend.legendSwitches = [this] { return LegendSwitches{m_includeMemo->isChecked(), m_includeMd5->isChecked()}; };
-    m_legendController = new LegendController(std::move(legend), this);
-    connect(this, &MainWindow::legendReloaded, m_legendController, &LegendController::legendReloaded);
-
-    ConversionHost conversion;
-    conversion.installationFolder = m_context.folder;
-    if (!m_context.conversionTreeTops.empty())
-        conversion.treeTops = m_context.conversionTreeTops;
-    conversion.endRun = [this] { endAfterTakeOver(); };
-    m_conversion = new ConversionWindow(std::move(conversion), this);
-
-    restoreWindowSettings();
-    // The end of the run, however it comes (the last window closed, a quit, the end of the
-    // session), keeps where the window stood.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { saveWindowSettings(); });
-
-    // Sees the click that brings the window to the front, which may arrive just before or just
-    // after the activation it causes, and which of the program's windows was active last.
-    qApp->installEventFilter(this);
-    // Leaving for another program, as opposed to closing one of the program's own windows or
-    // message boxes (which may leave it without the focus for a moment, but is gone by then).
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationActive && m_lastActiveWindow && m_lastActiveWindow->isVisible())
-            m_leftProgram = true;
-    });
+    return m_checkForm;
 }
 
-MainWindow::~MainWindow() = default;
+PayeeListWindow* MainWindow::payeeListWindow() {
+    if (!m_payeeList) {
+        m_payeeList = new PayeeListWindow(m_context.folder, this);
+        connect(m_payeeList, &PayeeListWindow::saved, this, [this](const std::vector<std::string>& entries) {
+            reloadPayeeBox(entries);
+            m_amount->setFocus();
+        });
+    }
+    return m_payeeList;
+}
+
+ConversionWindow* MainWindow::conversionWindow() {
+    if (!m_conversion) {
+        // Its folder tree reads the file system as it is made.
+        ConversionHost conversion;
+        conversion.installationFolder = m_context.folder;
+        if (!m_context.conversionTreeTops.empty())
+            conversion.treeTops = m_context.conversionTreeTops;
+        conversion.endRun = [this] { endAfterTakeOver(); };
+        m_conversion = new ConversionWindow(std::move(conversion), this);
+    }
+    return m_conversion;
+}
 
 void MainWindow::buildMenus() {
     QMenuBar* bar = menuBar();
     bar->setAccessibleName(QStringLiteral("Main menu"));
     QAction* form = bar->addAction(QStringLiteral("Form"));
     form->setObjectName(QStringLiteral("formMenu"));
-    connect(form, &QAction::triggered, this, [this] { m_checkForm->openLayoutEditor(); });
+    connect(form, &QAction::triggered, this, [this] { checkForm()->openLayoutEditor(); });
 
     QAction* company = bar->addAction(QStringLiteral("Company"));
     company->setObjectName(QStringLiteral("companyMenu"));
-    connect(company, &QAction::triggered, this, [this] { m_payeeList->exec(); });
+    connect(company, &QAction::triggered, this, [this] { payeeListWindow()->exec(); });
 
     QMenu* prefs = bar->addMenu(QStringLiteral("Prefs"));
     m_includeMemo = prefs->addAction(QStringLiteral("Include memo in legend"));
@@ -272,7 +300,7 @@ void MainWindow::buildMenus() {
     connect(makeSignature, &QAction::triggered, this, &MainWindow::makeSignatureFile);
     m_convert = prefs->addAction(QStringLiteral("Convert check alignment"));
     m_convert->setObjectName(QStringLiteral("convertAction"));
-    connect(m_convert, &QAction::triggered, this, [this] { m_conversion->exec(); });
+    connect(m_convert, &QAction::triggered, this, [this] { conversionWindow()->exec(); });
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     m_xpHelp = help->addAction(QStringLiteral("XP Help"));
@@ -579,8 +607,10 @@ void MainWindow::printCheck() {
     const NoIdentity none;
     const MachineIdentity& identity = m_context.identity ? *m_context.identity : none;
     const QtFontMeasurer measurer;
-    auto composed = composeInstallationCheck(entry, m_prefs, m_checkForm->settings(), m_context.locale, measurer,
-                                             passphrase, identity);
+    // Made before the check is composed: making it gives line 17 the installed font's spelling.
+    CheckFormWindow* form = checkForm();
+    auto composed =
+        composeInstallationCheck(entry, m_prefs, form->settings(), m_context.locale, measurer, passphrase, identity);
     if (!composed) {
         if (composed.error().code != ErrorCode::Refused)
             return; // more dollars than words: the action ends quietly
@@ -595,7 +625,7 @@ void MainWindow::printCheck() {
     }
     if (!confirmCheckNumber(entry.checkNumber))
         return;
-    m_checkForm->showComposed(*composed, entry.date);
+    form->showComposed(*composed, entry.date);
 }
 
 bool MainWindow::confirmCheckNumber(const std::string& number) {

@@ -79,9 +79,11 @@ public:
     PreferenceLines& preferenceLines() { return m_prefs; }
     LegendTableModel* legendModel() const { return m_legend; }
     QTableView* legendView() const { return m_grid; }
-    CheckFormWindow* checkForm() const { return m_checkForm; }
-    PayeeListWindow* payeeListWindow() const { return m_payeeList; }
-    ConversionWindow* conversionWindow() const { return m_conversion; }
+    // The check form, made at its first use (Print, the Form menu, a test).
+    CheckFormWindow* checkForm();
+    // The windows behind the menus, each made at its first use.
+    PayeeListWindow* payeeListWindow();
+    ConversionWindow* conversionWindow();
     EnvelopeWindow* envelopeWindow() const { return m_envelope; }
     QPushButton* envelopeButton() const { return m_envelopeButton; }
     bool isLegendLoaded() const { return m_legendLoaded; }
