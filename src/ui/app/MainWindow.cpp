@@ -132,7 +132,10 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     }
     setPalette(palette);
 
-    buildMenus();
+    // Fernvale.ini, read once for all the window takes from it as it starts; a file that cannot
+    // be read leaves each part its design values.
+    const Result<ProfileFile> kept = ProfileFile::load(m_context.folder / kSettingsFileName);
+    buildMenus(kept);
     buildEntryColumn();
     buildLegendArea();
     buildPassphrasePanel();
@@ -157,8 +160,8 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
         (void)applyPreferenceLines(lines, preferred, FontLookup());
     }
     EnvelopeWindowSettings keptEnvelope;
-    if (auto profile = ProfileFile::load(m_context.folder / kSettingsFileName))
-        keptEnvelope = loadEnvelopeWindowSettings(*profile);
+    if (kept)
+        keptEnvelope = loadEnvelopeWindowSettings(*kept);
     m_envelope = new EnvelopeWindow(m_context.folder, keptEnvelope, preferred.envelopeLandscape, this);
     connect(m_envelope->landscapeChoice(), &QCheckBox::toggled, this, [this](bool landscape) {
         if (m_checkForm)
@@ -192,7 +195,7 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     m_legendController = new LegendController(std::move(legend), this);
     connect(this, &MainWindow::legendReloaded, m_legendController, &LegendController::legendReloaded);
 
-    restoreWindowSettings();
+    restoreWindowSettings(kept);
     // The end of the run, however it comes (the last window closed, a quit, the end of the
     // session), keeps where the window stood.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { saveWindowSettings(); });
@@ -268,7 +271,7 @@ ConversionWindow* MainWindow::conversionWindow() {
     return m_conversion;
 }
 
-void MainWindow::buildMenus() {
+void MainWindow::buildMenus(const Result<ProfileFile>& kept) {
     QMenuBar* bar = menuBar();
     bar->setAccessibleName(QStringLiteral("Main menu"));
     QAction* form = bar->addAction(QStringLiteral("Form"));
@@ -290,10 +293,8 @@ void MainWindow::buildMenus() {
     m_numberInSequence = prefs->addAction(QStringLiteral("Number checks in sequence"));
     m_numberInSequence->setObjectName(QStringLiteral("numberInSequenceAction"));
     m_numberInSequence->setCheckable(true);
-    {
-        const auto stored = loadRegisterSettings(m_context.folder / kSettingsFileName);
-        m_numberInSequence->setChecked(stored ? stored->numberInSequence : RegisterSettings{}.numberInSequence);
-    }
+    m_numberInSequence->setChecked(kept ? readRegisterSettings(*kept).numberInSequence
+                                        : RegisterSettings{}.numberInSequence);
     connect(m_numberInSequence, &QAction::toggled, this, &MainWindow::storeNumberInSequence);
     QAction* makeSignature = prefs->addAction(QStringLiteral("Make Signature File…"));
     makeSignature->setObjectName(QStringLiteral("makeSignatureAction"));
@@ -941,11 +942,10 @@ std::vector<MainWindow::CheckMarkBinding> MainWindow::checkMarkBindings() const 
     };
 }
 
-void MainWindow::restoreWindowSettings() {
-    auto profile = ProfileFile::load(m_context.folder / kSettingsFileName);
-    if (!profile)
+void MainWindow::restoreWindowSettings(const Result<ProfileFile>& kept) {
+    if (!kept)
         return; // an unreadable file leaves the design values
-    const MainWindowSettings settings = loadMainWindowSettings(*profile);
+    const MainWindowSettings settings = loadMainWindowSettings(*kept);
     applyPlacement(*this, settings.placement);
     // The entry boxes are not restored: the window's start has just put its own values into them.
     const PrintFontMenu* fonts = m_legendController->printFontItems();

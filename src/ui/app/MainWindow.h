@@ -8,6 +8,7 @@
 #include "core/platform/MachineIdentity.h"
 #include "core/prefs/CheckFormSettings.h"
 #include "core/prefs/PreferenceLines.h"
+#include "core/upkeep/ProfileFile.h"
 #include "core/upkeep/WindowSettings.h"
 #include "ui/app/PassphrasePanel.h"
 #include "ui/widgets/FolderTree.h"
@@ -151,7 +152,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void buildMenus();
+    void buildMenus(const Result<ProfileFile>& kept);
     void buildEntryColumn();
     void buildLegendArea();
     void buildPassphrasePanel();
@@ -178,7 +179,8 @@ private:
     };
     // Which menu item carries each check mark that Fernvale.ini keeps.
     std::vector<CheckMarkBinding> checkMarkBindings() const;
-    void restoreWindowSettings();
+    // The window's placement and menu check marks as Fernvale.ini kept them.
+    void restoreWindowSettings(const Result<ProfileFile>& kept);
     // After a take-over: ends the run without the closing steps that would write the legend.
     void endAfterTakeOver();
     // The window became active: the whole activation after a start or a return from another
