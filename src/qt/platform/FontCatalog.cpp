@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <fontconfig/fontconfig.h>
+#include <memory>
+#include <mutex>
 
 namespace fernvale {
 namespace {
@@ -42,10 +44,17 @@ std::vector<std::string> trueTypeFamilies() {
 }
 
 FontLookup trueTypeFontLookup() {
-    auto families = std::make_shared<std::vector<std::string>>(trueTypeFamilies());
-    return [families](const std::string& name) -> std::optional<std::string> {
+    // The fonts are listed at the first lookup, not when the lookup is made: listing them all
+    // takes fontconfig a while, and the program's start asks for none.
+    struct Catalog {
+        std::once_flag listed;
+        std::vector<std::string> families;
+    };
+    auto catalog = std::make_shared<Catalog>();
+    return [catalog](const std::string& name) -> std::optional<std::string> {
+        std::call_once(catalog->listed, [&catalog] { catalog->families = trueTypeFamilies(); });
         const std::string wanted = lowered(name);
-        for (const auto& family : *families)
+        for (const auto& family : catalog->families)
             if (lowered(family) == wanted)
                 return utf8ToCp1252(family);
         return std::nullopt;

@@ -10,7 +10,8 @@ namespace fernvale {
 // The installed TrueType font families, as fontconfig lists them, sorted and without duplicates.
 std::vector<std::string> trueTypeFamilies();
 
-// Finds an installed TrueType family by name, upper and lower case alike.
+// Finds an installed TrueType family by name, upper and lower case alike. The families are listed
+// at the first lookup and kept for the lookup's life.
 FontLookup trueTypeFontLookup();
 
 } // namespace fernvale
