@@ -247,8 +247,8 @@ private slots:
     }
 
     void theStartBuildsOnlyWhatTheFirstFrameShows() {
-        // prefs.dat prints envelopes landscape: the envelope window takes that from the lines
-        // while the check form, which reads them too, is not made yet.
+        // prefs.dat prints envelopes landscape: the envelope window, made later, takes that from
+        // the lines while the check form, which reads them too, is not made yet.
         Installation install;
         PreferenceLines lines;
         QVERIFY(lines.load(install.folder.path() / "prefs.dat"));
@@ -264,6 +264,7 @@ private slots:
         QVERIFY(!w->findChild<ConversionWindow*>());
         QVERIFY(!w->findChild<ArchiveWindow*>());
         QVERIFY(!w->findChild<LegendCalendarPanel*>());
+        QVERIFY(!w->findChild<EnvelopeWindow*>());
         QVERIFY(w->envelopeWindow()->landscapeChoice()->isChecked());
 
         // Unticked before the check form exists: the check form made later prints portrait.

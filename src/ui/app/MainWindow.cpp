@@ -151,29 +151,17 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
 
     runCreationSequence();
 
-    // The envelope window starts on the orientation the preference lines hold, as the check form
-    // would read it from them (the check form itself is made when first needed), then on what
-    // the last run kept in Fernvale.ini (an unreadable file keeps the design values).
-    CheckFormSettings preferred;
+    // The envelope window, made when first needed, starts on the orientation the preference
+    // lines hold now, as the check form would read it from them, then on what the last run kept
+    // in Fernvale.ini (an unreadable file keeps the design values).
     {
         PreferenceLines lines = m_prefs;
+        CheckFormSettings preferred;
         (void)applyPreferenceLines(lines, preferred, FontLookup());
+        m_envelopePreferredLandscape = preferred.envelopeLandscape;
     }
-    EnvelopeWindowSettings keptEnvelope;
     if (kept)
-        keptEnvelope = loadEnvelopeWindowSettings(*kept);
-    m_envelope = new EnvelopeWindow(m_context.folder, keptEnvelope, preferred.envelopeLandscape, this);
-    connect(m_envelope->landscapeChoice(), &QCheckBox::toggled, this, [this](bool landscape) {
-        if (m_checkForm)
-            m_checkForm->setEnvelopeLandscape(landscape);
-    });
-    EnvelopeHost envelopeHost;
-    envelopeHost.savePreferences = [this](bool landscape) {
-        CheckFormWindow* form = checkForm();
-        form->setEnvelopeLandscape(landscape);
-        return form->savePreferences();
-    };
-    m_envelope->setHost(std::move(envelopeHost));
+        m_keptEnvelope = loadEnvelopeWindowSettings(*kept);
 
     m_hotKey = new GlobalHotKey(this);
     connect(m_hotKey, &GlobalHotKey::activated, this, &MainWindow::testFill);
@@ -243,8 +231,26 @@ CheckFormWindow* MainWindow::checkForm() {
     connect(m_checkForm, &CheckFormWindow::checkPrinted, this, [this] { offerNextCheckNumber(); });
 
     // The preferences carry the envelope window's "Print Landscape", restored or clicked.
-    m_checkForm->setEnvelopeLandscape(m_envelope->landscapeChoice()->isChecked());
+    m_checkForm->setEnvelopeLandscape(envelopeWindow()->landscapeChoice()->isChecked());
     return m_checkForm;
+}
+
+EnvelopeWindow* MainWindow::envelopeWindow() {
+    if (m_envelope)
+        return m_envelope;
+    m_envelope = new EnvelopeWindow(m_context.folder, m_keptEnvelope, m_envelopePreferredLandscape, this);
+    connect(m_envelope->landscapeChoice(), &QCheckBox::toggled, this, [this](bool landscape) {
+        if (m_checkForm)
+            m_checkForm->setEnvelopeLandscape(landscape);
+    });
+    EnvelopeHost envelopeHost;
+    envelopeHost.savePreferences = [this](bool landscape) {
+        CheckFormWindow* form = checkForm();
+        form->setEnvelopeLandscape(landscape);
+        return form->savePreferences();
+    };
+    m_envelope->setHost(std::move(envelopeHost));
+    return m_envelope;
 }
 
 PayeeListWindow* MainWindow::payeeListWindow() {
@@ -759,12 +765,15 @@ void MainWindow::activate() {
 
 void MainWindow::openEnvelopeWindow() {
     hide();
-    m_envelope->exec();
+    envelopeWindow()->exec();
     show();
     activateWindow();
 }
 
 Status MainWindow::saveReturnAddress() {
+    // A window never made holds nothing typed.
+    if (!m_envelope)
+        return Ok{};
     return m_envelope->saveReturnAddress();
 }
 
@@ -979,7 +988,7 @@ Status MainWindow::saveWindowSettings() {
         if (action)
             settings.*field = action->isChecked();
     // The passphrase box is never stored: it would keep a secret in the clear.
-    const EnvelopeWindowSettings envelope = m_envelope->keptSettings();
+    const EnvelopeWindowSettings envelope = envelopeWindow()->keptSettings();
     return updateProfileFile(m_context.folder / kSettingsFileName, [&settings, &envelope](ProfileFile& profile) {
         storeMainWindowSettings(settings, profile);
         storeEnvelopeWindowSettings(envelope, profile);

@@ -85,7 +85,8 @@ public:
     // The windows behind the menus, each made at its first use.
     PayeeListWindow* payeeListWindow();
     ConversionWindow* conversionWindow();
-    EnvelopeWindow* envelopeWindow() const { return m_envelope; }
+    // The envelope window, made at its first use ("Envelope", the check form, the closing save).
+    EnvelopeWindow* envelopeWindow();
     QPushButton* envelopeButton() const { return m_envelopeButton; }
     bool isLegendLoaded() const { return m_legendLoaded; }
     bool hasUnsavedLegendEdits() const { return m_legendDirty; }
@@ -237,6 +238,10 @@ private:
     PayeeListWindow* m_payeeList = nullptr;
     ConversionWindow* m_conversion = nullptr;
     EnvelopeWindow* m_envelope = nullptr;
+    // What the envelope window starts on when it is made: the preference lines' orientation and
+    // the values Fernvale.ini kept at start.
+    bool m_envelopePreferredLandscape = false;
+    EnvelopeWindowSettings m_keptEnvelope;
     QPushButton* m_envelopeButton = nullptr;
     GlobalHotKey* m_hotKey = nullptr;
     LegendController* m_legendController = nullptr;
