@@ -265,6 +265,7 @@ private slots:
         QVERIFY(!w->findChild<ArchiveWindow*>());
         QVERIFY(!w->findChild<LegendCalendarPanel*>());
         QVERIFY(!w->findChild<EnvelopeWindow*>());
+        QVERIFY(!w->findChild<PassphrasePanel*>()); // a passphrase is stored
         QVERIFY(w->envelopeWindow()->landscapeChoice()->isChecked());
 
         // Unticked before the check form exists: the check form made later prints portrait.

@@ -138,7 +138,6 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     buildMenus(kept);
     buildEntryColumn();
     buildLegendArea();
-    buildPassphrasePanel();
     m_central->setFixedSize(868, 419);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -501,6 +500,12 @@ void MainWindow::buildLegendArea() {
     });
 }
 
+PassphrasePanel* MainWindow::passphrasePanel() {
+    if (!m_passphrasePanel)
+        buildPassphrasePanel();
+    return m_passphrasePanel;
+}
+
 void MainWindow::buildPassphrasePanel() {
     m_passphrasePanel = new PassphrasePanel(m_context.storePassphrase, m_central);
     paint(m_passphrasePanel, kEntryColour);
@@ -724,10 +729,14 @@ void MainWindow::activate() {
     if (m_activating)
         return;
     m_activating = true;
-    m_passphrasePanel->setGeometry(m_central->rect());
-    m_passphrasePanel->placeControls(width());
-    m_passphrasePanel->entryBox()->clear();
     const auto passphrase = m_context.storedPassphrase ? m_context.storedPassphrase() : std::nullopt;
+    // The passphrase panel is made the first time an activation finds no passphrase.
+    if (m_passphrasePanel || !passphrase) {
+        PassphrasePanel* panel = passphrasePanel();
+        panel->setGeometry(m_central->rect());
+        panel->placeControls(width());
+        panel->entryBox()->clear();
+    }
     if (!passphrase) {
         const QPoint centre = DesktopPointer::instance().desktopCentre();
         DesktopPointer::instance().moveTo(centre + QPoint(10, 105));

@@ -98,7 +98,8 @@ public:
     QLineEdit* checkNumberBox() const { return m_checkNumber; }
     QLineEdit* dateBox() const { return m_dateText; }
     QCalendarWidget* checkCalendar() const { return m_calendar; }
-    PassphrasePanel* passphrasePanel() const { return m_passphrasePanel; }
+    // The panel that covers the window while no passphrase is stored, made when first needed.
+    PassphrasePanel* passphrasePanel();
     QAction* includeMemoAction() const { return m_includeMemo; }
     QAction* includeMd5Action() const { return m_includeMd5; }
     QAction* stayOnTopAction() const { return m_noTop; }
