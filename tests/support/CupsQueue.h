@@ -58,4 +58,25 @@ inline std::optional<std::filesystem::path> waitForQueuedPdf(const std::filesyst
     return std::nullopt;
 }
 
+// A print queue of the private server made for one test and removed after it, so that
+// rejecting jobs on it (cupsreject) cannot disturb other tests.
+class PrivateQueue {
+public:
+    PrivateQueue() : m_name(uniqueJobToken("FernvaleRefusing")) {
+        m_made = runCommand("lpadmin -p " + m_name +
+                            " -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null") == 0;
+    }
+    ~PrivateQueue() { runCommand("lpadmin -x " + m_name); }
+    PrivateQueue(const PrivateQueue&) = delete;
+    PrivateQueue& operator=(const PrivateQueue&) = delete;
+
+    bool isMade() const { return m_made; }
+    const std::string& name() const { return m_name; }
+    bool reject() const { return runCommand("cupsreject " + m_name) == 0; }
+
+private:
+    std::string m_name;
+    bool m_made{false};
+};
+
 } // namespace fernvale::test

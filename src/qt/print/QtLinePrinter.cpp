@@ -46,11 +46,10 @@ Status QtLinePrinter::beginDocument() {
 Status QtLinePrinter::endDocument() {
     if (!m_painter)
         return makeError(ErrorCode::Refused, "no document");
-    const bool ended = m_painter->end();
+    // A job the print server refused is no printout, though Qt's painter ended well.
+    Status ended = endPrinterPainter(m_printer, *m_painter);
     m_painter.reset();
-    if (!ended)
-        return makeError(ErrorCode::WriteFailed, "the printer did not finish the document");
-    return Ok{};
+    return ended;
 }
 
 Status QtLinePrinter::newPage() {

@@ -128,22 +128,25 @@ Status QtPrintSurface::newPage() {
     return Ok{};
 }
 
-Status QtPrintSurface::endDocument() {
-    if (!m_painter)
-        return makeError(ErrorCode::WriteFailed, "No print job was started.");
-    const bool native = m_printer.outputFormat() == QPrinter::NativeFormat;
-    const bool ended = m_painter->end();
+Status endPrinterPainter(QPrinter& printer, QPainter& painter) {
+    const bool native = printer.outputFormat() == QPrinter::NativeFormat;
+    const bool ended = painter.end();
     // Read at once: the next request to the print server replaces it.
-    Status accepted = native ? checkLastJobAccepted(fromQt(m_printer.printerName())) : Status(Ok{});
-    m_painter.reset();
-    if (!ended || m_printer.printerState() == QPrinter::Error)
+    Status accepted = native ? checkLastJobAccepted(fromQt(printer.printerName())) : Status(Ok{});
+    if (!ended || printer.printerState() == QPrinter::Error)
         return makeError(ErrorCode::WriteFailed, "The print job could not be completed.");
     if (!accepted)
         return accepted;
     // A queue that went away while the page was drawn has not taken the job.
-    if (Status available = checkPrinterAvailable(m_printer); !available)
-        return available;
-    return Ok{};
+    return checkPrinterAvailable(printer);
+}
+
+Status QtPrintSurface::endDocument() {
+    if (!m_painter)
+        return makeError(ErrorCode::WriteFailed, "No print job was started.");
+    Status ended = endPrinterPainter(m_printer, *m_painter);
+    m_painter.reset();
+    return ended;
 }
 
 void QtPrintSurface::abortDocument() {

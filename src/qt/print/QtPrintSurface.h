@@ -68,6 +68,10 @@ Status checkPrinterAvailable(const QPrinter& printer);
 // there or does not accept jobs, and Qt's quiet switch to writing a PDF file for a queue it cannot find.
 Result<std::unique_ptr<QPainter>> beginPrinterPainter(QPrinter& printer);
 
+// Ends the job that beginPrinterPainter started: Ok only when the printer finished it and, for a
+// print queue, the print server took it and the queue is still there.
+Status endPrinterPainter(QPrinter& printer, QPainter& painter);
+
 // A picture for the page engine, and back for the screen.
 Bitmap bitmapFromImage(const QImage& image);
 QImage imageFromBitmap(const Bitmap& bitmap);

@@ -119,34 +119,10 @@ TEST(TestPrintPdf, CarriesTheMarkTheRulersAndTheFields) {
     EXPECT_NEAR(label->xMin, 283.46 + 0.5 / 25.4 * 72, 1.5);
 }
 
-namespace {
-
-// A queue of its own for the test, so that rejecting jobs on it cannot disturb other tests.
-class PrivateQueue {
-public:
-    PrivateQueue() : m_name(test::uniqueJobToken("FernvaleRefusing")) {
-        m_made = test::runCommand("lpadmin -p " + m_name +
-                                  " -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null") == 0;
-    }
-    ~PrivateQueue() { test::runCommand("lpadmin -x " + m_name); }
-    PrivateQueue(const PrivateQueue&) = delete;
-    PrivateQueue& operator=(const PrivateQueue&) = delete;
-
-    bool isMade() const { return m_made; }
-    const std::string& name() const { return m_name; }
-    bool reject() const { return test::runCommand("cupsreject " + m_name) == 0; }
-
-private:
-    std::string m_name;
-    bool m_made{false};
-};
-
-} // namespace
-
 TEST(CupsRefusal, AQueueThatRejectsJobsPrintsAndRecordsNothing) {
     if (!test::testCupsQueue())
         GTEST_SKIP() << test::kNoCupsServer;
-    const PrivateQueue queue;
+    const test::PrivateQueue queue;
     ASSERT_TRUE(queue.isMade());
     ASSERT_TRUE(queue.reject());
     auto printer = makeQueuePrinter(QString::fromStdString(queue.name()));
@@ -163,7 +139,7 @@ TEST(CupsRefusal, AQueueThatRejectsJobsPrintsAndRecordsNothing) {
 TEST(CupsRefusal, AJobRefusedWhileItWasDrawnIsReported) {
     if (!test::testCupsQueue())
         GTEST_SKIP() << test::kNoCupsServer;
-    const PrivateQueue queue;
+    const test::PrivateQueue queue;
     ASSERT_TRUE(queue.isMade());
     auto printer = makeQueuePrinter(QString::fromStdString(queue.name()));
     ASSERT_TRUE(printer) << printer.error().detail;

@@ -302,6 +302,24 @@ TEST(TextLineCups, AQueueRemovedAfterTheDialogPrintsNothing) {
     EXPECT_EQ((*printer)->outputFormat(), QPrinter::NativeFormat);
 }
 
+TEST(TextLineCups, AJobRefusedWhileItWasDrawnIsReported) {
+    if (!test::testCupsQueue())
+        GTEST_SKIP() << test::kNoCupsServer;
+    const test::PrivateQueue queue;
+    ASSERT_TRUE(queue.isMade());
+    auto printer = makeQueuePrinter(QString::fromStdString(queue.name()));
+    ASSERT_TRUE(printer) << printer.error().detail;
+    QtLinePrinter device(**printer);
+    ASSERT_TRUE(device.beginDocument());
+    // The queue stops taking jobs after the printout began and before Qt hands it over.
+    ASSERT_TRUE(queue.reject());
+    device.drawText(0, 0, "a legend line");
+    const Status ended = device.endDocument();
+    ASSERT_FALSE(ended) << "a refused printout reported as printed";
+    EXPECT_EQ(ended.error().code, ErrorCode::Unavailable);
+    EXPECT_NE(ended.error().detail.find("server-error-not-accepting-jobs"), std::string::npos) << ended.error().detail;
+}
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
