@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -197,7 +199,8 @@ bool isRegularFile(const std::filesystem::path& path) {
 }
 
 // A written and synced temporary file beside its target, removed unless it was renamed over
-// the target or released to a commit record.
+// the target or released to a commit record. While it lives it holds an exclusive lock on the
+// file, which tells the tidying of another process that a living writer still needs it.
 class TemporaryFile {
 public:
     TemporaryFile() = default;
@@ -217,10 +220,12 @@ public:
                 .string();
         // O_CLOEXEC: a program cannot be started while any process holds its file open for
         // writing, so no started child may inherit this descriptor.
-        FileDescriptor fd(::mkostemp(name.data(), O_CLOEXEC));
+        m_fd = std::make_unique<FileDescriptor>(::mkostemp(name.data(), O_CLOEXEC));
+        FileDescriptor& fd = *m_fd;
         if (fd.get() < 0)
             return fail(target, "create a temporary file");
         m_path = name;
+        (void)::flock(fd.get(), LOCK_EX | LOCK_NB); // a file of our own making: nobody else holds it
 
         struct stat old {};
         mode_t mode = options.newFileMode;
@@ -238,8 +243,8 @@ public:
             return fail(target, "write");
         if (::fsync(fd.get()) != 0 || faultInjected(WriteStep::Sync, target))
             return fail(target, "sync");
-        if (!fd.close())
-            return fail(target, "close");
+        // The descriptor stays open (and the file locked) until the file is renamed or dropped;
+        // its bytes are on disk already.
         return Ok{};
     }
 
@@ -247,12 +252,15 @@ public:
         if (::rename(m_path.c_str(), m_target.c_str()) != 0)
             return fail(m_target, "rename over");
         m_path.clear();
+        // No process may hold a program's file open for writing while it starts.
+        m_fd.reset();
         if (faultInjected(WriteStep::Rename, m_target))
             return fail(m_target, "rename over");
         return Ok{};
     }
 
-    // Leaves the file on disk; a commit record names it from now on.
+    // Leaves the file on disk; a commit record names it from now on. It stays locked until this
+    // object goes, so that no tidying removes it before the commit has renamed it.
     void release() { m_path.clear(); }
 
     const std::filesystem::path& path() const { return m_path; }
@@ -261,6 +269,7 @@ public:
 private:
     std::filesystem::path m_target;
     std::filesystem::path m_path;
+    std::unique_ptr<FileDescriptor> m_fd;
 };
 
 Status renameOver(const std::filesystem::path& from, const std::filesystem::path& target) {
@@ -370,12 +379,24 @@ Status writeFilesTogether(const std::filesystem::path& record, const std::vector
         pending.push_back(temporary.path());
         temporary.release();
     }
-    for (std::size_t i = 0; i < files.size(); ++i)
-        if (!renameOver(pending[i], targets[i]))
-            return Ok{};
+    Status placed = Ok{};
+    for (std::size_t i = 0; i < files.size() && placed; ++i)
+        placed = renameOver(pending[i], targets[i]);
     for (const auto& folder : foldersOf(targets))
-        if (!syncFolder(folder, folder))
-            return Ok{}; // the record stays until the renames are known to be on disk
+        if (placed)
+            placed = syncFolder(folder, folder); // the record stays until the renames are on disk
+    if (!placed) {
+        // Committed but not in place: finished now when the system allows it, and otherwise said,
+        // never taken as saved. The record keeps the change for the next reader to complete.
+        std::vector<std::filesystem::path> allowed;
+        for (const auto& file : files)
+            allowed.push_back(file.path);
+        if (Status finished = finishInterruptedWrite(record, allowed); !finished)
+            return makeError(placed.error().code, placed.error().detail + "; the change is kept in " +
+                                                      record.filename().string() +
+                                                      " and completed when the files are next read");
+        return Ok{};
+    }
     if (::unlink(record.c_str()) == 0)
         (void)syncFolder(folderOf(record), record);
     return Ok{};
@@ -458,12 +479,24 @@ bool isTemporaryFileName(std::string_view fileName) {
 
 namespace {
 
+// Removes a temporary file that no living process holds: a writer keeps its temporary file
+// locked until it has renamed or removed it, and the system drops that lock when the writer ends,
+// however it ends.
+bool removeAbandoned(const std::filesystem::path& path) {
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0)
+        return false;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+        return false; // a writer is at work on it
+    return ::unlink(path.c_str()) == 0;
+}
+
 std::size_t removeMatching(const std::filesystem::path& folder, const std::function<bool(std::string_view)>& matches) {
     std::size_t removed = 0;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (matches(name) && isRegularFile(it->path()) && ::unlink(it->path().c_str()) == 0)
+        if (matches(name) && isRegularFile(it->path()) && removeAbandoned(it->path()))
             ++removed;
     }
     return removed;

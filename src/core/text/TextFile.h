@@ -84,8 +84,10 @@ struct FileContent {
 // names and their temporary files' names) is put in place atomically, the temporary files
 // are renamed over their files, and the record is removed. A failure, or a kill, before the
 // record is in place changes none of the files. Once it is in place the change is made:
-// finishInterruptedWrite completes it, and readers of these files call that first. Refused while
-// an earlier record is still there (finish it first).
+// finishInterruptedWrite completes it, and readers of these files call that first. A rename that
+// fails after the commit is retried through finishInterruptedWrite at once; when that fails too
+// the save is the error (the record stays, and the next reader completes the change). Refused
+// while an earlier record is still there (finish it first).
 Status writeFilesTogether(const std::filesystem::path& record, const std::vector<FileContent>& files);
 
 // The commit record of a folder's data files: every change of several of them at once goes
@@ -108,7 +110,8 @@ Status finishInterruptedWrite(const std::filesystem::path& record, const std::ve
 bool isTemporaryFileName(std::string_view fileName);
 bool isTemporaryFileNameFor(std::string_view fileName, std::string_view targetName);
 // Removes what interrupted saves left in the folder: only names of that exact form, only regular
-// files. Returns how many were removed.
+// files, and only those no living process is writing (a writer holds a lock on its temporary file
+// until it is renamed or removed). Returns how many were removed.
 std::size_t removeTemporaryFiles(const std::filesystem::path& folder);
 // Removes what interrupted saves of one file left beside the file it leads to.
 void removeTemporaryFilesOf(const std::filesystem::path& target);
