@@ -34,8 +34,8 @@ void printOne(PrintSurface& surface, const FontMeasurer& measurer, LegendGrid& l
     report.signature().picture = Bitmap(91, 31, 0xFF203040u);
     fillCheckForPrint(report, s, kFont, *check, "MD5 VeriSig: 0123456789ABCDEF0123456789ABCDEF");
     const auto line = makeCheckLegendLine(*check, entry.date, "", LegendSwitches{true, false}, LocaleFormat::enUS());
-    auto outcome =
-        printAndRecordCheck(report, Orientation::Portrait, PrintPlacement{}, surface, *line, &legend, nullptr);
+    GridRecorder recorder(legend);
+    auto outcome = printAndRecordCheck(report, Orientation::Portrait, PrintPlacement{}, surface, *line, &recorder);
     benchmark::DoNotOptimize(outcome);
 }
 

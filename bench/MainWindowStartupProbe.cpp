@@ -140,7 +140,7 @@ int main(int argc, char* argv[]) {
     };
     context.identity = std::make_shared<fernvale::LinuxMachineIdentity>();
     fernvale::MainWindow window(std::move(context));
-    fernvale::SessionGuard guard([&window] { window.saveLegend(); });
+    fernvale::SessionGuard guard([&window] { window.finishLegendEdit(); });
 
     FirstFrame firstFrame(window, memory);
     window.winId(); // creates the native window, so that its expose events can be watched

@@ -98,7 +98,7 @@ int main(int argc, char* argv[]) {
     // The end of the session keeps the legend, a changed return address and where the window
     // stood; nobody is there to answer a question.
     fernvale::SessionGuard guard([&window] {
-        window.saveLegend();
+        window.finishLegendEdit();
         (void)window.saveReturnAddress();
         window.saveWindowSettings();
     });

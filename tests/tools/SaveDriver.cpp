@@ -16,6 +16,7 @@
 #include "core/envelope/EnvelopeAddressBook.h"
 #include "core/legend/Archive.h"
 #include "core/legend/DataFolder.h"
+#include "core/legend/LegendDocument.h"
 #include "core/legend/LegendFiles.h"
 #include "core/legend/PayeeList.h"
 #include "core/prefs/CheckFormSettings.h"
@@ -47,12 +48,12 @@ bool isMissing(const Error& error) {
 }
 
 int archive(const std::filesystem::path& folder) {
-    LegendGrid grid;
-    if (Status loaded = loadGrid(folder, grid); !loaded)
+    LegendDocument legend(folder);
+    if (auto loaded = legend.refresh(); !loaded)
         return failed("legend", loaded.error());
-    if (!hasRowsToArchive(grid))
+    if (!hasRowsToArchive(legend.grid()))
         return 0;
-    if (const auto archived = archiveMarkedRows(folder, grid); !archived)
+    if (const auto archived = archiveMarkedRows(legend); !archived)
         return failed("archive", archived.error());
     return 0;
 }

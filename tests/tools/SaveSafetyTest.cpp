@@ -153,6 +153,8 @@ struct Save {
     // Whether the save writes through a link in its file's place. The program's own file is
     // replaced instead, link and all.
     bool writesThroughLinks = true;
+    // The sync (counted from 1) that is the first of a saved file's temporary file.
+    int firstFileSync = 1;
 };
 
 // Names the save in the test's messages.
@@ -230,6 +232,13 @@ std::vector<Save> saves() {
          .prepare = prepareInstallation,
          .command = [](const test::TempFolder& folder) { return printCommand(folder, "1001"); },
          .files = {"sgrid.dat", "sgridc.dat"},
+         // The next start finds word of a check that went to the printer and was never recorded,
+         // and the user has it recorded: no kill leaves a printed check unrecorded and untold.
+         .start =
+             [](const test::TempFolder& folder) {
+                 return std::string(FERNVALE_SAVE_DRIVER) + " start " + folder.path().string() + " && " +
+                        FERNVALE_CHECK_TOOL + " recover --record --folder " + folder.path().string();
+             },
          .again = [](const test::TempFolder& folder) { return printCommand(folder, "1002"); },
          .checkAgain =
              [](const test::TempFolder& folder, bool committed, const Contents&) {
@@ -242,7 +251,9 @@ std::vector<Save> saves() {
                  };
                  EXPECT_EQ(count("1001"), committed ? 1 : 0);
                  EXPECT_EQ(count("1002"), 1);
-             }},
+             },
+         // The word of the check: the file, then its folder.
+         .firstFileSync = 3},
         {.id = "ArchiveData",
          .name = "Archive Data",
          .prepare =
@@ -469,13 +480,15 @@ TEST_P(EverySave, KilledThroughALinkLeavesNothingBesideTheLinkedFile) {
     const Contents oldState = contents(folder, save.files);
     const std::set<std::string> linkedNames = names(elsewhere.path());
 
-    // Killed before the first sync: a temporary file stands beside the file the link leads to.
-    runInterruptedAt(Interruption::Kill, "fsync", 1, save.command(folder));
+    // Killed before the first sync of a saved file (a print first writes and syncs word of its
+    // check, in the installation): a temporary file stands beside the file the link leads to.
+    runInterruptedAt(Interruption::Kill, "fsync", save.firstFileSync, save.command(folder));
     const std::set<std::string> left = names(elsewhere.path());
     ASSERT_TRUE(
         std::any_of(left.begin(), left.end(), [](const std::string& name) { return isTemporaryFileName(name); }));
 
-    const auto started = runTool(startCommand(save, folder));
+    // The start that tidies; recording the printed check is the other tests' concern.
+    const auto started = runTool(std::string(FERNVALE_SAVE_DRIVER) + " start " + folder.path().string());
     ASSERT_EQ(started.status, 0) << started.out;
     EXPECT_EQ(names(elsewhere.path()), linkedNames);
     EXPECT_EQ(contents(folder, save.files), oldState);

@@ -8,6 +8,7 @@
 #include "support/FixedPitchMeasurer.h"
 #include "support/PdfReadback.h"
 #include "support/TempFolder.h"
+#include "support/TestLegend.h"
 #include "support/UiTestSupport.h"
 #include "ui/checkform/CheckBandView.h"
 #include "ui/checkform/LayoutEditor.h"
@@ -45,6 +46,7 @@ struct Fixture {
     PreferenceLines lines = defaultPreferenceLines();
     std::unique_ptr<CheckFormWindow> window;
     LegendGrid legend;
+    std::optional<LegendDocument> document;
     std::optional<LegendGrid> committed;
     bool legendLoaded = true;
     int cleared = 0;
@@ -57,14 +59,10 @@ struct Fixture {
         window->setPreferencesFile(folder / "prefs.dat");
         CheckFormHost host;
         host.legendSwitches = [this] { return switches; };
-        host.legend = [this]() -> std::optional<LegendGrid> {
+        host.legend = [this]() -> LegendDocument* {
             if (!legendLoaded)
-                return std::nullopt;
-            return legend;
-        };
-        host.commitLegend = [this](const LegendGrid& grid) {
-            committed = grid;
-            return Status(Ok{});
+                return nullptr;
+            return test::openTestLegend(document, folder.path(), legend, committed);
         };
         host.clearEntries = [this] { ++cleared; };
         host.restorePlaceholders = [this] { ++placeholders; };

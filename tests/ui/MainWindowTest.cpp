@@ -6,6 +6,7 @@
 #include "qt/platform/QtText.h"
 #include "qt/print/LazyPrinter.h"
 #include "support/EntryPanelDriving.h"
+#include "support/LegendRows.h"
 #include "support/ScratchInstallation.h"
 #include "support/ToolRunner.h"
 #include "support/UiTestSupport.h"
@@ -158,7 +159,6 @@ private slots:
         w->activate();
         QCOMPARE(messages.shown.size(), 1);
         QVERIFY(w->legendModel()->setData(w->legendModel()->index(0, 3), QStringLiteral("typed"), Qt::EditRole));
-        w->close();
         LegendGrid onDisk;
         QVERIFY(loadGrid(install.folder.path(), onDisk));
         QCOMPARE(QString::fromStdString(std::string(onDisk.cell(0, LegendColumn::Transaction))),
@@ -176,7 +176,6 @@ private slots:
         QVERIFY(w->isLegendLoaded());
         QVERIFY(messages.shown.isEmpty());
         QVERIFY(w->legendModel()->setData(w->legendModel()->index(0, 3), QStringLiteral("typed"), Qt::EditRole));
-        w->close();
         LegendGrid onDisk;
         QVERIFY(loadGrid(install.folder.path(), onDisk));
         QCOMPARE(QString::fromStdString(std::string(onDisk.cell(0, LegendColumn::Transaction))),
@@ -295,35 +294,37 @@ private slots:
         QVERIFY(pointer.moves.isEmpty());
     }
 
-    void aLegendEditSurvivesTheNextActivation() {
+    void aLegendEditIsSavedAsItIsMade() {
         Installation install;
         test::RecordingPointer pointer;
         auto w = makeWindow(install);
         w->activate();
         QVERIFY(
             w->legendModel()->setData(w->legendModel()->index(3, 3), QStringLiteral("typed by hand"), Qt::EditRole));
-        QVERIFY(w->hasUnsavedLegendEdits());
-        w->activate(); // another window closed over the main window
-        QCOMPARE(w->legendModel()->index(3, 3).data().toString(), QStringLiteral("typed by hand"));
         LegendGrid onDisk;
         QVERIFY(loadGrid(install.folder.path(), onDisk));
         QCOMPARE(QString::fromStdString(std::string(onDisk.cell(3, LegendColumn::Transaction))),
                  QStringLiteral("typed by hand"));
+        w->activate(); // another window closed over the main window
+        QCOMPARE(w->legendModel()->index(3, 3).data().toString(), QStringLiteral("typed by hand"));
+        w->legendModel()->toggleMark(0);
+        QVERIFY(loadGrid(install.folder.path(), onDisk));
+        QCOMPARE(QString::fromStdString(std::string(onDisk.cell(0, LegendColumn::Mark))), QStringLiteral("X"));
     }
 
-    void closingWritesTheLegendFiles() {
+    void closingWritesNothingWhenNothingChanged() {
+        // The window open and idle while another process records a check: Close keeps it.
         Installation install;
         test::RecordingPointer pointer;
         auto w = makeWindow(install);
         w->activate();
-        w->legendModel()->toggleMark(0);
-        std::filesystem::remove(install.folder / "sgrid.dat");
-        std::filesystem::remove(install.folder / "sgridc.dat");
+        LegendGrid theirs;
+        QVERIFY(loadGrid(install.folder.path(), theirs));
+        theirs.row(1) = test::makeRow("1031", "03/07/2026", "-12.00", "Acme");
+        QVERIFY(saveGrid(install.folder.path(), theirs));
+        const std::string before = install.folder.read("sgrid.dat");
         w->close();
-        QCOMPARE(install.folder.read("sgridc.dat"), std::string("5\r\n21\r\n"));
-        LegendGrid onDisk;
-        QVERIFY(loadGrid(install.folder.path(), onDisk));
-        QCOMPARE(QString::fromStdString(std::string(onDisk.cell(0, LegendColumn::Mark))), QStringLiteral("X"));
+        QCOMPARE(install.folder.read("sgrid.dat"), before);
     }
 
     void printRefusesInvalidEntries_data() {

@@ -10,6 +10,7 @@
 #include "support/PdfReadback.h"
 #include "support/ScratchInstallation.h"
 #include "support/TempFolder.h"
+#include "support/TestLegend.h"
 #include "support/UiTestSupport.h"
 #include "support/WindowChecks.h"
 #include "ui/app/MainWindow.h"
@@ -98,6 +99,7 @@ struct CheckForm {
     PreferenceLines lines = defaultPreferenceLines();
     std::unique_ptr<CheckFormWindow> window;
     LegendGrid legend;
+    std::optional<LegendDocument> document;
     std::optional<LegendGrid> committed;
 
     CheckForm() {
@@ -106,11 +108,7 @@ struct CheckForm {
         window->setPreferencesFile(folder / "prefs.dat");
         CheckFormHost host;
         host.legendSwitches = [] { return LegendSwitches{true, false}; };
-        host.legend = [this] { return std::optional<LegendGrid>(legend); };
-        host.commitLegend = [this](const LegendGrid& grid) {
-            committed = grid;
-            return Status(Ok{});
-        };
+        host.legend = [this] { return test::openTestLegend(document, folder.path(), legend, committed); };
         window->setHost(std::move(host));
     }
     InstallationCheck composed() const {

@@ -5,6 +5,7 @@
 #include "support/FixedPitchMeasurer.h"
 #include "support/PdfReadback.h"
 #include "support/TempFolder.h"
+#include "support/TestLegend.h"
 #include "support/UiTestSupport.h"
 #include "ui/checkform/CheckBandView.h"
 #include "ui/checkform/CheckFormWindow.h"
@@ -93,6 +94,8 @@ struct Fixture {
     test::RecordingPointer pointer;
     PreferenceLines lines = defaultPreferenceLines();
     std::unique_ptr<CheckFormWindow> window;
+    std::optional<LegendDocument> document;
+    std::optional<LegendGrid> committed;
 
     Fixture() {
         lines.put(PrefLine::UseSignature, "Use Signature");
@@ -100,8 +103,7 @@ struct Fixture {
         window = std::make_unique<CheckFormWindow>(lines, anyFont());
         window->setSignatureFolder(folder.path());
         CheckFormHost host;
-        host.legend = [] { return std::optional<LegendGrid>(LegendGrid{}); };
-        host.commitLegend = [](const LegendGrid&) { return Status(Ok{}); };
+        host.legend = [this] { return test::openTestLegend(document, folder.path(), LegendGrid{}, committed); };
         window->setHost(std::move(host));
     }
     SignatureDecryptionWindow* dialog() const { return window->signatureWindow(); }

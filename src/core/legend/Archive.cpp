@@ -1,5 +1,6 @@
 #include "core/legend/Archive.h"
 
+#include "core/legend/FolderLock.h"
 #include "core/legend/LegendCommands.h"
 #include "core/legend/LegendFiles.h"
 
@@ -35,7 +36,11 @@ Result<std::vector<std::string>> loadArchive(const std::filesystem::path& folder
 }
 
 Status saveArchive(const std::filesystem::path& folder, const std::vector<std::string>& lines) {
-    // Finished first, so that an interrupted Archive Data cannot later put an older archive back.
+    // Under the folder's lock, as Archive Data writes it; finished first, so that an interrupted
+    // Archive Data cannot later put an older archive back.
+    auto lock = FolderLock::acquire(folder);
+    if (!lock)
+        return lock.error();
     if (auto finished = finishInterruptedLegendSave(folder); !finished)
         return finished;
     return writeTextLines(folder / kArchiveFile, lines);
@@ -46,30 +51,37 @@ bool hasRowsToArchive(const LegendGrid& grid) {
                        [](const LegendRow& row) { return row[LegendColumn::Mark] == "X"; });
 }
 
-Result<std::size_t> archiveMarkedRows(const std::filesystem::path& folder, LegendGrid& grid) {
-    auto archive = loadArchive(folder);
-    if (!archive)
-        return archive.error();
-
-    LegendGrid updated = grid;
+std::size_t moveMarkedRows(LegendGrid& grid, std::vector<std::string>& archive) {
     std::size_t archived = 0;
-    for (std::size_t r = 0; r < updated.rowCount(); ++r) {
-        LegendRow& row = updated.row(r);
+    for (std::size_t r = 0; r < grid.rowCount(); ++r) {
+        LegendRow& row = grid.row(r);
         if (row.isBlank()) {
             row.set(LegendColumn::Mark, {});
         } else if (row[LegendColumn::Mark] == "X") {
-            archive->push_back(formatArchiveLine(row));
+            archive.push_back(formatArchiveLine(row));
             row = LegendRow{};
             ++archived;
         }
     }
+    deleteBlankLines(grid);
+    return archived;
+}
 
-    deleteBlankLines(updated);
-    // The archive and the legend change as one, so that after a failure or a kill at any point
-    // each archived row stands in exactly one of them.
-    if (auto saved = saveGridTogetherWith(folder, updated, {{folder / kArchiveFile, joinLines(*archive)}}); !saved)
-        return saved.error();
-    grid = std::move(updated);
+Result<std::size_t> archiveMarkedRows(LegendDocument& legend) {
+    std::size_t archived = 0;
+    // The marked rows of the legend as it is now go, with the archive as it is now; the archive
+    // and the legend change as one, so that after a failure or a kill at any point each archived
+    // row stands in exactly one of them.
+    Status changed = legend.change([&](LegendGrid& grid, std::vector<FileContent>& alongside) -> Status {
+        auto archive = loadArchive(legend.folder());
+        if (!archive)
+            return archive.error();
+        archived = moveMarkedRows(grid, *archive);
+        alongside.push_back({legend.folder() / kArchiveFile, joinLines(*archive)});
+        return Ok{};
+    });
+    if (!changed)
+        return changed.error();
     return archived;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/legend/LegendDocument.h"
 #include "core/legend/LegendGrid.h"
 #include "core/text/Result.h"
 #include "core/text/TextFile.h"
@@ -35,12 +36,14 @@ Status saveArchive(const std::filesystem::path& folder, const std::vector<std::s
 // True when a row of the legend has its mark cell exactly "X".
 bool hasRowsToArchive(const LegendGrid& grid);
 
-// Archive Data once confirmed. The marked rows are appended to alegend.dat in the archive's row
-// layout and leave the grid: a blank row only loses its mark, a marked row is emptied, then blank
-// rows are removed ("Delete blank lines"). The archive and the legend are saved as one change:
-// when reading or writing fails, neither file nor the grid has changed. Returns the number of
-// rows archived.
-Result<std::size_t> archiveMarkedRows(const std::filesystem::path& folder, LegendGrid& grid);
+// Archive Data once confirmed, on the legend as it is now: the marked rows are appended to
+// alegend.dat in the archive's row layout and leave the legend: a blank row only loses its mark, a
+// marked row is emptied, then blank rows are removed ("Delete blank lines"). The archive and the
+// legend are saved as one change: when reading or writing fails, neither file has changed.
+// Returns the number of rows archived.
+Result<std::size_t> archiveMarkedRows(LegendDocument& legend);
+// The same on a grid in memory: the rows' archive lines are appended to `archive`.
+std::size_t moveMarkedRows(LegendGrid& grid, std::vector<std::string>& archive);
 
 // The archive window's "Sort": lines ordered by date, then by the "No" field. The key is
 // characters 13-16 (year), 7-12 (month, separator, day, separator) and 1-4 (number) of each line,

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/legend/CheckLegendLine.h"
 #include "core/legend/LegendGrid.h"
 #include "core/platform/LocaleFormat.h"
-#include "core/print/CheckPrinting.h"
 
 #include <cstddef>
 #include <optional>

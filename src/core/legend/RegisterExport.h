@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/legend/CheckLegendLine.h"
 #include "core/legend/LegendGrid.h"
 #include "core/legend/RegisterEntries.h"
 #include "core/platform/LocaleFormat.h"
-#include "core/print/CheckPrinting.h"
 
 #include <cstddef>
 #include <span>

@@ -1,7 +1,7 @@
 #include "core/legend/VoidCheck.h"
 
+#include "core/legend/CheckLegendLine.h"
 #include "core/legend/RegisterEntries.h"
-#include "core/print/CheckPrinting.h"
 
 namespace fernvale {
 

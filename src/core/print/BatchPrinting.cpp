@@ -185,48 +185,52 @@ std::string jobTitle(const std::vector<PreparedBatchCheck>& checks, const BatchJ
 } // namespace
 
 BatchPrintResult printBatch(const std::vector<PreparedBatchCheck>& checks, const BatchInstallation& installation,
-                            PrintSurface& surface, BatchDelivery delivery, BatchSheet sheet, LegendGrid& legend,
-                            const std::function<Status(const LegendGrid&)>& saveLegend) {
+                            PrintSurface& surface, BatchDelivery delivery, BatchSheet sheet, CheckRecorder& recorder) {
     BatchPrintResult result;
     const Orientation orientation = checkOrientation(installation);
     for (const BatchJob& job : planJobs(checks.size(), delivery, sheet, installation.placement.position)) {
-        // The job's checks go into a copy of the legend and into the legend itself only once the
-        // job was handed over whole: a printed check is always recorded, and a check whose job
-        // failed never is.
-        LegendGrid recorded = legend;
+        // The job's checks are recorded only once the job was handed over whole: a printed check
+        // is always recorded, and a check whose job failed never is.
+        std::vector<CheckLegendLine> lines;
+        for (std::size_t k = 0; k < job.count; ++k)
+            lines.push_back(checks[job.first + k].job.legendLine());
+        const auto fail = [&](int line, const std::string& detail) {
+            recorder.withdraw();
+            result.failure = BatchProblem{line, detail};
+            result.notPrinted = checks.size() - job.first;
+            return result;
+        };
+        if (Status announced = recorder.announce(lines); !announced) {
+            result.failure = BatchProblem{checks[job.first].source.line, announced.error().detail};
+            result.notPrinted = checks.size() - job.first;
+            return result;
+        }
         JoinedDocument document(surface);
         document.setJoinedTitle(jobTitle(checks, job));
-        std::vector<BatchPrintedCheck> printed;
         for (std::size_t k = 0; k < job.count; ++k) {
             const PreparedBatchCheck& check = checks[job.first + k];
             PrintPlacement placement = installation.placement;
             placement.position = job.positions[k];
             document.continueSheet(!job.startsSheet[k]);
             const auto report = checkReportFor(check, installation);
-            const auto outcome =
-                check.job.printAndRecord(*report, orientation, placement, document, &recorded, nullptr);
+            const auto outcome = check.job.printAndRecord(*report, orientation, placement, document, nullptr);
             if (!outcome) {
                 document.abortDocument();
-                result.failure = BatchProblem{check.source.line, outcome.error().detail};
-                result.notPrinted = checks.size() - job.first;
-                return result;
+                return fail(check.source.line, outcome.error().detail);
             }
-            printed.push_back({check.source.line, check.job.legendLine().number, outcome->row.value_or(0)});
         }
-        if (Status finished = document.finish(); !finished) {
-            result.failure = BatchProblem{checks[job.first].source.line, finished.error().detail};
-            result.notPrinted = checks.size() - job.first;
+        if (Status finished = document.finish(); !finished)
+            return fail(checks[job.first].source.line, finished.error().detail);
+        auto rows = recorder.record(lines);
+        if (!rows) {
+            result.saved = rows.error();
+            result.notPrinted = checks.size() - job.first - job.count;
+            for (std::size_t k = 0; k < job.count; ++k)
+                result.unrecorded.push_back({checks[job.first + k].source.line, lines[k].number, 0});
             return result;
         }
-        legend = std::move(recorded);
-        result.printed.insert(result.printed.end(), printed.begin(), printed.end());
-        if (saveLegend) {
-            result.saved = saveLegend(legend);
-            if (!result.saved) {
-                result.notPrinted = checks.size() - job.first - job.count;
-                return result;
-            }
-        }
+        for (std::size_t k = 0; k < job.count; ++k)
+            result.printed.push_back({checks[job.first + k].source.line, lines[k].number, (*rows)[k]});
     }
     return result;
 }

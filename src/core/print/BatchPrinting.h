@@ -78,16 +78,17 @@ struct BatchPrintResult {
     // of that job and those after it were not printed (nor recorded).
     std::optional<BatchProblem> failure;
     std::size_t notPrinted{0};
-    // The last save of the legend; a failed save stops the batch after the job it follows.
+    // The last recording; a failed one stops the batch after the job it follows.
     Status saved{Ok{}};
+    // The checks of that job: printed, not recorded (their word stays in the data folder).
+    std::vector<BatchPrintedCheck> unrecorded;
 };
 
 // Prints the prepared checks in order through the one print-then-record job of a single check,
-// with the installation's placement, and records each in the legend through saveLegend once its
-// print job was handed over. Stops at the first job that does not print or whose legend lines
-// cannot be saved.
+// with the installation's placement. Each print job's checks are announced to the recorder before
+// the job is handed over and recorded once it was. Stops at the first job that does not print or
+// whose checks cannot be recorded.
 BatchPrintResult printBatch(const std::vector<PreparedBatchCheck>& checks, const BatchInstallation& installation,
-                            PrintSurface& surface, BatchDelivery delivery, BatchSheet sheet, LegendGrid& legend,
-                            const std::function<Status(const LegendGrid&)>& saveLegend);
+                            PrintSurface& surface, BatchDelivery delivery, BatchSheet sheet, CheckRecorder& recorder);
 
 } // namespace fernvale

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/check/CheckComposer.h"
+#include "core/legend/CheckLegendLine.h"
+#include "core/legend/CheckRecorder.h"
 #include "core/legend/LegendGrid.h"
 #include "core/platform/LocaleFormat.h"
 #include "core/print/CheckReport.h"
@@ -14,24 +16,6 @@
 
 namespace fernvale {
 
-// The main window's legend switches that shape a check's description.
-struct LegendSwitches {
-    bool includeMemo{false}; // "Include memo in legend"
-    bool includeMd5{false};  // "Include MD5 in legend"
-};
-
-// The four cells a printed check writes into the legend.
-struct CheckLegendLine {
-    std::string number;
-    std::string date;        // "mm/dd/yyyy" with the locale's date separator
-    std::string amount;      // negated, two decimals, no ","
-    std::string description; // payee, then optionally "   : " memo and "   : " verification
-
-    friend bool operator==(const CheckLegendLine&, const CheckLegendLine&) = default;
-};
-
-inline constexpr const char* kDescriptionSeparator = "   : ";
-
 // The legend line of a check, made from the composed values before anything is printed, so that
 // a printed check can always be recorded: the date is the calendar's, never read back from its
 // text. Fails (Malformed) only on a date that is no date.
@@ -39,30 +23,21 @@ Result<CheckLegendLine> makeCheckLegendLine(const ComposedCheck& composed, const
                                             const std::string& verificationText, const LegendSwitches& switches,
                                             const LocaleFormat& locale);
 
-// A money amount as the legend's amount cells hold it: two decimals with the locale's decimal
-// separator and no thousands separators. -1234.5 gives "-1234.50" in en_US, "-1234,50" in de_DE.
-std::string formatLegendAmount(Cents amount, const LocaleFormat& locale);
-
-// Writes the line into the first row whose date, amount and description are empty (the number
-// cell is not looked at), or into a new row at the end. Returns the row.
-std::size_t recordCheck(LegendGrid& legend, const CheckLegendLine& line);
-
 // Where a printed check ended up.
 struct CheckPrintOutcome {
     std::optional<std::size_t> row; // the legend row, or nothing when the check was not recorded
-    Status saved{Ok{}};             // the legend's save; the check is printed either way
+    Status saved{Ok{}};             // the recording; the check is printed either way
 };
 
 // Prints the check form's band as one page in the given orientation at the placement (its paper,
 // offsets and check position), titled with the payee, and records it: the one path by which a
-// check reaches paper, for the window and the command line. A failed print (a print queue that
-// refused the job included) records nothing and is returned as the error. After a good print the
-// line goes into the legend (when one is given) and saveLegend is called; its failure is in the
-// outcome.
+// check reaches paper, for the window and the command line. With a recorder the check is
+// announced to it before it is handed to the printer (a failure there prints nothing) and
+// recorded after; a failed print (a print queue that refused the job included) records nothing
+// and is returned as the error. A failure to record is in the outcome: the check is printed.
 Result<CheckPrintOutcome> printAndRecordCheck(CheckReport& check, Orientation orientation,
                                               const PrintPlacement& placement, PrintSurface& surface,
-                                              const CheckLegendLine& line, LegendGrid* legend,
-                                              const std::function<Status(const LegendGrid&)>& saveLegend);
+                                              const CheckLegendLine& line, CheckRecorder* recorder);
 
 // One check on its way to paper, the one path for the check form window and fernvale-check: the
 // legend line is made from the composed check before anything prints, so that a printed check can
@@ -78,8 +53,8 @@ public:
     const CheckLegendLine& legendLine() const { return m_line; }
     // Prints the report and records the prepared line, as printAndRecordCheck does.
     Result<CheckPrintOutcome> printAndRecord(CheckReport& report, Orientation orientation,
-                                             const PrintPlacement& placement, PrintSurface& surface, LegendGrid* legend,
-                                             const std::function<Status(const LegendGrid&)>& saveLegend) const;
+                                             const PrintPlacement& placement, PrintSurface& surface,
+                                             CheckRecorder* recorder) const;
 
 private:
     explicit CheckPrintJob(CheckLegendLine line) : m_line(std::move(line)) {}

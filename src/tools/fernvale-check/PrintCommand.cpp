@@ -1,5 +1,7 @@
 #include "core/legend/Archive.h"
 #include "core/legend/CheckNumbers.h"
+#include "core/legend/CheckRecorder.h"
+#include "core/legend/LegendDocument.h"
 #include "core/legend/LegendFiles.h"
 #include "core/prefs/CheckFormSettings.h"
 #include "core/print/CheckPrinting.h"
@@ -154,11 +156,14 @@ int runPrint(int argc, char* argv[], const std::vector<std::string>& args) {
     const auto job = CheckPrintJob::prepare(check.check, entry->date, check.verificationItemText, switches, locale);
     if (!job)
         return fail(job.error().detail);
-    LegendGrid legend;
+    // The legend as it is now, for the duplicate check; the check itself is recorded in the
+    // legend as it is once printed, under the folder's lock, never over another process's rows.
+    LegendDocument legend(folder);
     if (record) {
-        if (Status loaded = loadGrid(folder, legend); !loaded)
+        if (auto loaded = legend.refresh(); !loaded)
             return fail("the legend in " + folder.string() + " cannot be read (" + loaded.error().detail +
                         "); nothing was printed. Use --no-record for a test print.");
+        reportUnrecordedChecks("print", legend);
         // A number used before is refused as the window asks about it; a test print records
         // nothing and may repeat any number.
         if (!arguments->has("--allow-duplicate")) {
@@ -166,7 +171,7 @@ int runPrint(int argc, char* argv[], const std::vector<std::string>& args) {
             if (!archive)
                 return fail("the archive in " + folder.string() + " cannot be read (" + archive.error().detail +
                             "); nothing was printed.");
-            if (const auto use = findCheckNumberUse(entry->checkNumber, legend, *archive)) {
+            if (const auto use = findCheckNumberUse(entry->checkNumber, legend.grid(), *archive)) {
                 std::fprintf(stderr, "%s\n", toTerminal(duplicateCheckNumberText(entry->checkNumber, *use)).c_str());
                 std::fprintf(stderr, "fernvale-check print: nothing was printed; give --allow-duplicate to print "
                                      "this number again\n");
@@ -192,8 +197,8 @@ int runPrint(int argc, char* argv[], const std::vector<std::string>& args) {
         std::printf("Printed a test print to %s (not recorded)\n", target.c_str());
         return 0;
     }
-    const auto outcome = job->printAndRecord(report, orientation, *placement, surface, record ? &legend : nullptr,
-                                             [&folder](const LegendGrid& grid) { return saveGrid(folder, grid); });
+    LegendRecorder recorder(legend);
+    const auto outcome = job->printAndRecord(report, orientation, *placement, surface, record ? &recorder : nullptr);
     if (!outcome)
         return fail(outcome.error().detail + " Nothing was recorded.");
 
@@ -204,7 +209,8 @@ int runPrint(int argc, char* argv[], const std::vector<std::string>& args) {
     }
     if (!outcome->saved)
         return fail("printed check " + toTerminal(job->legendLine().number) + " to " + target +
-                        ", but the legend could not be saved: " + outcome->saved.error().detail,
+                        ", but the legend could not be saved: " + outcome->saved.error().detail +
+                        "; the next Fernvale to open the folder offers to record it",
                     3);
     std::printf("Printed check %s to %s and recorded it in legend row %zu\n",
                 toTerminal(job->legendLine().number).c_str(), target.c_str(), *outcome->row + 1);

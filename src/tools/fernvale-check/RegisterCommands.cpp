@@ -2,8 +2,11 @@
 // that the main window's command runs.
 #include "core/legend/Archive.h"
 #include "core/legend/BatchFile.h"
+#include "core/legend/CheckRecorder.h"
+#include "core/legend/LegendDocument.h"
 #include "core/legend/LegendFiles.h"
 #include "core/legend/PositivePay.h"
+#include "core/legend/PrintIntents.h"
 #include "core/legend/RegisterExport.h"
 #include "core/legend/RegisterSettings.h"
 #include "core/platform/MachineIdentity.h"
@@ -224,6 +227,11 @@ int runPrintBatch(int argc, char* argv[], const std::vector<std::string>& args) 
     auto loaded = loadRegister(folder);
     if (!loaded)
         return failWith(command, loaded.error().detail + "; nothing was printed", 1);
+    // The checks are recorded in the legend as it is once each job printed, under the folder's
+    // lock; what was read here serves the duplicate check.
+    LegendDocument legend(folder);
+    if (auto read = legend.refresh(); read)
+        reportUnrecordedChecks(command, legend);
 
     BatchSettings batchSettings;
     batchSettings.locale = locale;
@@ -274,10 +282,10 @@ int runPrintBatch(int argc, char* argv[], const std::vector<std::string>& args) 
         printer = makePdfPrinter(QString::fromStdString(*pdf), dpi, placement->paper);
     }
     QtPrintSurface surface(*printer);
+    LegendRecorder recorder(legend);
     const BatchPrintResult result = printBatch(
         prepared.checks, installation, surface, queue ? BatchDelivery::JobPerCheck : BatchDelivery::OneDocument,
-        arguments->has("--three-per-sheet") ? BatchSheet::ThreePerSheet : BatchSheet::OneCheckPerSheet, loaded->legend,
-        [&folder](const LegendGrid& grid) { return saveGrid(folder, grid); });
+        arguments->has("--three-per-sheet") ? BatchSheet::ThreePerSheet : BatchSheet::OneCheckPerSheet, recorder);
 
     const std::string target = queue ? "printer " + *queue : *pdf;
     for (const BatchPrintedCheck& printed : result.printed)
@@ -291,14 +299,62 @@ int runPrintBatch(int argc, char* argv[], const std::vector<std::string>& args) 
                             " checks printed and recorded; " + std::to_string(result.notPrinted) + " not printed",
                         1);
     }
-    if (!result.saved)
+    if (!result.saved) {
+        for (const BatchPrintedCheck& printed : result.unrecorded)
+            std::fprintf(stderr, "fernvale-check print-batch: printed check %s (line %d) to %s, not recorded\n",
+                         toTerminal(printed.number).c_str(), printed.line, target.c_str());
         return failWith(command,
-                        std::to_string(result.printed.size()) +
-                            " checks printed, but the legend could not be saved: " + result.saved.error().detail +
-                            "; " + std::to_string(result.notPrinted) + " checks were not printed",
+                        std::to_string(result.printed.size()) + " checks printed and recorded, " +
+                            std::to_string(result.unrecorded.size()) +
+                            " printed but not recorded: the legend could not be saved: " + result.saved.error().detail +
+                            " (the next Fernvale to open the folder offers to " + "record them); " +
+                            std::to_string(result.notPrinted) + " checks were not printed",
                         3);
+    }
     std::printf("%zu checks printed and recorded\n", result.printed.size());
     return 0;
+}
+
+int runRecover(const std::vector<std::string>& args) {
+    const char* command = "recover";
+    auto arguments = parseArguments(args, {"--folder"}, {"--record", "--drop"});
+    if (!arguments)
+        return failWith(command, arguments.error().detail, 2);
+    const bool recordThem = arguments->has("--record");
+    const bool dropThem = arguments->has("--drop");
+    if (recordThem && dropThem)
+        return failWith(command, "give --record or --drop, not both", 2);
+    const auto folder = folderOption(*arguments);
+    LegendDocument legend(folder);
+    if (auto read = legend.refresh(); !read)
+        return failWith(command, "the legend in " + folder.string() + " cannot be read (" + read.error().detail + ")",
+                        1);
+    auto unrecorded = findUnrecordedChecks(folder, legend.grid());
+    if (!unrecorded)
+        return failWith(command, unrecorded.error().detail, 1);
+    if (unrecorded->empty()) {
+        std::printf("No check is waiting to be recorded\n");
+        return 0;
+    }
+    for (const UnrecordedChecks& word : *unrecorded) {
+        if (recordThem) {
+            auto rows = recordUnrecordedChecks(legend, word);
+            if (!rows)
+                return failWith(command, "the legend could not be saved: " + rows.error().detail, 1);
+            for (const std::size_t row : *rows)
+                std::printf("Recorded check %s in legend row %zu\n",
+                            toTerminal(std::string(legend.grid().cell(row, LegendColumn::Number))).c_str(), row + 1);
+            continue;
+        }
+        for (const CheckLegendLine& check : word.checks)
+            std::printf("%s\n", toTerminal(unrecordedCheckText(check)).c_str());
+        if (dropThem) {
+            if (Status dropped = dropUnrecordedChecks(word); !dropped)
+                return failWith(command, dropped.error().detail, 1);
+            std::printf("Forgotten: the checks above are not recorded\n");
+        }
+    }
+    return recordThem || dropThem ? 0 : 1;
 }
 
 } // namespace fernvale::tool

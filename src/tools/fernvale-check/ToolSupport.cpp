@@ -1,5 +1,6 @@
 #include "tools/fernvale-check/ToolSupport.h"
 
+#include "core/legend/PrintIntents.h"
 #include "core/platform/MachineIdentity.h"
 #include "core/platform/PosixStoreSystem.h"
 #include "core/prefs/PreferenceLines.h"
@@ -182,6 +183,16 @@ Result<FolderCheck> composeInFolder(const std::filesystem::path& folder, const C
         return composed.error();
     result.composed = std::move(*composed);
     return result;
+}
+
+void reportUnrecordedChecks(const std::string& command, const LegendDocument& legend) {
+    const auto unrecorded = findUnrecordedChecks(legend.folder(), legend.grid());
+    if (!unrecorded)
+        return;
+    for (const UnrecordedChecks& word : *unrecorded)
+        for (const CheckLegendLine& check : word.checks)
+            std::fprintf(stderr, "fernvale-check %s: %s; \"fernvale-check recover --record\" records it\n",
+                         command.c_str(), toTerminal(unrecordedCheckText(check)).c_str());
 }
 
 } // namespace fernvale::tool

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/check/CheckComposer.h"
+#include "core/legend/LegendDocument.h"
 #include "core/platform/LocaleFormat.h"
 #include "core/prefs/CheckFormSettings.h"
 #include "core/print/InstallationCheck.h"
@@ -53,6 +54,10 @@ Result<CheckEntry> entryFromArguments(const Arguments& arguments);
 void preferOffscreenPlatform();
 
 std::string toTerminal(const std::string& cp1252);
+
+// Names on standard error the checks that a process printed and never recorded (killed between
+// the printer and the legend), with the command that records them.
+void reportUnrecordedChecks(const std::string& command, const LegendDocument& legend);
 
 // One line of standard input without its line end (LF or CR LF). At a terminal the prompt goes
 // to standard error and the typed line is not echoed. Secrets are read this way only, never

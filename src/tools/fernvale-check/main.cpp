@@ -103,6 +103,17 @@ Commands:
       Exit status: 0 all printed and recorded, 1 refused or stopped, 2 bad
       options, 3 printed but the legend could not be saved.
 
+  recover [--record | --drop] [--folder F]
+      Lists the checks that a Fernvale process handed to the printer and never
+      recorded in the legend (it was killed, or the legend could not be saved,
+      in between); print and print-batch name them too.
+      --record  records them in the legend (a check recorded meanwhile is not
+                recorded twice)
+      --drop    forgets them: they never came out of the printer
+      Exit status: 0 nothing waiting, or all recorded or forgotten; 1 checks
+      are waiting (listed), or the legend could not be read or saved; 2 bad
+      options.
+
   export --format csv|qif [--archive] [--encoding utf-8|cp1252] [--output FILE]
          [--folder F]
       Writes the legend (and with --archive the archive first) for a
@@ -239,6 +250,8 @@ int main(int argc, char* argv[]) {
         return fernvale::tool::runConvert(args);
     if (command == "export")
         return fernvale::tool::runExport(args);
+    if (command == "recover")
+        return fernvale::tool::runRecover(args);
     if (command == "positive-pay")
         return fernvale::tool::runPositivePay(args);
     if (command == "print-batch")

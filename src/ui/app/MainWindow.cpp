@@ -5,6 +5,7 @@
 #include "core/legend/CheckNumbers.h"
 #include "core/legend/LegendFiles.h"
 #include "core/legend/PayeeList.h"
+#include "core/legend/PrintIntents.h"
 #include "core/legend/RegisterSettings.h"
 #include "core/platform/UserGuide.h"
 #include "core/print/InstallationCheck.h"
@@ -37,6 +38,7 @@
 #include <QCompleter>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QKeySequence>
@@ -44,6 +46,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -77,12 +80,6 @@ QDate toQDate(const Date& date) {
 }
 Date fromQDate(const QDate& date) {
     return Date{date.year(), date.month(), date.day()};
-}
-
-LocalTime localTimeNow() {
-    const QDateTime now = QDateTime::currentDateTime();
-    return LocalTime{now.date().year(), now.date().month(),  now.date().day(),
-                     now.time().hour(), now.time().minute(), now.time().second()};
 }
 
 // The payee list as completion offers it: names only, never an entry's default memo after its
@@ -135,6 +132,7 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     // Fernvale.ini, read once for all the window takes from it as it starts; a file that cannot
     // be read leaves each part its design values.
     const Result<ProfileFile> kept = ProfileFile::load(m_context.folder / kSettingsFileName);
+    m_document = std::make_unique<LegendDocument>(m_context.folder, LegendDocument::Opening::Repair);
     buildMenus(kept);
     buildEntryColumn();
     buildLegendArea();
@@ -174,10 +172,6 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     legend.locale = m_context.locale;
     legend.today = [this] { return m_context.today(); };
     legend.stopStayingOnTop = [this] { stopStayingOnTop(); };
-    // A change outside cell editing is saved before the next reload.
-    legend.noteEdited = [this] { m_legendDirty = true; };
-    legend.saveLegend = [this] { return saveLegend(); };
-    legend.isLoaded = [this] { return m_legendLoaded; };
     legend.legendSwitches = [this] { return LegendSwitches{m_includeMemo->isChecked(), m_includeMd5->isChecked()}; };
     m_legendController = new LegendController(std::move(legend), this);
     connect(this, &MainWindow::legendReloaded, m_legendController, &LegendController::legendReloaded);
@@ -210,15 +204,12 @@ CheckFormWindow* MainWindow::checkForm() {
     CheckFormHost host;
     host.locale = m_context.locale;
     host.legendSwitches = [this] { return LegendSwitches{m_includeMemo->isChecked(), m_includeMd5->isChecked()}; };
-    host.legend = [this]() -> std::optional<LegendGrid> {
-        if (!m_legendLoaded)
-            return std::nullopt;
-        return m_legend->grid();
-    };
-    host.commitLegend = [this](LegendGrid grid) {
-        m_legend->replaceGrid(std::move(grid));
-        m_legendDirty = true;
-        return saveLegend();
+    // A legend that could not be read takes no check (a check that cannot be recorded is not
+    // printed), nor one that a take-over replaced.
+    host.legend = [this]() -> LegendDocument* {
+        if (m_filesTakenOver || !m_document->isLoaded())
+            return nullptr;
+        return m_document.get();
     };
     host.clearEntries = [this] {
         m_amount->clear();
@@ -469,8 +460,28 @@ void MainWindow::buildLegendArea() {
     m_legendArea->setMouseTracking(true);
     m_legendArea->installEventFilter(this);
 
-    m_legend = new LegendTableModel(this);
-    connect(m_legend, &LegendTableModel::cellEdited, this, [this] { m_legendDirty = true; });
+    m_legend = new LegendTableModel(*m_document, this);
+    connect(m_legend, &LegendTableModel::changeFailed, this, [this](const QString& reason) {
+        stopStayingOnTop();
+        Messages::warning(this,
+                          QStringLiteral("The legend could not be saved: %1\nThe change was not kept.").arg(reason));
+    });
+    connect(m_legend, &LegendTableModel::rowConflict, this, [this](int theirs, int yours) {
+        stopStayingOnTop();
+        Messages::warning(this, QStringLiteral("Another Fernvale changed line %1 while you edited it. Both are kept: "
+                                               "its version in line %1, yours in line %2. Look at both lines.")
+                                    .arg(theirs + 1)
+                                    .arg(yours + 1));
+    });
+    // Files replaced by another process are followed shortly after (a save is a rename in the
+    // folder, and a burst of them is read once).
+    m_followTimer = new QTimer(this);
+    m_followTimer->setSingleShot(true);
+    m_followTimer->setInterval(150);
+    connect(m_followTimer, &QTimer::timeout, this, &MainWindow::followLegendFiles);
+    m_folderWatch = new QFileSystemWatcher(this);
+    m_folderWatch->addPath(QString::fromStdString(m_context.folder.string()));
+    connect(m_folderWatch, &QFileSystemWatcher::directoryChanged, m_followTimer, qOverload<>(&QTimer::start));
 
     m_grid = new QTableView(m_legendArea);
     m_grid->setObjectName(QStringLiteral("legendGrid"));
@@ -493,10 +504,8 @@ void MainWindow::buildLegendArea() {
     m_grid->setWordWrap(false);
     m_grid->setItemDelegate(new Cp1252ItemDelegate(m_grid));
     connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex& index) {
-        if (index.column() == int(LegendColumn::Mark)) {
+        if (index.column() == int(LegendColumn::Mark))
             m_legend->toggleMark(index.row());
-            m_legendDirty = true;
-        }
     });
 }
 
@@ -643,7 +652,7 @@ void MainWindow::printCheck() {
 bool MainWindow::confirmCheckNumber(const std::string& number) {
     // Without a loaded legend there is nothing to compare with; the check form refuses to print
     // then anyway. An archive that cannot be read is compared as empty rather than block Print.
-    if (!m_legendLoaded)
+    if (!m_document->isLoaded())
         return true;
     const auto archive = loadArchive(m_context.folder);
     const std::vector<std::string> noArchive;
@@ -654,8 +663,11 @@ bool MainWindow::confirmCheckNumber(const std::string& number) {
     return Messages::confirm(this, toQt(duplicateCheckNumberQuestion(number, *use)));
 }
 
-void MainWindow::offerNextCheckNumber() {
-    if (!m_numberInSequence->isChecked() || !m_legendLoaded)
+void MainWindow::offerNextCheckNumber(bool afterPrint) {
+    if (!m_numberInSequence->isChecked() || !m_document->isLoaded())
+        return;
+    // At the start a number the user already typed (or Fernvale.ini kept) stays.
+    if (!afterPrint && m_checkNumber->text() != QLatin1String(Placeholder::CheckNumber))
         return;
     const auto archive = loadArchive(m_context.folder);
     const std::vector<std::string> noArchive;
@@ -663,6 +675,8 @@ void MainWindow::offerNextCheckNumber() {
     if (!next)
         return;
     m_checkNumber->setText(toQt(next->text()));
+    if (!afterPrint)
+        return;
     m_checkNumber->setFocus();
     m_checkNumber->selectAll();
     m_offeredCheckNumber = true;
@@ -686,38 +700,79 @@ void MainWindow::testFill() {
     m_calendar->setFocus();
 }
 
-Status MainWindow::saveLegend() {
-    if (m_filesTakenOver)
-        return makeError(ErrorCode::Refused, "the legend files were taken over from another installation");
-    if (!m_legendLoaded)
-        return makeError(ErrorCode::Refused, "the legend was never loaded; its files stay as they are");
-    auto status = saveGrid(m_context.folder, m_legend->grid());
-    if (status)
-        m_legendDirty = false;
-    m_legendStamp = stampLegendFiles(m_context.folder);
-    return status;
+bool MainWindow::isEditingLegendCell() const {
+    // An open editor stands at the current cell.
+    const QModelIndex current = m_grid->currentIndex();
+    return current.isValid() && m_grid->indexWidget(current) != nullptr;
+}
+
+void MainWindow::finishLegendEdit() {
+    // Moving the current cell commits the editor of the cell that had it.
+    if (isEditingLegendCell())
+        m_grid->setCurrentIndex(QModelIndex());
 }
 
 void MainWindow::reloadLegend() {
-    // Edits typed into cells are saved before the files are read again, so coming back to the
-    // main window never throws away what the user typed. If that save fails, the edits stay on
-    // screen rather than being replaced by older files.
-    if (m_legendLoaded && m_legendDirty && !saveLegend())
+    if (m_filesTakenOver)
         return;
-    // Rows past a short file's count keep what the grid's 21-row minimum held, as opening the
-    // legend into the grid itself would.
-    LegendGrid grid = m_legend->grid();
-    const auto opened = openLegend(m_context.folder, grid, localTimeNow()); // unchanged on failure
-    m_legendStamp = stampLegendFiles(m_context.folder);
-    if (!opened)
+    const bool first = !m_document->isLoaded();
+    // Read again only when the files changed since this window read or wrote them: every change
+    // made here is saved as it is made, so there is nothing to lose and nothing to write first.
+    // On failure the legend on screen stays as it was.
+    if (auto read = m_document->refresh(); !read)
         return;
-    m_legend->replaceGrid(std::move(grid));
-    m_legendLoaded = true;
-    m_legendDirty = false;
     clearLegendSelection();
     emit legendReloaded();
-    if (!opened->keptAs.empty())
-        Messages::warning(this, damagedLegendMessage(opened->keptAs));
+    if (const auto repair = m_document->takeRepairReport())
+        Messages::warning(this, damagedLegendMessage(repair->keptAs));
+    if (first)
+        offerNextCheckNumber(false);
+    offerUnrecordedChecks();
+}
+
+void MainWindow::followLegendFiles() {
+    if (m_filesTakenOver || !m_document->isLoaded() || !m_document->changedOnDisk())
+        return;
+    // A cell being edited is saved against the files as they are then; the screen follows after.
+    if (isEditingLegendCell()) {
+        m_followTimer->start();
+        return;
+    }
+    const auto read = m_document->refresh();
+    if (!read || !*read)
+        return;
+    if (const auto repair = m_document->takeRepairReport())
+        Messages::warning(this, damagedLegendMessage(repair->keptAs));
+    // Another process changed the legend: the balance follows it.
+    m_legendController->startDelayedBalance();
+    offerUnrecordedChecks();
+}
+
+void MainWindow::offerUnrecordedChecks() {
+    if (m_offeringUnrecorded || m_filesTakenOver)
+        return;
+    m_offeringUnrecorded = true;
+    const auto found = findUnrecordedChecks(m_context.folder, m_document->grid());
+    for (const UnrecordedChecks& word : found ? *found : std::vector<UnrecordedChecks>{}) {
+        if (!m_askedUnrecorded.insert(word.file).second)
+            continue;
+        QStringList checks;
+        for (const CheckLegendLine& check : word.checks) {
+            QString text = toQt(unrecordedCheckText(check));
+            text[0] = text[0].toUpper();
+            checks << text + QLatin1Char('.');
+        }
+        stopStayingOnTop();
+        const QString question = checks.join(QLatin1Char('\n')) +
+                                 (word.checks.size() == 1 ? QStringLiteral("\nRecord it in the legend now?")
+                                                          : QStringLiteral("\nRecord them in the legend now?"));
+        if (!Messages::confirm(this, question))
+            continue; // asked again at the next start
+        if (const auto recorded = recordUnrecordedChecks(*m_document, word); !recorded)
+            Messages::warning(this, QStringLiteral("The legend could not be saved: %1\nNothing was recorded.")
+                                        .arg(toQt(recorded.error().detail)));
+    }
+    m_offeringUnrecorded = false;
 }
 
 void MainWindow::clearLegendSelection() {
@@ -841,12 +896,16 @@ void MainWindow::windowActivated() {
         m_checkNumber->setFocus();
         m_checkNumber->selectAll();
     }
-    reloadLegendIfChanged();
-}
-
-void MainWindow::reloadLegendIfChanged() {
-    if (stampLegendFiles(m_context.folder) != m_legendStamp)
+    // Back from one of Fernvale's own windows: the window is a normal one again, the legend
+    // follows its files and the balance is shown anew. Not after a message box: its closing is no
+    // return from a window, the dollar-column warning would come back for files that did not
+    // change, and Archive Data leaves the display empty.
+    if (m_stayOnTop)
+        toggleStayOnTop();
+    if (m_document->changedOnDisk())
         reloadLegend();
+    else if (!m_lastActiveWasMessage)
+        m_legendController->startDelayedBalance();
 }
 
 bool MainWindow::event(QEvent* event) {
@@ -867,8 +926,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QWidget*>(watched)->window() == this)
         m_lastClick.start();
     if (event->type() == QEvent::WindowActivate && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->isWindow())
+        static_cast<QWidget*>(watched)->isWindow()) {
         m_lastActiveWindow = static_cast<QWidget*>(watched);
+        if (watched != this)
+            m_lastActiveWasMessage = qobject_cast<QMessageBox*>(watched) != nullptr;
+    }
     if (watched == m_amount && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         amountFocusChanged(event->type() == QEvent::FocusIn, static_cast<QFocusEvent*>(event)->reason());
     switch (event->type()) {
@@ -921,7 +983,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    saveLegend(); // a failed save still lets the window close; the files keep their last state
+    // Every change was saved as it was made: closing writes no legend, only a cell edit still open.
+    finishLegendEdit();
     saveWindowSettings();
     event->accept();
 }
@@ -1008,6 +1071,7 @@ void MainWindow::endAfterTakeOver() {
     // The legend on screen is the one the take-over has just replaced on disk: it must not be
     // saved over it, not by this run's closing nor by the end of the session.
     m_filesTakenOver = true;
+    m_document->stopWriting();
     saveWindowSettings();
     hide();
     if (m_context.restartProgram)

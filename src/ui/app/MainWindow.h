@@ -2,6 +2,7 @@
 
 #include "core/check/CheckComposer.h"
 #include "core/check/Verification.h"
+#include "core/legend/LegendDocument.h"
 #include "core/legend/LegendFiles.h"
 #include "core/legend/LegendGrid.h"
 #include "core/platform/LocaleFormat.h"
@@ -20,10 +21,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 class QAction;
+class QFileSystemWatcher;
 class QCalendarWidget;
 class QComboBox;
 class QLabel;
@@ -88,8 +91,7 @@ public:
     // The envelope window, made at its first use ("Envelope", the check form, the closing save).
     EnvelopeWindow* envelopeWindow();
     QPushButton* envelopeButton() const { return m_envelopeButton; }
-    bool isLegendLoaded() const { return m_legendLoaded; }
-    bool hasUnsavedLegendEdits() const { return m_legendDirty; }
+    bool isLegendLoaded() const { return m_document && m_document->isLoaded(); }
 
     // The entry panel's boxes and actions, for the windows that fill and reset them.
     QLineEdit* amountBox() const { return m_amount; }
@@ -110,9 +112,9 @@ public:
     // The check's entries as the boxes hold them now.
     CheckEntry currentEntry() const;
 
-    // Saves the legend when it was loaded in this run; never writes over the files otherwise, nor
-    // after a take-over replaced them.
-    Status saveLegend();
+    // Every change of the legend is saved as it is made; this commits a cell edit still open in the
+    // grid (the window closes, the session ends).
+    void finishLegendEdit();
     // Writes a changed return address of the envelope window to rtn.dat (Fernvale is ending).
     Status saveReturnAddress();
 
@@ -167,9 +169,18 @@ private:
     void setPayeeText(const QString& text);
     void amountFocusChanged(bool focusIn, Qt::FocusReason reason);
     void writeDateBox();
+    // Reads the legend's files again when they changed (the activation's reload).
     void reloadLegend();
-    // After a printed check: the next number in sequence, selected so that typing replaces it.
-    void offerNextCheckNumber();
+    // The legend on screen follows its files when another process changed them (another
+    // Fernvale, fernvale-check), shortly after, keeping the selection and the scroll position.
+    void followLegendFiles();
+    // Asks about checks a process handed to the printer and never recorded, each once a run.
+    void offerUnrecordedChecks();
+    // The next number in sequence: after a printed check selected in the focused box so that
+    // typing replaces it; at the start only where the box shows its placeholder.
+    void offerNextCheckNumber(bool afterPrint = true);
+    // True while a cell of the legend has its editor open.
+    bool isEditingLegendCell() const;
     // Asks before a check number that the legend or the archive already holds; true to print.
     bool confirmCheckNumber(const std::string& number);
     void storeNumberInSequence(bool on);
@@ -189,7 +200,6 @@ private:
     // program; after one of Fernvale's own windows or message boxes only a legend whose files
     // changed meanwhile is read again.
     void windowActivated();
-    void reloadLegendIfChanged();
     // Before a legend message the window stops staying on top of other windows.
     void stopStayingOnTop() {
         if (m_stayOnTop)
@@ -200,8 +210,6 @@ private:
     PreferenceLines m_prefs;
     bool m_firstActivationDone = false;
     bool m_stayOnTop = false;
-    bool m_legendLoaded = false;
-    bool m_legendDirty = false;
     bool m_activating = false;
     bool m_activationQueued = false;
     bool m_filesTakenOver = false;
@@ -211,8 +219,17 @@ private:
     // closed); the next activation is then a return from that program.
     bool m_leftProgram = false;
     QPointer<QWidget> m_lastActiveWindow; // the last of the program's windows to be active
-    LegendFilesStamp m_legendStamp;       // the legend files as last read or written
-    std::optional<int> m_pickedPayee;     // the list entry picked, until its split
+    // The last of the program's windows to become active was a message box (its closing brings
+    // the main window back without a return from another window).
+    bool m_lastActiveWasMessage = false;
+    // The legend of the data folder, read and changed only through this.
+    std::unique_ptr<LegendDocument> m_document;
+    QFileSystemWatcher* m_folderWatch = nullptr;
+    QTimer* m_followTimer = nullptr;
+    // Word of unrecorded checks asked about in this run.
+    std::set<std::filesystem::path> m_askedUnrecorded;
+    bool m_offeringUnrecorded = false;
+    std::optional<int> m_pickedPayee; // the list entry picked, until its split
 
     QWidget* m_central = nullptr;
     QWidget* m_entryPanel = nullptr;

@@ -165,7 +165,7 @@ void CheckPrintMode::print(Orientation orientation, const PrintPlacement& placem
     const LegendSwitches switches = m_host.legendSwitches ? m_host.legendSwitches() : LegendSwitches{};
     const auto job = CheckPrintJob::prepare(*m_check, m_checkDate, report.label(CheckFieldId::Verification).caption,
                                             switches, m_host.locale);
-    std::optional<LegendGrid> legend = m_host.legend ? m_host.legend() : std::nullopt;
+    LegendDocument* legend = m_host.legend ? m_host.legend() : nullptr;
     if (!job || !legend) {
         setButtonsShown(true);
         setSignatureControlsShown(true);
@@ -182,10 +182,10 @@ void CheckPrintMode::print(Orientation orientation, const PrintPlacement& placem
     }
 
     QtPrintSurface surface(*m_printer);
-    const auto outcome =
-        job->printAndRecord(report, orientation, placement, surface, &*legend, [this](const LegendGrid& grid) {
-            return m_host.commitLegend ? m_host.commitLegend(grid) : Status(Ok{});
-        });
+    // Recorded in the legend as its files hold it once printed, with word of the check in the
+    // folder meanwhile.
+    LegendRecorder recorder(*legend);
+    const auto outcome = job->printAndRecord(report, orientation, placement, surface, &recorder);
     if (!outcome) {
         // The buttons come back, so the user can print again or cancel; the next Print starts
         // from a fresh printer, whatever state the failed job left this one in.
@@ -208,7 +208,8 @@ void CheckPrintMode::print(Orientation orientation, const PrintPlacement& placem
     if (!outcome->saved)
         Messages::warning(
             m_window.parentWidget(),
-            QStringLiteral("The check was printed and entered in the legend, but the legend could not be saved: %1")
+            QStringLiteral("The check was printed, but the legend could not be saved: %1\nFernvale offers to record "
+                           "it when it next starts.")
                 .arg(toQt(outcome->saved.error().detail)),
             QPoint(0, 0));
     emit checkPrinted(outcome->row);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/check/CheckComposer.h"
-#include "core/legend/LegendGrid.h"
+#include "core/legend/LegendDocument.h"
 #include "core/platform/LocaleFormat.h"
 #include "core/print/CheckPrinting.h"
 #include "core/print/PrintPlacement.h"
@@ -26,10 +26,9 @@ class CheckBandView;
 struct CheckFormHost {
     // "Include memo in legend" and "Include MD5 in legend".
     std::function<LegendSwitches()> legendSwitches;
-    // The legend as loaded, or nothing when it could not be loaded (then no check is printed).
-    std::function<std::optional<LegendGrid>()> legend;
-    // Puts the legend with the new check line back into the main window and saves it.
-    std::function<Status(LegendGrid)> commitLegend;
+    // The legend that records the printed check, or nothing when it could not be read (then no
+    // check is printed).
+    std::function<LegendDocument*()> legend;
     // Empties the amount, payee and memo boxes after a printed check.
     std::function<void()> clearEntries;
     // Puts the placeholders back into the payee, memo and check number boxes.

@@ -33,6 +33,9 @@ namespace {
 
 const QColor kNavy(0, 0, 128);
 const QColor kBalanceBackground(231, 224, 173);
+// Why a command on a row another process changed since it was shown does nothing.
+constexpr const char* kChangedMeanwhile =
+    "another Fernvale changed this line a moment ago; look at it again and choose it anew";
 
 void paintLabel(QLabel* label, const QColor& background, const QColor& text) {
     QPalette palette = label->palette();
@@ -53,10 +56,12 @@ LegendController::LegendController(LegendHost host, QObject* parent) : QObject(p
     m_delay->setInterval(kDelayedBalanceMs);
     connect(m_delay, &QTimer::timeout, this, [this] {
         validate();
-        calculateBalance();
+        computeBalance(true);
     });
 
-    connect(m_host.model, &LegendTableModel::cellEdited, this, &LegendController::validate);
+    // Whatever changed the legend (an edit, a command, another process's rows), the error marks
+    // follow it at once.
+    connect(m_host.model, &LegendTableModel::synced, this, &LegendController::validate);
     QTableView* grid = m_host.view;
     connect(grid, &QTableView::clicked, this, [this](const QModelIndex& index) {
         clearBalanceDisplay();
@@ -178,6 +183,10 @@ bool LegendController::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+bool LegendController::isLoaded() const {
+    return m_host.model->document().isLoaded();
+}
+
 std::optional<std::size_t> LegendController::currentRow() const {
     const QModelIndex current = m_host.view->currentIndex();
     if (!current.isValid())
@@ -234,35 +243,42 @@ void LegendController::startDelayedBalance() {
 }
 
 void LegendController::calculateBalance() {
-    LegendTableModel* model = m_host.model;
-    LegendGrid completed = model->grid();
-    const BalanceResult result = fernvale::calculateBalance(completed, m_host.locale);
-    // Only amount cells change (by their appended decimals); the view keeps its place.
-    if (result.completedCells > 0) {
-        for (std::size_t row = 0; row < completed.rowCount(); ++row) {
-            const std::string_view amount = completed.cell(row, LegendColumn::Amount);
-            if (amount != model->grid().cell(row, LegendColumn::Amount))
-                model->setCell(row, LegendColumn::Amount, std::string(amount));
-        }
-        // Completing "100" to "100.00" is a change of the legend like an edit.
-        m_host.noteEdited();
+    computeBalance(false);
+}
+
+void LegendController::computeBalance(bool onceForTheSameLegend) {
+    // The balance of the legend as its files hold it now; completing "100" to "100.00" is a change
+    // of the legend like an edit, saved with it. A legend that cannot be saved is summed as shown.
+    std::optional<BalanceResult> balance;
+    const bool summed =
+        m_host.model->document().isLoaded() && m_host.model->document().change([&](LegendGrid& legend) -> Status {
+            balance = fernvale::calculateBalance(legend, m_host.locale);
+            return Ok{};
+        });
+    if (!summed) {
+        LegendGrid shown = m_host.model->grid();
+        balance = fernvale::calculateBalance(shown, m_host.locale);
     }
+    const BalanceResult& result = *balance;
     // The display and the marks are in place before the warning, which lists every line at once.
     setBalanceText(toQt(formatMoney(result.sum, m_host.locale)));
     validate();
     clearSelection();
-    if (!result.unreadableRows.empty())
-        show(legendmsg::dollarColumnError(result.unreadableRows));
+    if (result.unreadableRows.empty())
+        return;
+    const std::pair warning{m_host.model->document().revision(), result.unreadableRows};
+    if (onceForTheSameLegend && m_lastWarning == warning)
+        return;
+    m_lastWarning = warning;
+    show(legendmsg::dollarColumnError(result.unreadableRows));
 }
 
 void LegendController::addKindLineCommand(LineKind kind) {
-    LegendGrid edited = m_host.model->grid();
-    const auto row = addKindLine(edited, kind, m_host.today(), m_host.locale);
-    if (!row)
-        return;
-    m_host.model->setRow(*row, edited.row(*row));
-    m_host.noteEdited();
-    validate();
+    // The first blank row of the legend as it is now: never one another process filled.
+    m_host.model->change([&](LegendGrid& legend, std::vector<FileContent>&) {
+        (void)addKindLine(legend, kind, m_host.today(), m_host.locale);
+        return Status(Ok{});
+    });
 }
 
 void LegendController::addDepositLine() {
@@ -289,11 +305,11 @@ void LegendController::pasteDate() {
 }
 
 void LegendController::writeRememberedDate(const Date& date) {
-    LegendTableModel* model = m_host.model;
-    if (!m_rememberedRow || std::size_t(*m_rememberedRow) >= model->grid().rowCount())
+    if (!m_rememberedRow)
         return;
-    model->setCell(std::size_t(*m_rememberedRow), LegendColumn::Date, formatFixedDate(m_host.locale, date));
-    m_host.noteEdited();
+    const std::string text = formatFixedDate(m_host.locale, date);
+    m_host.model->editRow(std::size_t(*m_rememberedRow),
+                          [&text](LegendRow& row) { row.set(LegendColumn::Date, text); });
 }
 
 void LegendController::copyFocused() {
@@ -312,17 +328,21 @@ void LegendController::pasteFocused() {
         show(legendmsg::firstHighlightALine());
         return;
     }
-    LegendGrid edited = m_host.model->grid();
-    pasteFocusedText(edited, *row, fromQt(QGuiApplication::clipboard()->text()));
-    m_host.model->setRow(*row, edited.row(*row));
-    m_host.noteEdited();
-    validate();
+    const std::string clipboard = fromQt(QGuiApplication::clipboard()->text());
+    m_host.model->editRow(*row, [&clipboard](LegendRow& cells) {
+        LegendGrid one;
+        one.row(0) = cells;
+        pasteFocusedText(one, 0, clipboard);
+        cells = one.row(0);
+    });
     clearSelection();
 }
 
 void LegendController::addLine() {
-    m_host.model->appendRow();
-    m_host.noteEdited();
+    m_host.model->change([](LegendGrid& legend, std::vector<FileContent>&) {
+        legend.appendRow();
+        return Status(Ok{});
+    });
 }
 
 void LegendController::insertLine() {
@@ -336,9 +356,15 @@ void LegendController::insertLine() {
         show(legendmsg::clickOnARowFirst());
         return;
     }
-    model->insertBlankRowAt(*row);
-    validate();
-    m_host.noteEdited();
+    const LegendRow shown = model->grid().row(*row);
+    model->change([&](LegendGrid& legend, std::vector<FileContent>&) {
+        // Before the row shown there, wherever it stands now.
+        const std::size_t at = locateShownRow(legend, *row, shown).value_or(std::min(*row, legend.rowCount() - 1));
+        if (legend.rowCount() >= kMaxInsertRows)
+            return Status(makeError(ErrorCode::Refused, "Maximum rows = 254. Row not inserteded. "));
+        legend.insertBlankRowAt(at);
+        return Status(Ok{});
+    });
     clearSelection();
     // The keyboard focus leaves the grid for its header.
     m_host.view->horizontalHeader()->setFocus();
@@ -353,24 +379,24 @@ void LegendController::deleteHighlightedLine() {
     }
     if (!show(legendmsg::confirmDeleteLine()))
         return;
-    LegendGrid edited = m_host.model->grid();
-    fernvale::deleteHighlightedLine(edited, *row, m_errorRows);
-    m_host.model->replaceGrid(std::move(edited));
-    // The marks follow their rows at once rather than staying on the old row numbers until the
-    // next edit.
-    validate();
-    m_host.noteEdited();
-    m_host.saveLegend();
+    // The row the user saw, wherever it stands now; a row another process changed meanwhile is
+    // not deleted.
+    const LegendRow shown = m_host.model->grid().row(*row);
+    m_host.model->change([&](LegendGrid& legend, std::vector<FileContent>&) {
+        const auto at = locateShownRow(legend, *row, shown);
+        if (!at)
+            return Status(makeError(ErrorCode::Refused, kChangedMeanwhile));
+        fernvale::deleteHighlightedLine(legend, *at, m_errorRows);
+        return Status(Ok{});
+    });
     clearSelection();
 }
 
 void LegendController::deleteBlankLines() {
-    LegendGrid edited = m_host.model->grid();
-    fernvale::deleteBlankLines(edited);
-    m_host.model->replaceGrid(std::move(edited));
-    validate();
-    m_host.noteEdited();
-    m_host.saveLegend();
+    m_host.model->change([](LegendGrid& legend, std::vector<FileContent>&) {
+        fernvale::deleteBlankLines(legend);
+        return Status(Ok{});
+    });
 }
 
 void LegendController::voidCheckLine() {
@@ -395,11 +421,15 @@ void LegendController::voidCheckLine() {
                     .arg(toQt(edited.cell(*row, LegendColumn::Amount)));
     if (!Messages::confirm(m_host.window, question))
         return;
-    m_host.model->setRow(*row, edited.row(*row));
-    validate();
-    m_host.noteEdited();
-    // A void is saved at once, as a deleted line is: the check must not come back as issued.
-    m_host.saveLegend();
+    // The check the user confirmed, wherever it stands now; one another process changed meanwhile
+    // is not voided.
+    m_host.model->change([&](LegendGrid& legend, std::vector<FileContent>&) {
+        const auto at = locateShownRow(legend, *row, before);
+        if (!at)
+            return Status(makeError(ErrorCode::Refused, kChangedMeanwhile));
+        (void)voidCheck(legend, *at, m_host.locale);
+        return Status(Ok{});
+    });
     clearSelection();
 }
 
@@ -424,7 +454,7 @@ QString problemList(const std::vector<RegisterProblem>& problems) {
 
 void LegendController::exportRegister() {
     m_host.stopStayingOnTop();
-    if (!m_host.isLoaded()) {
+    if (!isLoaded()) {
         Messages::warning(m_host.window, QStringLiteral("The legend could not be read, so nothing can be exported."));
         return;
     }
@@ -460,7 +490,7 @@ void LegendController::exportRegister() {
 
 void LegendController::writePositivePay() {
     m_host.stopStayingOnTop();
-    if (!m_host.isLoaded()) {
+    if (!isLoaded()) {
         Messages::warning(m_host.window, QStringLiteral("The legend could not be read, so no positive pay file can be "
                                                         "written."));
         return;
@@ -520,19 +550,13 @@ void LegendController::archiveData() {
     }
     if (!show(legendmsg::confirmArchive()))
         return;
-    // A legend that never loaded is not written over (its files may hold more than the screen).
-    if (!m_host.isLoaded())
-        return;
-    LegendGrid edited = model->grid();
-    const auto archived = archiveMarkedRows(m_host.folder, edited);
-    if (!archived) {
-        // The archive and the legend are saved as one change: neither file nor the grid changed.
-        m_host.noteEdited();
+    // The marked rows of the legend as it is now; the archive and the legend are saved as one
+    // change, so a failure changes neither file.
+    if (const auto archived = archiveMarkedRows(model->document()); !archived) {
+        Messages::warning(m_host.window, QStringLiteral("Nothing was archived: %1").arg(toQt(archived.error().detail)));
         return;
     }
-    model->replaceGrid(std::move(edited));
     clearBalanceDisplay();
-    validate();
 }
 
 void LegendController::displayArchive() {

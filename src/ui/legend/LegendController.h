@@ -32,7 +32,8 @@ class PrintFontMenu;
 struct LegendHost {
     // The parent of the legend's messages and windows.
     QWidget* window{nullptr};
-    // The legend on screen and its model; the view's parent holds the legend's buttons.
+    // The legend on screen and its model over the legend document, through which every command
+    // changes the legend (saved as it is made); the view's parent holds the legend's buttons.
     QTableView* view{nullptr};
     LegendTableModel* model{nullptr};
     // The installation folder, where the archive lies.
@@ -42,12 +43,6 @@ struct LegendHost {
     std::function<Date()> today;
     // Before a legend message the window stops staying on top of other windows.
     std::function<void()> stopStayingOnTop;
-    // The legend changed outside cell editing; the window saves it before the next reload.
-    std::function<void()> noteEdited;
-    // Saves the legend; refused when it was never loaded in this run.
-    std::function<Status()> saveLegend;
-    // Whether the legend was loaded in this run: a legend that never loaded is not written over.
-    std::function<bool()> isLoaded;
     // "Include memo in legend" and "Include MD5 in legend": what a description's parts are.
     std::function<LegendSwitches()> legendSwitches;
 };
@@ -84,6 +79,7 @@ public slots:
     void legendReloaded();
     // findEntryErrorRows: recomputes the error rows and repaints the amount column.
     void validate();
+    // Calc Balance: every unreadable amount is warned of.
     void calculateBalance();
     void clearBalanceDisplay();
     // Validation and balance, 250 milliseconds later.
@@ -120,7 +116,12 @@ private:
     // Stops staying on top, moves the pointer and shows the message; true for Yes.
     bool show(const LegendMessage& message);
     void setBalanceText(const QString& text);
+    // The balance; with onceForTheSameLegend the dollar-column warning is left out when it would
+    // name the same lines of a legend that did not change since it was last shown.
+    void computeBalance(bool onceForTheSameLegend);
     void writeRememberedDate(const Date& date);
+    // Whether the legend was read in this run (what cannot be read is not exported).
+    bool isLoaded() const;
     void addKindLineCommand(LineKind kind);
     void buildButtons();
     void buildMenu();
@@ -137,6 +138,8 @@ private:
     ArchiveWindow* m_archive = nullptr;
     QTimer* m_delay = nullptr;
     ErrorRowSet m_errorRows;
+    // The last dollar-column warning shown: the legend's revision and the lines it named.
+    std::optional<std::pair<std::uint64_t, std::vector<std::size_t>>> m_lastWarning;
     std::optional<int> m_rememberedRow;
 };
 

@@ -15,38 +15,55 @@ const QColor kMarkBackground(255, 227, 173);
 
 } // namespace
 
-void LegendTableModel::replaceGrid(LegendGrid grid) {
-    beginResetModel();
-    m_grid = std::move(grid);
-    endResetModel();
+LegendTableModel::LegendTableModel(LegendDocument& document, QObject* parent)
+    : QAbstractTableModel(parent), m_document(document), m_shownRows(int(document.grid().rowCount())) {
+    m_document.setChangeListener([this] { sync(); });
 }
 
-void LegendTableModel::setCell(std::size_t row, LegendColumn column, std::string_view text) {
-    m_grid.setCell(row, column, text);
-    const QModelIndex cell = index(int(row), int(column));
-    emit dataChanged(cell, cell);
+LegendTableModel::~LegendTableModel() {
+    m_document.setChangeListener({});
 }
 
-void LegendTableModel::setRow(std::size_t row, LegendRow cells) {
-    m_grid.row(row) = std::move(cells);
-    emit dataChanged(index(int(row), 0), index(int(row), kLegendColumns - 1));
+void LegendTableModel::sync() {
+    const int rows = int(m_document.grid().rowCount());
+    if (rows > m_shownRows) {
+        beginInsertRows(QModelIndex(), m_shownRows, rows - 1);
+        m_shownRows = rows;
+        endInsertRows();
+    } else if (rows < m_shownRows) {
+        beginRemoveRows(QModelIndex(), rows, m_shownRows - 1);
+        m_shownRows = rows;
+        endRemoveRows();
+    }
+    if (rows > 0)
+        emit dataChanged(index(0, 0), index(rows - 1, kLegendColumns - 1));
+    emit synced();
 }
 
-std::size_t LegendTableModel::appendRow() {
-    const int row = rowCount();
-    beginInsertRows(QModelIndex(), row, row);
-    const std::size_t appended = m_grid.appendRow();
-    endInsertRows();
-    return appended;
-}
-
-bool LegendTableModel::insertBlankRowAt(std::size_t row) {
-    if (row >= m_grid.rowCount())
+bool LegendTableModel::change(const LegendDocument::Edit& edit) {
+    if (Status changed = m_document.change(edit); !changed) {
+        emit changeFailed(toQt(changed.error().detail));
         return false;
-    beginInsertRows(QModelIndex(), int(row), int(row));
-    m_grid.insertBlankRowAt(row);
-    endInsertRows();
+    }
     return true;
+}
+
+bool LegendTableModel::editRow(std::size_t row, const std::function<void(LegendRow&)>& edit) {
+    if (row >= m_document.grid().rowCount())
+        return false;
+    const LegendRow shown = m_document.grid().row(row);
+    LegendRow edited = shown;
+    edit(edited);
+    if (edited == shown)
+        return true;
+    RowEditPlace place;
+    const bool saved = change([&](LegendGrid& legend, std::vector<FileContent>&) {
+        place = applyRowEdit(legend, row, shown, edited);
+        return Status(Ok{});
+    });
+    if (saved && place.conflictRow)
+        emit rowConflict(int(place.row), int(*place.conflictRow));
+    return saved;
 }
 
 void LegendTableModel::setErrorRows(std::vector<bool> rows) {
@@ -56,16 +73,14 @@ void LegendTableModel::setErrorRows(std::vector<bool> rows) {
 }
 
 void LegendTableModel::toggleMark(int row) {
-    if (row < 0 || std::size_t(row) >= m_grid.rowCount())
+    if (row < 0)
         return;
-    LegendRow& cells = m_grid.row(std::size_t(row));
-    cells.set(LegendColumn::Mark, cells[LegendColumn::Mark].empty() ? "X" : "");
-    const QModelIndex cell = index(row, int(LegendColumn::Mark));
-    emit dataChanged(cell, cell);
+    editRow(std::size_t(row),
+            [](LegendRow& cells) { cells.set(LegendColumn::Mark, cells[LegendColumn::Mark].empty() ? "X" : ""); });
 }
 
 int LegendTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_grid.rowCount());
+    return parent.isValid() ? 0 : m_shownRows;
 }
 
 int LegendTableModel::columnCount(const QModelIndex& parent) const {
@@ -73,10 +88,11 @@ int LegendTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant LegendTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid())
+    // A row the document dropped a moment before the views hear of it has nothing to show.
+    if (!index.isValid() || std::size_t(index.row()) >= grid().rowCount())
         return {};
     const auto column = static_cast<LegendColumn>(index.column());
-    const std::string_view text = m_grid.cell(std::size_t(index.row()), column);
+    const std::string_view text = grid().cell(std::size_t(index.row()), column);
     const bool marked = column == LegendColumn::Mark && text.find('X') != std::string_view::npos;
     const bool error = column == LegendColumn::Amount && isErrorRow(index.row());
     switch (role) {
@@ -119,8 +135,10 @@ bool LegendTableModel::setData(const QModelIndex& index, const QVariant& value, 
     // Cells never hold line breaks: the files keep one cell per line.
     QString text = value.toString();
     text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-    m_grid.setCell(std::size_t(index.row()), static_cast<LegendColumn>(index.column()), fromQt(text));
-    emit dataChanged(index, index);
+    const auto column = static_cast<LegendColumn>(index.column());
+    const std::string cellText = fromQt(text);
+    if (!editRow(std::size_t(index.row()), [&](LegendRow& row) { row.set(column, cellText); }))
+        return false;
     emit cellEdited(index.row(), index.column());
     return true;
 }

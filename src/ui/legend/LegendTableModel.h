@@ -1,32 +1,38 @@
 #pragma once
 
+#include "core/legend/LegendDocument.h"
 #include "core/legend/LegendGrid.h"
 
 #include <QAbstractTableModel>
+#include <cstddef>
+#include <functional>
 #include <string_view>
 #include <vector>
 
 namespace fernvale {
 
-// The legend grid as a table: a view over the core's LegendGrid, no item per cell, so a legend
-// of 100,000 rows loads and scrolls at once. The grid changes only through the editing methods
-// below, each of which tells the views what changed.
+// The legend on screen: a table over the legend document's grid, no item per cell, so a legend of
+// 100,000 rows loads and scrolls at once. It keeps no copy of the legend: the user's edits go to
+// the document at once (saved as they are made), and whatever changes the document (this window's
+// commands, another process's rows read from the files) reaches the views through sync(), which
+// keeps their selection and scroll position.
 class LegendTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit LegendTableModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+    // The model follows the document from now on; the document must outlive it.
+    explicit LegendTableModel(LegendDocument& document, QObject* parent = nullptr);
+    ~LegendTableModel() override;
 
-    const LegendGrid& grid() const { return m_grid; }
-    // Replaces the whole grid (after loading, or after a command that moved rows), resetting
-    // every view.
-    void replaceGrid(LegendGrid grid);
-    // Sets one cell, or the five cells of a row; the row must exist.
-    void setCell(std::size_t row, LegendColumn column, std::string_view text);
-    void setRow(std::size_t row, LegendRow cells);
-    // Adds an empty row at the end and returns its index.
-    std::size_t appendRow();
-    // Opens a blank row before the given one; false when no row stands there.
-    bool insertBlankRowAt(std::size_t row);
+    LegendDocument& document() const { return m_document; }
+    const LegendGrid& grid() const { return m_document.grid(); }
+
+    // Applies an edit to the legend as its files hold it now and saves it; false, with
+    // changeFailed, when it could not be saved (the legend is then as the files hold it).
+    bool change(const LegendDocument::Edit& edit);
+    // The user's edit of the row shown at `row`: applied where that row stands now. When another
+    // process changed the row meanwhile, theirs stays and the edited version goes next to it,
+    // with rowConflict. False, with changeFailed, when it could not be saved.
+    bool editRow(std::size_t row, const std::function<void(LegendRow&)>& edit);
 
     // Rows whose amount is shown yellow on red (filled by validation).
     void setErrorRows(std::vector<bool> rows);
@@ -34,7 +40,7 @@ public:
         return row >= 0 && std::size_t(row) < m_errorRows.size() && m_errorRows[std::size_t(row)];
     }
 
-    // Empty becomes "X", anything else becomes empty.
+    // Empty becomes "X", anything else becomes empty; saved at once.
     void toggleMark(int row);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -47,9 +53,21 @@ public:
 signals:
     // A cell's text was edited by the user.
     void cellEdited(int row, int column);
+    // The views show the document's grid again (after any change of it).
+    void synced();
+    // A change could not be saved; the legend is as its files hold it.
+    void changeFailed(const QString& reason);
+    // The row the user edited had been changed by another process: both versions are kept, theirs
+    // at `theirs` and the user's at `yours` (rows counted from 0).
+    void rowConflict(int theirs, int yours);
 
 private:
-    LegendGrid m_grid;
+    // Brings the views to the document's grid: rows added or removed at the end, every cell
+    // repainted; selection and scroll position stay.
+    void sync();
+
+    LegendDocument& m_document;
+    int m_shownRows = 0;
     std::vector<bool> m_errorRows;
 };
 

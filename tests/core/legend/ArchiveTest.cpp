@@ -1,5 +1,6 @@
 #include "core/legend/Archive.h"
 
+#include "core/legend/LegendDocument.h"
 #include "core/legend/LegendFiles.h"
 #include "support/LegendRows.h"
 #include "support/TempFolder.h"
@@ -54,6 +55,21 @@ TEST(ArchiveLine, FixedColumnsThatNeverShorten) {
     }
 }
 
+namespace {
+
+// Archive Data on the folder's legend, which holds `grid`; `grid` becomes the legend as the
+// folder's legend knows it after.
+Result<std::size_t> archiveInFolder(const std::filesystem::path& folder, LegendGrid& grid) {
+    if (Status saved = saveGrid(folder, grid); !saved)
+        return saved.error();
+    LegendDocument legend(folder);
+    auto archived = archiveMarkedRows(legend);
+    grid = legend.grid();
+    return archived;
+}
+
+} // namespace
+
 TEST(ArchiveMarkedRows, MovesMarkedRowsToTheArchiveAndClosesUp) {
     test::TempFolder folder;
     folder.write("alegend.dat", "   D  01/01/2004      10.00  Earlier\r\n");
@@ -66,7 +82,7 @@ TEST(ArchiveMarkedRows, MovesMarkedRowsToTheArchiveAndClosesUp) {
     grid.row(26) = makeRow("102", "03/21/2004", "-1.00", "Lower-case mark", "x");
     ASSERT_TRUE(hasRowsToArchive(grid));
 
-    const auto archived = archiveMarkedRows(folder.path(), grid);
+    const auto archived = archiveInFolder(folder.path(), grid);
     ASSERT_TRUE(archived);
     EXPECT_EQ(*archived, 2u);
     EXPECT_EQ(folder.read("alegend.dat"), "   D  01/01/2004      10.00  Earlier\r\n"
@@ -89,7 +105,7 @@ TEST(ArchiveMarkedRows, AMissingArchiveIsCreated) {
     test::TempFolder folder;
     LegendGrid grid;
     grid.row(0) = makeRow("101", "03/15/2004", "-45.00", "Payee", "X");
-    ASSERT_TRUE(archiveMarkedRows(folder.path(), grid));
+    ASSERT_TRUE(archiveInFolder(folder.path(), grid));
     EXPECT_EQ(folder.read("alegend.dat"), " 101  03/15/2004     -45.00  Payee\r\n");
 }
 
@@ -100,15 +116,18 @@ TEST(ArchiveMarkedRows, AFailedArchiveWriteKeepsEveryRow) {
     grid.row(0) = makeRow("101", "03/15/2004", "-45.00", std::string(200, 'p').c_str(), "X");
     grid.row(1) = makeRow("", "", "", "", "X");
     const LegendGrid before = grid;
+    ASSERT_TRUE(saveGrid(folder.path(), grid));
+    const std::string legendBefore = folder.read("sgrid.dat");
+    LegendDocument legend(folder.path());
     Result<std::size_t> result = std::size_t{0};
     {
         FileSizeLimit limit(64); // the new archive is longer than this
-        result = archiveMarkedRows(folder.path(), grid);
+        result = archiveMarkedRows(legend);
     }
     ASSERT_FALSE(result);
-    EXPECT_TRUE(grid.rows() == before.rows());
+    EXPECT_TRUE(legend.grid().rows() == before.rows());
     EXPECT_EQ(folder.read("alegend.dat"), "old line\r\n");
-    EXPECT_FALSE(std::filesystem::exists(folder / "sgrid.dat"));
+    EXPECT_EQ(folder.read("sgrid.dat"), legendBefore);
 }
 
 TEST(ArchiveMarkedRows, EachArchivedRowEndsInExactlyOneFileWhateverStepFails) {
@@ -124,15 +143,17 @@ TEST(ArchiveMarkedRows, EachArchivedRowEndsInExactlyOneFileWhateverStepFails) {
         grid.row(0) = makeRow("101", "03/15/2004", "-45.00", "Payee", "X");
         grid.row(1) = makeRow("D", "03/16/2004", "100.00", "Kept");
         ASSERT_TRUE(saveGrid(folder.path(), grid));
+        LegendDocument legend(folder.path());
 
         int step = 0;
         setWriteFaultHook([&](WriteStep, const std::filesystem::path&) { return ++step == n; });
-        const auto archived = archiveMarkedRows(folder.path(), grid);
+        const auto archived = archiveMarkedRows(legend);
         setWriteFaultHook({});
         // The user tries again after a failure, as the button allows.
         if (!archived) {
-            ASSERT_TRUE(archiveMarkedRows(folder.path(), grid));
+            ASSERT_TRUE(archiveMarkedRows(legend));
         }
+        grid = legend.grid();
 
         const auto lines = loadArchive(folder.path());
         ASSERT_TRUE(lines);
@@ -151,7 +172,7 @@ TEST(ArchiveMarkedRows, AnArchiveTooLargeToReadChangesNothing) {
     LegendGrid grid;
     grid.row(0) = makeRow("101", "03/15/2004", "-45.00", "Payee", "X");
     const LegendGrid before = grid;
-    const auto result = archiveMarkedRows(folder.path(), grid);
+    const auto result = archiveInFolder(folder.path(), grid);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().code, ErrorCode::TooLarge);
     EXPECT_TRUE(grid.rows() == before.rows());

@@ -1,6 +1,7 @@
 #include "core/print/BatchPrinting.h"
 
 #include "core/print/RecordingSurface.h"
+#include "support/CountingRecorder.h"
 #include "support/FixedIdentity.h"
 #include "support/FixedPitchMeasurer.h"
 #include "support/LegendRows.h"
@@ -38,9 +39,7 @@ struct BatchFixture {
     test::FixedIdentity identity;
     LegendGrid legend;
     BatchInstallation installation;
-    int saves{0};
-    std::optional<LegendGrid> savedLegend;
-    bool failSave{false};
+    test::CountingRecorder recorder{legend};
 
     BatchFixture() {
         applyPreferenceLines(form.lines, form.settings, anyFont);
@@ -58,15 +57,6 @@ struct BatchFixture {
         settings.today = Date{2026, 3, 7};
         settings.options = form.settings.checkOptions();
         return prepareBatchPrint(planBatch(csv, legend, {}, settings), installation);
-    }
-    std::function<Status(const LegendGrid&)> saver() {
-        return [this](const LegendGrid& grid) -> Status {
-            ++saves;
-            if (failSave)
-                return makeError(ErrorCode::WriteFailed, "disk full");
-            savedLegend = grid;
-            return Ok{};
-        };
     }
 };
 
@@ -89,7 +79,7 @@ TEST(BatchPrinting, OneDocumentPrintsAPagePerCheckAndRecordsThemOnceWritten) {
 
     RecordingSurface surface(RecordingSurface::letterPage(300));
     const BatchPrintResult result = printBatch(prepared.checks, f.installation, surface, BatchDelivery::OneDocument,
-                                               BatchSheet::OneCheckPerSheet, f.legend, f.saver());
+                                               BatchSheet::OneCheckPerSheet, f.recorder);
     EXPECT_FALSE(result.failure);
     EXPECT_EQ(numbersOf(result), (std::vector<std::string>{"1002", "1010", "1011"}));
     EXPECT_EQ(surface.opsOf(RecordingSurface::OpKind::Begin).size(), 1u);
@@ -100,8 +90,9 @@ TEST(BatchPrinting, OneDocumentPrintsAPagePerCheckAndRecordsThemOnceWritten) {
     for (const char* text : {"First Payee", "25.00", "Second Payee", "30.50", "Third", "7.00"})
         EXPECT_TRUE(surface.findText(text)) << text;
 
-    EXPECT_EQ(f.saves, 1);
-    ASSERT_TRUE(f.savedLegend);
+    EXPECT_EQ(f.recorder.recorded, 1);
+    EXPECT_EQ(f.recorder.announced, 1);
+    EXPECT_EQ(f.recorder.announcedChecks, 3u);
     EXPECT_EQ(f.legend.row(1), test::makeRow("1002", "03/07/2026", "-25.00", "First Payee"));
     EXPECT_EQ(f.legend.row(2), test::makeRow("1010", "03/06/2026", "-30.50", "Second Payee"));
     EXPECT_EQ(f.legend.row(3), test::makeRow("1011", "03/07/2026", "-7.00", "Third"));
@@ -114,11 +105,12 @@ TEST(BatchPrinting, ADocumentThatCannotBeWrittenRecordsNothing) {
     RecordingSurface surface(RecordingSurface::letterPage(300));
     surface.failAt(RecordingSurface::OpKind::End);
     const BatchPrintResult result = printBatch(prepared.checks, f.installation, surface, BatchDelivery::OneDocument,
-                                               BatchSheet::OneCheckPerSheet, f.legend, f.saver());
+                                               BatchSheet::OneCheckPerSheet, f.recorder);
     ASSERT_TRUE(result.failure);
     EXPECT_TRUE(result.printed.empty());
     EXPECT_EQ(result.notPrinted, 3u);
-    EXPECT_EQ(f.saves, 0);
+    EXPECT_EQ(f.recorder.recorded, 0);
+    EXPECT_EQ(f.recorder.withdrawn, 1);
     ASSERT_EQ(f.legend.rowCount(), before.rowCount());
     for (std::size_t r = 0; r < before.rowCount(); ++r)
         EXPECT_EQ(f.legend.row(r), before.row(r));
@@ -129,27 +121,30 @@ TEST(BatchPrinting, AJobPerCheckStopsAtTheFirstFailureWithWhatPrinted) {
     const BatchPreparation prepared = f.prepare(kThreeChecks);
     FailingJobSurface surface(2);
     const BatchPrintResult result = printBatch(prepared.checks, f.installation, surface, BatchDelivery::JobPerCheck,
-                                               BatchSheet::OneCheckPerSheet, f.legend, f.saver());
+                                               BatchSheet::OneCheckPerSheet, f.recorder);
     EXPECT_EQ(numbersOf(result), std::vector<std::string>{"1002"});
     ASSERT_TRUE(result.failure);
     EXPECT_EQ(result.failure->text(), "line 2: The printer went away.");
     EXPECT_EQ(result.notPrinted, 2u);
     EXPECT_EQ(surface.jobs(), 2); // the third check was not tried
-    EXPECT_EQ(f.saves, 1);
+    EXPECT_EQ(f.recorder.recorded, 1);
     EXPECT_EQ(f.legend.cell(1, LegendColumn::Number), "1002");
     EXPECT_TRUE(f.legend.row(2).isBlank());
 }
 
 TEST(BatchPrinting, AJobPerCheckStopsWhenTheLegendCannotBeSaved) {
     BatchFixture f;
-    f.failSave = true;
+    f.recorder.failure = makeError(ErrorCode::WriteFailed, "disk full");
     const BatchPreparation prepared = f.prepare(kThreeChecks);
     FailingJobSurface surface(0);
     const BatchPrintResult result = printBatch(prepared.checks, f.installation, surface, BatchDelivery::JobPerCheck,
-                                               BatchSheet::OneCheckPerSheet, f.legend, f.saver());
-    EXPECT_EQ(numbersOf(result), std::vector<std::string>{"1002"});
+                                               BatchSheet::OneCheckPerSheet, f.recorder);
+    EXPECT_TRUE(result.printed.empty());
+    ASSERT_EQ(result.unrecorded.size(), 1u) << "printed, and said to be not recorded";
+    EXPECT_EQ(result.unrecorded[0].number, "1002");
     EXPECT_FALSE(result.failure);
     EXPECT_FALSE(result.saved);
+    EXPECT_EQ(f.recorder.withdrawn, 0) << "a printed check is never withdrawn";
     EXPECT_EQ(result.notPrinted, 2u);
     EXPECT_EQ(surface.jobs(), 1);
 }
@@ -178,7 +173,7 @@ TEST(BatchPrinting, ThreePerSheetFillsTheFirstSheetFromTheCheckPositionDown) {
     ASSERT_EQ(prepared.checks.size(), 5u);
     RecordingSurface surface(RecordingSurface::letterPage(300));
     const BatchPrintResult result = printBatch(prepared.checks, f.installation, surface, BatchDelivery::OneDocument,
-                                               BatchSheet::ThreePerSheet, f.legend, f.saver());
+                                               BatchSheet::ThreePerSheet, f.recorder);
     EXPECT_FALSE(result.failure);
     EXPECT_EQ(result.printed.size(), 5u);
     // Middle and bottom of the first sheet, then top, middle and bottom of the second.
@@ -208,11 +203,11 @@ TEST(BatchPrinting, ThreePerSheetOnAPrinterIsOneJobPerSheet) {
     // The second sheet's job cannot start: the first sheet's three checks are recorded, not Dora's.
     FailingJobSurface surface(2);
     const BatchPrintResult result = printBatch(prepared.checks, f.installation, surface, BatchDelivery::JobPerCheck,
-                                               BatchSheet::ThreePerSheet, f.legend, f.saver());
+                                               BatchSheet::ThreePerSheet, f.recorder);
     EXPECT_EQ(numbersOf(result), (std::vector<std::string>{"1002", "1003", "1004"}));
     ASSERT_TRUE(result.failure);
     EXPECT_EQ(result.failure->line, 4);
     EXPECT_EQ(result.notPrinted, 1u);
-    EXPECT_EQ(f.saves, 1);
+    EXPECT_EQ(f.recorder.recorded, 1);
     EXPECT_EQ(surface.pageCount(), 1);
 }

@@ -2,6 +2,7 @@
 
 #include "core/print/PageConversion.h"
 #include "core/print/RecordingSurface.h"
+#include "support/CountingRecorder.h"
 #include "support/FixedPitchMeasurer.h"
 
 #include <cmath>
@@ -64,9 +65,10 @@ TEST_P(CheckPositions, EveryVisibleFieldStartsWithinOneDotOfItsBoxPosition) {
 
     RecordingSurface surface(oddOffsets(dpi));
     LegendGrid legend;
+    GridRecorder recorder(legend);
     const auto line = makeCheckLegendLine(composed(), Date{2026, 3, 7}, "MD5 VeriSig: 0123", {}, LocaleFormat::enUS());
     ASSERT_TRUE(line.hasValue());
-    ASSERT_TRUE(printAndRecordCheck(check, orientation, PrintPlacement{}, surface, *line, &legend, nullptr));
+    ASSERT_TRUE(printAndRecordCheck(check, orientation, PrintPlacement{}, surface, *line, &recorder));
     EXPECT_EQ(surface.orientation(), orientation);
     const PageMetrics m = surface.pageMetrics();
 
@@ -139,7 +141,7 @@ TEST(CheckReportFill, OptionsHideItemsAndTheWrittenAmountIsFittedInTheCheckFont)
 
     RecordingSurface surface(RecordingSurface::letterPage(300));
     const auto line = makeCheckLegendLine(composed("12.00"), Date{2026, 3, 7}, "", {}, LocaleFormat::enUS());
-    ASSERT_TRUE(printAndRecordCheck(check, Orientation::Portrait, PrintPlacement{}, surface, *line, nullptr, nullptr));
+    ASSERT_TRUE(printAndRecordCheck(check, Orientation::Portrait, PrintPlacement{}, surface, *line, nullptr));
     const auto* written = surface.findText("Twelve and no/100");
     ASSERT_NE(written, nullptr);
     EXPECT_EQ(written->font.points, 8) << "the page prints the size the fitting chose";
@@ -161,7 +163,7 @@ TEST(CheckReportFill, SignatureSitsRightOfItsMarkerAndAFieldBelowTheBandIsNotPri
 
     RecordingSurface surface(RecordingSurface::letterPage(600));
     const auto line = makeCheckLegendLine(composed(), Date{2026, 3, 7}, "", {}, LocaleFormat::enUS());
-    ASSERT_TRUE(printAndRecordCheck(check, Orientation::Portrait, PrintPlacement{}, surface, *line, nullptr, nullptr));
+    ASSERT_TRUE(printAndRecordCheck(check, Orientation::Portrait, PrintPlacement{}, surface, *line, nullptr));
     EXPECT_EQ(surface.findText("Rent"), nullptr);
     // No signature loaded: the picture item prints its dash-dot frame.
     ASSERT_EQ(surface.opsOf(Kind::Frame).size(), 1u);
@@ -262,14 +264,13 @@ TEST(PrintAndRecord, AFailedPrintRecordsNothingAndAGoodOneIsSaved) {
         RecordingSurface surface(RecordingSurface::letterPage(600));
         surface.failAt(failure);
         LegendGrid legend;
-        bool saved = false;
-        const auto outcome = printAndRecordCheck(check, Orientation::Portrait, PrintPlacement{}, surface, *line,
-                                                 &legend, [&](const LegendGrid&) {
-                                                     saved = true;
-                                                     return Status(Ok{});
-                                                 });
+        test::CountingRecorder recorder(legend);
+        const auto outcome =
+            printAndRecordCheck(check, Orientation::Portrait, PrintPlacement{}, surface, *line, &recorder);
         EXPECT_FALSE(outcome);
-        EXPECT_FALSE(saved);
+        EXPECT_EQ(recorder.announced, 1) << "announced before the page is handed over";
+        EXPECT_EQ(recorder.withdrawn, 1) << "and withdrawn when it was not";
+        EXPECT_EQ(recorder.recorded, 0);
         EXPECT_EQ(legend.rows(), LegendGrid().rows());
     }
 
@@ -277,12 +278,24 @@ TEST(PrintAndRecord, AFailedPrintRecordsNothingAndAGoodOneIsSaved) {
     fillCheckForPrint(check, everythingOn(), kCheckFont, composed(), "v");
     RecordingSurface surface(RecordingSurface::letterPage(600));
     LegendGrid legend;
+    test::CountingRecorder recorder(legend);
+    recorder.failure = makeError(ErrorCode::WriteFailed, "disk full");
     const auto outcome =
-        printAndRecordCheck(check, Orientation::Landscape, PrintPlacement{}, surface, *line, &legend,
-                            [](const LegendGrid&) { return Status(makeError(ErrorCode::WriteFailed, "disk full")); });
-    ASSERT_TRUE(outcome);
-    EXPECT_EQ(outcome->row, 0u);
+        printAndRecordCheck(check, Orientation::Landscape, PrintPlacement{}, surface, *line, &recorder);
+    ASSERT_TRUE(outcome) << "the check is printed, and said so";
+    EXPECT_EQ(outcome->row, std::nullopt);
     EXPECT_FALSE(outcome->saved);
-    EXPECT_EQ(legend.cell(0, LegendColumn::Amount), "-1234.50");
+    EXPECT_EQ(recorder.withdrawn, 0) << "a printed check is never withdrawn";
     EXPECT_EQ(surface.orientation(), Orientation::Landscape);
+
+    LegendGrid recordedLegend;
+    test::CountingRecorder good(recordedLegend);
+    CheckReport again;
+    fillCheckForPrint(again, everythingOn(), kCheckFont, composed(), "v");
+    RecordingSurface paper(RecordingSurface::letterPage(600));
+    const auto printed = printAndRecordCheck(again, Orientation::Portrait, PrintPlacement{}, paper, *line, &good);
+    ASSERT_TRUE(printed);
+    EXPECT_EQ(printed->row, 0u);
+    EXPECT_TRUE(printed->saved);
+    EXPECT_EQ(recordedLegend.cell(0, LegendColumn::Amount), "-1234.50");
 }

@@ -2,6 +2,7 @@
 
 #include "core/print/CheckPrinting.h"
 #include "core/print/RecordingSurface.h"
+#include "support/CountingRecorder.h"
 #include "support/FixedIdentity.h"
 #include "support/FixedPitchMeasurer.h"
 
@@ -137,14 +138,10 @@ TEST(CheckPrintJob, IsPreparedBeforeAnythingPrints) {
     fillCheckForPrint(report, shipped().settings, composed->font, composed->check, "");
     RecordingSurface surface(RecordingSurface::letterPage(600));
     LegendGrid legend;
-    int saves = 0;
-    const auto outcome = job->printAndRecord(report, Orientation::Portrait, PrintPlacement{}, surface, &legend,
-                                             [&saves](const LegendGrid&) {
-                                                 ++saves;
-                                                 return Status(Ok{});
-                                             });
+    test::CountingRecorder recorder(legend);
+    const auto outcome = job->printAndRecord(report, Orientation::Portrait, PrintPlacement{}, surface, &recorder);
     ASSERT_TRUE(outcome.hasValue());
     EXPECT_EQ(outcome->row, 0u);
-    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(recorder.recorded, 1);
     EXPECT_EQ(legend.cell(0, LegendColumn::Transaction), job->legendLine().description);
 }

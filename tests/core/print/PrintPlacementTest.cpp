@@ -87,7 +87,7 @@ RecordingSurface printAt(const PrintPlacement& placement, Orientation orientatio
     const auto line =
         makeCheckLegendLine(sampleComposed(), Date{2026, 3, 7}, "", LegendSwitches{}, LocaleFormat::enUS());
     EXPECT_TRUE(line.hasValue());
-    EXPECT_TRUE(printAndRecordCheck(check, orientation, placement, surface, *line, nullptr, nullptr).hasValue());
+    EXPECT_TRUE(printAndRecordCheck(check, orientation, placement, surface, *line, nullptr).hasValue());
     return surface;
 }
 

@@ -25,8 +25,11 @@ Result<CheckPrintOutcome> printCheck(PrintSurface& surface, const PrintPlacement
     CheckReport check;
     fillCheckForPrint(check, testSettings(), kCheckFont, testCheck(payee), "MD5 VeriSig: 0123456789ABCDEF");
     const auto line = makeCheckLegendLine(testCheck(payee), Date{2026, 3, 7}, "", {}, LocaleFormat::enUS());
-    return printAndRecordCheck(check, Orientation::Portrait, placement, surface, *line, legend,
-                               [](const LegendGrid&) { return Status(Ok{}); });
+    std::optional<GridRecorder> recorder;
+    if (legend)
+        recorder.emplace(*legend);
+    return printAndRecordCheck(check, Orientation::Portrait, placement, surface, *line,
+                               recorder ? &*recorder : nullptr);
 }
 
 std::vector<test::PdfWord> printToPdf(const test::TempFolder& folder, const std::string& name, int dpi,

@@ -1,6 +1,7 @@
 #include "core/print/CheckPrinting.h"
 #include "core/print/PageConversion.h"
 #include "qt/print/QtPrintSurface.h"
+#include "support/CountingRecorder.h"
 #include "support/CupsQueue.h"
 #include "support/PdfReadback.h"
 #include "support/SampleCheck.h"
@@ -36,7 +37,7 @@ Status printCheck(QPrinter& printer, Orientation orientation, const std::string&
     fillCheckForPrint(check, settings, kCheckFont, testCheck(payee), "MD5 VeriSig: 0123456789ABCDEF");
     const auto line = makeCheckLegendLine(testCheck(payee), Date{2026, 3, 7}, "", {}, LocaleFormat::enUS());
     QtPrintSurface surface(printer);
-    auto outcome = printAndRecordCheck(check, orientation, PrintPlacement{}, surface, *line, nullptr, nullptr);
+    auto outcome = printAndRecordCheck(check, orientation, PrintPlacement{}, surface, *line, nullptr);
     if (!outcome)
         return outcome.error();
     return Ok{};
@@ -217,16 +218,13 @@ TEST(CupsPrint, AQueueThatIsNotThereFailsAndRecordsNothing) {
     fillCheckForPrint(check, testSettings(), kCheckFont, testCheck("Acme"), "");
     const auto line = makeCheckLegendLine(testCheck("Acme"), Date{2026, 3, 7}, "", {}, LocaleFormat::enUS());
     LegendGrid legend;
-    bool saved = false;
+    test::CountingRecorder recorder(legend);
     QtPrintSurface surface(**printer);
-    const auto outcome = printAndRecordCheck(check, Orientation::Portrait, PrintPlacement{}, surface, *line, &legend,
-                                             [&](const LegendGrid&) {
-                                                 saved = true;
-                                                 return Status(Ok{});
-                                             });
+    const auto outcome = printAndRecordCheck(check, Orientation::Portrait, PrintPlacement{}, surface, *line, &recorder);
     ASSERT_FALSE(outcome);
     EXPECT_EQ(outcome.error().code, ErrorCode::Unavailable);
-    EXPECT_FALSE(saved);
+    EXPECT_EQ(recorder.recorded, 0);
+    EXPECT_EQ(recorder.withdrawn, 1);
     EXPECT_EQ(legend.rows(), LegendGrid().rows());
     EXPECT_EQ((*printer)->outputFormat(), QPrinter::NativeFormat);
 }

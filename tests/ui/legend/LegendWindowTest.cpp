@@ -1,4 +1,6 @@
 #include "core/legend/Archive.h"
+#include "core/legend/LegendCommands.h"
+#include "core/legend/LegendDocument.h"
 #include "core/legend/LegendFiles.h"
 #include "core/prefs/CheckFormSettings.h"
 #include "support/LegendRows.h"
@@ -20,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -72,38 +75,80 @@ class LegendWindowTest : public QObject {
 private slots:
     void init() { QGuiApplication::clipboard()->clear(); }
 
-    void theModelTellsItsViewsOfEveryEdit() {
-        LegendTableModel model;
-        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    void theModelFollowsItsDocumentAndKeepsTheViewsPlace() {
+        Installation install;
+        LegendDocument document(install.folder.path());
+        QVERIFY(document.refresh());
+        LegendTableModel model(document);
+        QTableView view;
+        view.setModel(&model);
+        view.setCurrentIndex(model.index(5, 2));
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
 
-        model.setCell(3, LegendColumn::Date, "03/07/2026");
-        QCOMPARE(changed.size(), 1);
-        QCOMPARE(changed[0][0].toModelIndex(), model.index(3, 1));
-        QCOMPARE(changed[0][1].toModelIndex(), model.index(3, 1));
+        // An edit is saved as it is made.
+        QVERIFY(model.setData(model.index(3, 1), QStringLiteral("03/07/2026"), Qt::EditRole));
+        QCOMPARE(loadSaved(install).cell(3, LegendColumn::Date), std::string("03/07/2026"));
+
+        // Another process adds two rows and fills row 5: the views follow without a reset.
+        LegendGrid theirs = loadSaved(install);
+        theirs.resize(23);
+        theirs.row(5) = makeRow("1005", "03/08/2026", "-5.00", "Theirs");
+        theirs.row(22) = makeRow("D", "03/09/2026", "9.00", "Last");
+        QVERIFY(saveGrid(install.folder.path(), theirs));
+        QVERIFY(document.refresh());
+        QCOMPARE(model.rowCount(), 23);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(view.currentIndex(), model.index(5, 2));
+        QCOMPARE(model.index(5, 3).data().toString(), QStringLiteral("Theirs"));
         QCOMPARE(model.index(3, 1).data().toString(), QStringLiteral("03/07/2026"));
 
-        model.setRow(4, makeRow("D", "03/07/2026", "5.00", "Salary", "X"));
-        QCOMPARE(changed.size(), 2);
-        QCOMPARE(changed[1][0].toModelIndex(), model.index(4, 0));
-        QCOMPARE(changed[1][1].toModelIndex(), model.index(4, kLegendColumns - 1));
-
-        QCOMPARE(model.appendRow(), std::size_t(21));
-        QCOMPARE(inserted.size(), 1);
-        QCOMPARE(inserted[0][1].toInt(), 21);
-        QVERIFY(model.insertBlankRowAt(0));
-        QCOMPARE(inserted.size(), 2);
-        QCOMPARE(inserted[1][1].toInt(), 0);
-        QCOMPARE(model.rowCount(), 23);
-        QCOMPARE(model.index(5, 0).data().toString(), QStringLiteral("D"));
-        QVERIFY(!model.insertBlankRowAt(23));
-        QCOMPARE(inserted.size(), 2);
-
-        model.replaceGrid(LegendGrid{});
-        QCOMPARE(reset.size(), 1);
+        // Deleting blank lines through the document removes rows at the end of the views.
+        QVERIFY(model.change([](LegendGrid& legend, std::vector<FileContent>&) {
+            deleteBlankLines(legend);
+            return Status(Ok{});
+        }));
         QCOMPARE(model.rowCount(), 21);
-        QVERIFY(model.index(5, 0).data().toString().isEmpty());
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("03/07/2026"));
+        QCOMPARE(model.index(1, 3).data().toString(), QStringLiteral("Theirs"));
+        QCOMPARE(loadSaved(install).rows(), document.grid().rows());
+    }
+
+    void anEditOfARowAnotherProcessChangedKeepsBoth() {
+        Installation install;
+        LegendDocument document(install.folder.path());
+        QVERIFY(document.refresh());
+        LegendTableModel model(document);
+        QSignalSpy conflicts(&model, &LegendTableModel::rowConflict);
+
+        // Row 2 as shown is blank; another process fills it before the user's edit is saved.
+        LegendGrid theirs = loadSaved(install);
+        theirs.row(2) = makeRow("1002", "03/08/2026", "-5.00", "Theirs");
+        QVERIFY(saveGrid(install.folder.path(), theirs));
+        QVERIFY(model.setData(model.index(2, int(LegendColumn::Transaction)), QStringLiteral("Mine"), Qt::EditRole));
+
+        const LegendGrid saved = loadSaved(install);
+        QCOMPARE(saved.row(2), makeRow("1002", "03/08/2026", "-5.00", "Theirs"));
+        // The blank row the user typed into was taken: the text went into the nearest blank row.
+        QCOMPARE(saved.row(3), makeRow("", "", "", "Mine"));
+        QCOMPARE(conflicts.size(), 0);
+
+        // A row both changed: theirs stays, the user's version goes below it, and the user is told.
+        theirs = saved;
+        theirs.row(2).set(LegendColumn::Amount, "-6.00");
+        QVERIFY(saveGrid(install.folder.path(), theirs));
+        QVERIFY(model.setData(model.index(2, int(LegendColumn::Transaction)), QStringLiteral("Theirs, mended"),
+                              Qt::EditRole));
+        const LegendGrid after = loadSaved(install);
+        QCOMPARE(after.row(2), makeRow("1002", "03/08/2026", "-6.00", "Theirs"));
+        QCOMPARE(after.row(3), makeRow("1002", "03/08/2026", "-5.00", "Theirs, mended"));
+        QCOMPARE(after.row(4), makeRow("", "", "", "Mine"));
+        QCOMPARE(conflicts.size(), 1);
+        QCOMPARE(conflicts[0][0].toInt(), 2);
+        QCOMPARE(conflicts[0][1].toInt(), 3);
     }
 
     void severalUnreadableAmountsGiveOneWarning() {

@@ -243,7 +243,7 @@ private slots:
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main.get()));
         QTRY_VERIFY(main->isLegendLoaded());
-        main->legendModel()->setData(main->legendModel()->index(0, 3), QStringLiteral("typed, not saved"),
+        main->legendModel()->setData(main->legendModel()->index(0, 3), QStringLiteral("typed before the take-over"),
                                      Qt::EditRole);
         QVERIFY(main->convertAction()->isEnabled());
 
@@ -266,7 +266,11 @@ private slots:
         QVERIFY(drove);
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("Fernvale must be restarted!")});
         QCOMPARE(restarts, 1);
-        QVERIFY(!main->saveLegend());
+        // The legend on screen is never written over what the take-over put in place.
+        QVERIFY(!main->legendModel()->document().change([](LegendGrid& legend) -> Status {
+            legend.appendRow();
+            return Ok{};
+        }));
         main->close();
         // Every file as the take-over left it; Fernvale.ini, which it does not take over, holds
         // the window's placement now.
