@@ -4,7 +4,9 @@
 #include "support/TempFolder.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -238,6 +240,41 @@ TEST(WriteTogether, AllFilesChangeOrNoneAfterAFailureAtAnyStep) {
     EXPECT_GT(sawOld, 0);
 }
 
+TEST(WriteTogether, ACommitWhoseRenamesKeepFailingIsReportedAndCompletedByTheNextRead) {
+    // Renames refused after the commit: the save is retried at once, and when that is refused too
+    // it is a failure, never a success; the record keeps the change for the next read.
+    test::TempFolder folder;
+    folder.write("a.dat", "old a");
+    folder.write("b.dat", "old b");
+    const auto dataFile = [](const fs::path& target) { return target.filename() != ".commit"; };
+    setWriteFaultHook(
+        [&](WriteStep step, const fs::path& target) { return step == WriteStep::Rename && dataFile(target); });
+    const Status status =
+        writeFilesTogether(folder / ".commit", {{folder / "a.dat", "new a"}, {folder / "b.dat", "new b"}});
+    setWriteFaultHook({});
+    ASSERT_FALSE(status);
+    EXPECT_NE(status.error().detail.find("completed when the files are next read"), std::string::npos)
+        << status.error().detail;
+    EXPECT_TRUE(fs::exists(folder / ".commit"));
+    ASSERT_TRUE(finishInterruptedWrite(folder / ".commit", {folder / "a.dat", folder / "b.dat"}));
+    EXPECT_EQ(folder.read("a.dat"), "new a");
+    EXPECT_EQ(folder.read("b.dat"), "new b");
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"a.dat", "b.dat"}));
+
+    // One refused rename is finished by the retry: the save succeeds whole.
+    int renames = 0;
+    setWriteFaultHook([&](WriteStep step, const fs::path& target) {
+        return step == WriteStep::Rename && dataFile(target) && ++renames == 1;
+    });
+    const Status retried =
+        writeFilesTogether(folder / ".commit", {{folder / "a.dat", "newer a"}, {folder / "b.dat", "newer b"}});
+    setWriteFaultHook({});
+    EXPECT_TRUE(retried);
+    EXPECT_EQ(folder.read("a.dat"), "newer a");
+    EXPECT_EQ(folder.read("b.dat"), "newer b");
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"a.dat", "b.dat"}));
+}
+
 TEST(WriteTogether, SeveralFilesOfAFolderGoThroughItsCommitRecord) {
     test::TempFolder folder;
     folder.write("a.dat", "old a");
@@ -324,6 +361,23 @@ TEST(TemporaryFiles, OnlyTheWritersExactFormIsSwept) {
     EXPECT_TRUE(isTemporaryFileNameFor(".sgrid.dat.fernvale-tmp-Ab3xYz", "sgrid.dat"));
     EXPECT_FALSE(isTemporaryFileNameFor(".sgrid.dat.fernvale-tmp-Ab3xYz", "sgridc.dat"));
     EXPECT_FALSE(isTemporaryFileNameFor(".sgridc.dat.fernvale-tmp-Ab3xYz", "sgrid.dat"));
+}
+
+TEST(TemporaryFiles, ALivingWritersFileIsLeftAlone) {
+    // A writer holds its temporary file locked until it renames it; the system drops the lock
+    // when the writer ends, however it ends.
+    test::TempFolder folder;
+    folder.write(".sgrid.dat.fernvale-tmp-Ab3xYz", "being written");
+    folder.write(".sgridc.dat.fernvale-tmp-Cd4xYz", "left by a killed writer");
+    const int writer = ::open((folder / ".sgrid.dat.fernvale-tmp-Ab3xYz").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+    EXPECT_EQ(removeTemporaryFiles(folder.path()), 1u);
+    EXPECT_TRUE(fs::exists(folder / ".sgrid.dat.fernvale-tmp-Ab3xYz"));
+    EXPECT_FALSE(fs::exists(folder / ".sgridc.dat.fernvale-tmp-Cd4xYz"));
+    ::close(writer);
+    EXPECT_EQ(removeTemporaryFiles(folder.path()), 1u);
+    EXPECT_FALSE(fs::exists(folder / ".sgrid.dat.fernvale-tmp-Ab3xYz"));
 }
 
 TEST(ReadFileBytes, HostileFileKindsAreRefusedWithoutBlocking) {

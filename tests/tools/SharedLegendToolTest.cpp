@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Several Fernvale processes on one data folder: prints, batches and starts at once.
+#include "core/legend/LegendFiles.h"
+#include "support/LegendRows.h"
+#include "support/TempFolder.h"
+#include "support/ToolRunner.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace fernvale;
+using test::ToolRun;
+
+namespace {
+
+std::string tool(const test::TempFolder& folder, const std::string& arguments) {
+    return std::string(FERNVALE_CHECK_TOOL) + " " + arguments + " --folder '" + folder.path().string() + "'";
+}
+
+std::string printCheck(const test::TempFolder& folder, int number) {
+    return tool(folder, "print --pdf /dev/null --amount " + std::to_string(number % 97 + 1) + ".25 --payee 'Payee " +
+                            std::to_string(number) + "' --number " + std::to_string(number) + " --date 2026-03-07");
+}
+
+void prepare(const test::TempFolder& folder) {
+    ASSERT_EQ(test::runTool(std::string(FERNVALE_DEFAULTS_TOOL) + " '" + folder.path().string() + "'").status, 0);
+}
+
+// How often each check number stands in the legend on disk.
+std::map<std::string, int> recordedNumbers(const test::TempFolder& folder) {
+    LegendGrid grid;
+    EXPECT_TRUE(loadGrid(folder.path(), grid));
+    std::map<std::string, int> numbers;
+    for (const LegendRow& row : grid.rows())
+        if (!row.isBlank())
+            ++numbers[std::string(row[LegendColumn::Number])];
+    return numbers;
+}
+
+} // namespace
+
+TEST(SharedLegend, PrintsBatchesAndStartsAtOnceLoseNoCheck) {
+    // Two print loops of 50 checks, a batch of 8 and the program's start-up tidying, again and
+    // again, all on one folder: every check reported as recorded stands in the legend exactly
+    // once, in the row the tool named, and no run fails on another's temporary files.
+    test::TempFolder folder;
+    prepare(folder);
+    folder.write("batch.csv", "amount,payee,memo,number,date\r\n"
+                              "1.00,Batch A,,3000,2026-03-07\r\n2.00,Batch B,,3001,2026-03-07\r\n"
+                              "3.00,Batch C,,3002,2026-03-07\r\n4.00,Batch D,,3003,2026-03-07\r\n"
+                              "5.00,Batch E,,3004,2026-03-07\r\n6.00,Batch F,,3005,2026-03-07\r\n"
+                              "7.00,Batch G,,3006,2026-03-07\r\n8.00,Batch H,,3007,2026-03-07\r\n");
+    std::vector<std::vector<ToolRun>> runs(4);
+    std::vector<std::thread> workers;
+    for (int loop = 0; loop < 2; ++loop)
+        workers.emplace_back([&, loop] {
+            for (int n = 0; n < 50; ++n)
+                runs[std::size_t(loop)].push_back(test::runTool(printCheck(folder, 1000 * (loop + 1) + n)));
+        });
+    workers.emplace_back([&] {
+        runs[2].push_back(test::runTool(tool(folder, "print-batch '" + (folder / "batch.csv").string() + "' --pdf '" +
+                                                         (folder / "batch.pdf").string() + "'")));
+    });
+    workers.emplace_back([&] {
+        for (int n = 0; n < 40; ++n)
+            runs[3].push_back(
+                test::runTool(std::string(FERNVALE_SAVE_DRIVER) + " start '" + folder.path().string() + "'"));
+    });
+    for (std::thread& worker : workers)
+        worker.join();
+
+    std::set<std::string> reportedRows;
+    const std::regex recorded(R"(recorded it in legend row (\d+))");
+    for (const auto& each : runs)
+        for (const ToolRun& run : each) {
+            EXPECT_EQ(run.status, 0) << run.out;
+            for (std::sregex_iterator m(run.out.begin(), run.out.end(), recorded), end; m != end; ++m)
+                EXPECT_TRUE(reportedRows.insert((*m)[1].str()).second) << "row " << (*m)[1] << " reported twice";
+        }
+    EXPECT_EQ(reportedRows.size(), 108u);
+    const auto numbers = recordedNumbers(folder);
+    EXPECT_EQ(numbers.size(), 108u);
+    for (const auto& [number, times] : numbers)
+        EXPECT_EQ(times, 1) << number;
+    for (const char* number : {"1000", "1049", "2000", "2049", "3000", "3007"})
+        EXPECT_EQ(numbers.count(number), 1u) << number;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(name.find("fernvale-tmp"), std::string::npos) << name;
+        EXPECT_NE(name, ".fernvale.commit");
+        EXPECT_FALSE(name.starts_with(".fernvale-printing-")) << name;
+    }
+}
+
+TEST(SharedLegend, ACheckPrintedButNeverRecordedIsNamedAndRecordedOnRequest) {
+    test::TempFolder folder;
+    prepare(folder);
+    // Word of a check a killed print left behind.
+    folder.write(".fernvale-printing-Zz09Yy", "Fernvale checks handed to the printer 1\r\n"
+                                              "1031\r\n03/07/2026\r\n-12.00\r\nAcme\r\nend\r\n");
+    const ToolRun print = test::runTool(printCheck(folder, 1032));
+    EXPECT_EQ(print.status, 0) << print.out;
+    EXPECT_NE(print.out.find("check 1031 may have been printed but was not recorded (03/07/2026, -12.00, Acme)"),
+              std::string::npos)
+        << print.out;
+
+    const ToolRun listed = test::runTool(tool(folder, "recover"));
+    EXPECT_EQ(listed.status, 1) << listed.out;
+    EXPECT_NE(listed.out.find("check 1031 may have been printed"), std::string::npos) << listed.out;
+    EXPECT_EQ(recordedNumbers(folder), (std::map<std::string, int>{{"1032", 1}}));
+
+    const ToolRun recordedRun = test::runTool(tool(folder, "recover --record"));
+    EXPECT_EQ(recordedRun.status, 0) << recordedRun.out;
+    EXPECT_NE(recordedRun.out.find("Recorded check 1031 in legend row 2"), std::string::npos) << recordedRun.out;
+    EXPECT_EQ(recordedNumbers(folder), (std::map<std::string, int>{{"1031", 1}, {"1032", 1}}));
+
+    const ToolRun none = test::runTool(tool(folder, "recover --record"));
+    EXPECT_EQ(none.status, 0);
+    EXPECT_NE(none.out.find("No check is waiting to be recorded"), std::string::npos) << none.out;
+    EXPECT_EQ(recordedNumbers(folder), (std::map<std::string, int>{{"1031", 1}, {"1032", 1}}));
+    EXPECT_EQ(test::runTool(tool(folder, "recover --record --drop")).status, 2);
+}
