@@ -7,6 +7,7 @@
 #include "qt/platform/FontCatalog.h"
 #include "ui/app/MainWindow.h"
 #include "ui/platform/SessionGuard.h"
+#include "ui/platform/SingleInstance.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -69,6 +70,14 @@ int main(int argc, char* argv[]) {
     const std::filesystem::path folder = QCoreApplication::applicationDirPath().toStdString();
     std::error_code ec;
     std::filesystem::current_path(folder, ec);
+    // One window per data folder: a second start brings the running window to the front.
+    fernvale::SingleInstance instance(folder);
+    if (instance.askRunningToShow()) {
+        std::fprintf(stderr, "fernvale: Fernvale is already running for %s; its window was brought to the front\n",
+                     folder.c_str());
+        return 0;
+    }
+
     // Saves that a kill interrupted are finished (or were never made), and their temporary
     // files go, before anything reads the data files.
     (void)fernvale::tidyDataFolder(folder);
@@ -78,20 +87,25 @@ int main(int argc, char* argv[]) {
     context.locale = fernvale::systemLocaleFormat();
     context.findFont = fernvale::trueTypeFontLookup();
     context.storedPassphrase = [&store] { return store.readExeTag(fernvale::kPassphraseTag); };
-    context.storePassphrase = [&store](const std::string& base32) {
+    context.storePassphrase = [&store, &instance](const std::string& base32) {
         if (auto status = store.appendExeTag(fernvale::kPassphraseTag, base32); !status)
             return status;
+        // The restarted program must not find this run still answering for the folder.
+        instance.stopListening();
         auto status = store.commitExeImage();
         if (status)
             QCoreApplication::exit(0); // the temporary copy takes over; no closing work runs
+        else
+            (void)instance.resumeListening();
         return status;
     };
     context.identity = std::make_shared<fernvale::LinuxMachineIdentity>();
     // A take-over of an older installation ends the run; the program starts again on the files
     // it took over once this run is over.
     bool startAgain = false;
-    context.restartProgram = [&startAgain] {
+    context.restartProgram = [&startAgain, &instance] {
         startAgain = true;
+        instance.stopListening();
         QCoreApplication::exit(0);
     };
     fernvale::MainWindow window(std::move(context));
@@ -101,6 +115,17 @@ int main(int argc, char* argv[]) {
         window.finishLegendEdit();
         (void)window.saveReturnAddress();
         window.saveWindowSettings();
+    });
+    (void)instance.listen([&window] {
+        // A modal window (the envelope window hides the main one) is what the user works in.
+        QWidget* front = QApplication::activeModalWidget();
+        if (!front)
+            front = &window;
+        if (front->isMinimized())
+            front->showNormal();
+        front->show();
+        front->raise();
+        front->activateWindow();
     });
     window.show();
     const int status = QApplication::exec();
