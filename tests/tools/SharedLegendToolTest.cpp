@@ -126,3 +126,57 @@ TEST(SharedLegend, ACheckPrintedButNeverRecordedIsNamedAndRecordedOnRequest) {
     EXPECT_EQ(recordedNumbers(folder), (std::map<std::string, int>{{"1031", 1}, {"1032", 1}}));
     EXPECT_EQ(test::runTool(tool(folder, "recover --record --drop")).status, 2);
 }
+
+TEST(Reprint, TheSameCheckStaysOneRowAndASpoiledOneIsVoidedBesideItsNewNumber) {
+    test::TempFolder folder;
+    prepare(folder);
+    ASSERT_EQ(test::runTool(tool(folder, "print --pdf /dev/null --amount 12 --payee Acme --memo Rent --include-memo "
+                                         "--number 1001 --date 2026-03-07"))
+                  .status,
+              0);
+    ASSERT_EQ(test::runTool(printCheck(folder, 1002)).status, 0);
+
+    // Nothing usable came out: the same check again, dated anew, in its own row.
+    const auto pdf = folder / "again.pdf";
+    const ToolRun same = test::runTool(
+        tool(folder, "reprint --number 1001 --include-memo --date 2026-03-09 --pdf '" + pdf.string() + "'"));
+    ASSERT_EQ(same.status, 0) << same.out;
+    EXPECT_NE(same.out.find("Printed check 1001 to " + pdf.string() + " again and recorded it in its legend row 1"),
+              std::string::npos)
+        << same.out;
+    const std::string text = test::runTool("pdftotext '" + pdf.string() + "' -").out;
+    for (const char* printed : {"1001", "3/9/2026", "12.00", "Acme", "Rent"})
+        EXPECT_NE(text.find(printed), std::string::npos) << printed << " in " << text;
+    LegendGrid grid;
+    ASSERT_TRUE(loadGrid(folder.path(), grid));
+    EXPECT_TRUE(grid.row(0) == test::makeRow("1001", "03/09/2026", "-12.00", "Acme   : Rent"));
+
+    // Spoiled: voided, and printed as 1003 in a row of its own.
+    const ToolRun spoiled = test::runTool(tool(folder, "reprint --number 1002 --as 1003 --pdf /dev/null"));
+    ASSERT_EQ(spoiled.status, 0) << spoiled.out;
+    EXPECT_NE(spoiled.out.find("in place of check 1002, which is void now, and recorded it in legend row 3"),
+              std::string::npos)
+        << spoiled.out;
+    ASSERT_TRUE(loadGrid(folder.path(), grid));
+    EXPECT_EQ(grid.cell(1, LegendColumn::Amount), "0.00");
+    EXPECT_EQ(grid.cell(1, LegendColumn::Transaction), "VOID: -33.25 Payee 1002");
+    EXPECT_TRUE(grid.row(2) == test::makeRow("1003", "03/07/2026", "-33.25", "Payee 1002"));
+    EXPECT_EQ(recordedNumbers(folder), (std::map<std::string, int>{{"1001", 1}, {"1002", 1}, {"1003", 1}}));
+
+    // Refused, printing nothing: a void check, a number not in the legend, a new number in use.
+    const struct {
+        const char* arguments;
+        const char* says;
+    } refused[] = {
+        {"reprint --number 1002 --pdf /dev/null", "check 1002 is not in the legend (or is void)"},
+        {"reprint --number 999 --pdf /dev/null", "check 999 is not in the legend (or is void)"},
+        {"reprint --number 1003 --as 1001 --pdf /dev/null", "Check number 1001 was already used"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.arguments);
+        const ToolRun run = test::runTool(tool(folder, c.arguments));
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+    }
+    EXPECT_EQ(recordedNumbers(folder), (std::map<std::string, int>{{"1001", 1}, {"1002", 1}, {"1003", 1}}));
+}

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/legend/CheckRecorder.h"
 
+#include "core/legend/VoidCheck.h"
+
 namespace fernvale {
 
 Status LegendRecorder::announce(const std::vector<CheckLegendLine>& checks) {
@@ -17,12 +19,41 @@ void LegendRecorder::withdraw() {
     m_intent.reset();
 }
 
+Result<std::vector<std::size_t>> LegendRecorder::enter(const std::vector<CheckLegendLine>& checks) {
+    return m_legend.recordChecks(checks);
+}
+
 Result<std::vector<std::size_t>> LegendRecorder::record(const std::vector<CheckLegendLine>& checks) {
-    auto rows = m_legend.recordChecks(checks);
+    auto rows = enter(checks);
     // Recorded: the word goes. Not recorded: it stays for the next process to find and offer.
     if (rows && m_intent)
         m_intent->remove();
     m_intent.reset();
+    return rows;
+}
+
+Result<std::vector<std::size_t>> ReprintRecorder::enter(const std::vector<CheckLegendLine>& checks) {
+    std::vector<std::size_t> rows;
+    Status entered = legend().change([&](LegendGrid& grid) -> Status {
+        rows.clear();
+        const auto at = locateShownRow(grid, m_shownAt, m_shown);
+        for (const CheckLegendLine& check : checks) {
+            if (at && m_kind == ReprintKind::SameCheck) {
+                // The row keeps its place and its archive mark.
+                grid.row(*at) = LegendRow(check.number, check.date, check.amount, check.description,
+                                          grid.cell(*at, LegendColumn::Mark));
+                rows.push_back(*at);
+                continue;
+            }
+            if (at && m_kind == ReprintKind::Renumbered &&
+                !isVoidTransaction(grid.cell(*at, LegendColumn::Transaction)))
+                (void)voidCheck(grid, *at, m_locale);
+            rows.push_back(recordCheck(grid, check));
+        }
+        return Ok{};
+    });
+    if (!entered)
+        return entered.error();
     return rows;
 }
 

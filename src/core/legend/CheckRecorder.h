@@ -34,9 +34,50 @@ public:
     void withdraw() override;
     Result<std::vector<std::size_t>> record(const std::vector<CheckLegendLine>& checks) override;
 
+protected:
+    // Puts the printed checks into the legend: each into the first free row.
+    virtual Result<std::vector<std::size_t>> enter(const std::vector<CheckLegendLine>& checks);
+    LegendDocument& legend() { return m_legend; }
+
 private:
     LegendDocument& m_legend;
     std::optional<PrintIntent> m_intent;
+};
+
+// How a check printed again is recorded.
+enum class ReprintKind {
+    // Nothing usable came out: the check is printed again as the same check, and its row stays one
+    // row (its date, and so its verification number, may be new).
+    SameCheck,
+    // The check is spoiled: its row is voided as "Void check" does, and the check printed under a
+    // new number gets a row of its own.
+    Renumbered,
+};
+
+// The legend row of a check printed again, as the user chose it: `shown`, shown at `shownAt`.
+struct ReprintTarget {
+    ReprintKind kind{ReprintKind::SameCheck};
+    std::size_t shownAt{0};
+    LegendRow shown;
+};
+
+// Records a check printed again in place of the row the user chose, found where it stands when
+// the check is recorded. A row that another process changed or removed meanwhile is left as it
+// is, and the printed check gets a row of its own.
+class ReprintRecorder : public LegendRecorder {
+public:
+    ReprintRecorder(LegendDocument& legend, const ReprintTarget& target, const LocaleFormat& locale)
+        : LegendRecorder(legend), m_kind(target.kind), m_shownAt(target.shownAt), m_shown(target.shown),
+          m_locale(locale) {}
+
+protected:
+    Result<std::vector<std::size_t>> enter(const std::vector<CheckLegendLine>& checks) override;
+
+private:
+    ReprintKind m_kind;
+    std::size_t m_shownAt;
+    LegendRow m_shown;
+    LocaleFormat m_locale;
 };
 
 // Records into a grid in memory (a preview of the register, the tests).

@@ -11,6 +11,7 @@ namespace fernvale::tool {
 // Each subcommand takes the arguments after its name and returns the process exit code.
 int runCompose(int argc, char* argv[], const std::vector<std::string>& args);
 int runPrint(int argc, char* argv[], const std::vector<std::string>& args);
+int runReprint(int argc, char* argv[], const std::vector<std::string>& args);
 int runVerify(const std::vector<std::string>& args);
 int runConvert(const std::vector<std::string>& args);
 int runExport(const std::vector<std::string>& args);

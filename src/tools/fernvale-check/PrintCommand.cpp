@@ -3,6 +3,7 @@
 #include "core/legend/CheckRecorder.h"
 #include "core/legend/LegendDocument.h"
 #include "core/legend/LegendFiles.h"
+#include "core/legend/Reprint.h"
 #include "core/prefs/CheckFormSettings.h"
 #include "core/print/CheckPrinting.h"
 #include "core/print/PrintPlacement.h"
@@ -10,6 +11,7 @@
 #include "core/signature/SecretBytes.h"
 #include "core/signature/SignatureSettings.h"
 #include "core/signature/SignatureSlot.h"
+#include "core/text/Cp1252.h"
 #include "core/upkeep/ProfileFile.h"
 #include "qt/platform/QtText.h"
 #include "qt/print/QtPrintSurface.h"
@@ -25,8 +27,11 @@ namespace fernvale::tool {
 
 namespace {
 
+// "print" or "reprint", for the messages.
+const char* g_command = "print";
+
 int fail(const std::string& message, int code = 1) {
-    std::fprintf(stderr, "fernvale-check print: %s\n", message.c_str());
+    std::fprintf(stderr, "fernvale-check %s: %s\n", g_command, message.c_str());
     return code;
 }
 
@@ -39,17 +44,28 @@ bool hasEntryOptions(const Arguments& arguments) {
 
 } // namespace
 
+namespace {
+
 // Prints one check with the installation's alignment, placement and options, through the same
 // engine and the same recording as the check form window's Print; or, with --test, the window's
-// test print, and with --calibration the calibration page, neither of them recorded.
-int runPrint(int argc, char* argv[], const std::vector<std::string>& args) {
-    auto arguments = parseArguments(args,
-                                    {"--amount", "--payee", "--memo", "--number", "--date", "--folder", "--printer",
-                                     "--pdf", "--dpi", "--signature"},
-                                    {"--no-record", "--include-memo", "--include-md5", "--test", "--calibration",
-                                     "--allow-duplicate", "--signature-password-stdin"});
+// test print, and with --calibration the calibration page, neither of them recorded. A reprint
+// prints a check of the legend again, as the legend's "Reprint…" does.
+int printCommand(int argc, char* argv[], const std::vector<std::string>& args, bool reprint) {
+    g_command = reprint ? "reprint" : "print";
+    auto arguments =
+        reprint
+            ? parseArguments(args,
+                             {"--number", "--as", "--date", "--folder", "--printer", "--pdf", "--dpi", "--signature"},
+                             {"--include-memo", "--include-md5", "--allow-duplicate", "--signature-password-stdin"})
+            : parseArguments(args,
+                             {"--amount", "--payee", "--memo", "--number", "--date", "--folder", "--printer", "--pdf",
+                              "--dpi", "--signature"},
+                             {"--no-record", "--include-memo", "--include-md5", "--test", "--calibration",
+                              "--allow-duplicate", "--signature-password-stdin"});
     if (!arguments)
         return fail(arguments.error().detail, 2);
+    if (reprint && !arguments->has("--number"))
+        return fail("give --number, the check of the legend to print again", 2);
     const auto output = printTargetFromArguments(*arguments);
     if (!output)
         return fail(output.error().detail, 2);
@@ -65,6 +81,8 @@ int runPrint(int argc, char* argv[], const std::vector<std::string>& args) {
     auto entry = entryFromArguments(*arguments);
     if (!entry)
         return fail(entry.error().detail, 2);
+    if (reprint && arguments->has("--as") && arguments->value("--as")->empty())
+        return fail("--as takes the number the spoiled check prints under", 2);
     // A test print without entries shows the sample ones, as the layout editor's does.
     if (testPrint && !hasEntryOptions(*arguments))
         entry = sampleCheckEntry(entry->date);
@@ -112,6 +130,37 @@ int runPrint(int argc, char* argv[], const std::vector<std::string>& args) {
     }
 
     const LocaleFormat locale = systemLocaleFormat();
+    const LegendSwitches switches{arguments->has("--include-memo"), arguments->has("--include-md5")};
+    // The legend as it is now: the check to print again, and the duplicate check. A check is
+    // recorded in the legend as it is once printed, under the folder's lock, never over another
+    // process's rows.
+    LegendDocument legend(folder);
+    if (record) {
+        if (auto loaded = legend.refresh(); !loaded)
+            return fail("the legend in " + folder.string() + " cannot be read (" + loaded.error().detail +
+                        "); nothing was printed." + (reprint ? "" : " Use --no-record for a test print."));
+        reportUnrecordedChecks(g_command, legend);
+    }
+    // The row of the check printed again, as it stood when the check was composed.
+    std::optional<std::pair<std::size_t, LegendRow>> reprinted;
+    if (reprint) {
+        const std::string number = entry->checkNumber;
+        const auto rows = rowsOfCheck(legend.grid(), number);
+        if (rows.empty())
+            return fail("check " + toTerminal(number) + " is not in the legend (or is void); nothing was printed");
+        if (rows.size() > 1)
+            return fail("check " + toTerminal(number) + " stands in the legend " + std::to_string(rows.size()) +
+                        " times (rows " + std::to_string(rows[0] + 1) + " and " + std::to_string(rows[1] + 1) +
+                        "); print it with print and void the others by hand");
+        const std::optional<Date> date = arguments->has("--date") ? std::optional<Date>(entry->date) : std::nullopt;
+        const auto as = arguments->value("--as");
+        auto again = reprintEntry(legend.grid().row(rows[0]), switches, locale,
+                                  as ? std::optional<std::string>(utf8ToCp1252(*as)) : std::nullopt, date);
+        if (!again)
+            return fail(again.error().detail + " Nothing was printed.");
+        entry = std::move(*again);
+        reprinted.emplace(rows[0], legend.grid().row(rows[0]));
+    }
     auto composed = composeInFolder(folder, *entry, locale);
     if (!composed) {
         if (composed.error().code == ErrorCode::Refused) {
@@ -149,23 +198,15 @@ int runPrint(int argc, char* argv[], const std::vector<std::string>& args) {
         signature = std::move(*picture);
     }
 
-    const LegendSwitches switches{arguments->has("--include-memo"), arguments->has("--include-md5")};
-
     // Everything that recording needs is made and read before anything is printed, so that a
     // printed check is always recorded.
     const auto job = CheckPrintJob::prepare(check.check, entry->date, check.verificationItemText, switches, locale);
     if (!job)
         return fail(job.error().detail);
-    // The legend as it is now, for the duplicate check; the check itself is recorded in the
-    // legend as it is once printed, under the folder's lock, never over another process's rows.
-    LegendDocument legend(folder);
-    if (record) {
-        if (auto loaded = legend.refresh(); !loaded)
-            return fail("the legend in " + folder.string() + " cannot be read (" + loaded.error().detail +
-                        "); nothing was printed. Use --no-record for a test print.");
-        reportUnrecordedChecks("print", legend);
-        // A number used before is refused as the window asks about it; a test print records
-        // nothing and may repeat any number.
+    // A number used before is refused as the window asks about it; a test print records nothing
+    // and may repeat any number, and a check printed again as the same check keeps its own.
+    const bool sameCheck = reprint && !arguments->has("--as");
+    if (record && !sameCheck) {
         if (!arguments->has("--allow-duplicate")) {
             const auto archive = loadArchive(folder);
             if (!archive)
@@ -173,8 +214,10 @@ int runPrint(int argc, char* argv[], const std::vector<std::string>& args) {
                             "); nothing was printed.");
             if (const auto use = findCheckNumberUse(entry->checkNumber, legend.grid(), *archive)) {
                 std::fprintf(stderr, "%s\n", toTerminal(duplicateCheckNumberText(entry->checkNumber, *use)).c_str());
-                std::fprintf(stderr, "fernvale-check print: nothing was printed; give --allow-duplicate to print "
-                                     "this number again\n");
+                std::fprintf(stderr,
+                             "fernvale-check %s: nothing was printed; give --allow-duplicate to print "
+                             "this number again\n",
+                             g_command);
                 return 1;
             }
         }
@@ -197,8 +240,15 @@ int runPrint(int argc, char* argv[], const std::vector<std::string>& args) {
         std::printf("Printed a test print to %s (not recorded)\n", target.c_str());
         return 0;
     }
-    LegendRecorder recorder(legend);
-    const auto outcome = job->printAndRecord(report, orientation, *placement, surface, record ? &recorder : nullptr);
+    std::unique_ptr<LegendRecorder> recorder =
+        reprinted ? std::make_unique<ReprintRecorder>(
+                        legend,
+                        ReprintTarget{sameCheck ? ReprintKind::SameCheck : ReprintKind::Renumbered, reprinted->first,
+                                      reprinted->second},
+                        locale)
+                  : std::make_unique<LegendRecorder>(legend);
+    const auto outcome =
+        job->printAndRecord(report, orientation, *placement, surface, record ? recorder.get() : nullptr);
     if (!outcome)
         return fail(outcome.error().detail + " Nothing was recorded.");
 
@@ -212,9 +262,28 @@ int runPrint(int argc, char* argv[], const std::vector<std::string>& args) {
                         ", but the legend could not be saved: " + outcome->saved.error().detail +
                         "; the next Fernvale to open the folder offers to record it",
                     3);
-    std::printf("Printed check %s to %s and recorded it in legend row %zu\n",
-                toTerminal(job->legendLine().number).c_str(), target.c_str(), *outcome->row + 1);
+    if (reprinted && sameCheck)
+        std::printf("Printed check %s to %s again and recorded it in its legend row %zu\n",
+                    toTerminal(job->legendLine().number).c_str(), target.c_str(), *outcome->row + 1);
+    else if (reprinted)
+        std::printf("Printed check %s to %s in place of check %s, which is void now, and recorded it in legend row "
+                    "%zu\n",
+                    toTerminal(job->legendLine().number).c_str(), target.c_str(),
+                    toTerminal(std::string(reprinted->second[LegendColumn::Number])).c_str(), *outcome->row + 1);
+    else
+        std::printf("Printed check %s to %s and recorded it in legend row %zu\n",
+                    toTerminal(job->legendLine().number).c_str(), target.c_str(), *outcome->row + 1);
     return 0;
+}
+
+} // namespace
+
+int runPrint(int argc, char* argv[], const std::vector<std::string>& args) {
+    return printCommand(argc, argv, args, false);
+}
+
+int runReprint(int argc, char* argv[], const std::vector<std::string>& args) {
+    return printCommand(argc, argv, args, true);
 }
 
 } // namespace fernvale::tool

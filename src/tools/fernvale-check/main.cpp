@@ -80,6 +80,19 @@ Commands:
       status: 0 printed (and recorded), 1 refused or not printed (nothing is
       recorded then), 2 bad options, 3 printed but the legend could not be saved.
 
+  reprint --number N [--as M] [--date YYYY-MM-DD]
+          (--printer NAME | --pdf FILE [--dpi N]) [--include-memo] [--include-md5]
+          [--allow-duplicate] [--signature A|B [--signature-password-stdin]]
+          [--folder F]
+      Prints check N of the legend again, with its amount, payee and memo, as
+      the legend's "Reprint..." does. Without --as nothing usable came out: it
+      prints as the same check and its row stays one row (--date gives it a new
+      date, and so a new verification number). With --as the check is spoiled:
+      its row is voided as "Void check" does and it prints as check M, with a
+      row of its own (M is refused when the legend or the archive holds it,
+      unless --allow-duplicate). --include-memo and --include-md5 tell what the
+      row's description holds, as for print. Exit status as for print.
+
   print-batch FILE.csv (--printer NAME | --pdf FILE [--dpi N]) [--allow-duplicate]
         [--include-memo] [--include-md5] [--three-per-sheet] [--folder F]
       Prints a list of checks, one CSV record each (RFC 4180, UTF-8) in the
@@ -244,6 +257,8 @@ int main(int argc, char* argv[]) {
         return fernvale::tool::runCompose(argc, argv, args);
     if (command == "print")
         return fernvale::tool::runPrint(argc, argv, args);
+    if (command == "reprint")
+        return fernvale::tool::runReprint(argc, argv, args);
     if (command == "verify")
         return fernvale::tool::runVerify(args);
     if (command == "convert")

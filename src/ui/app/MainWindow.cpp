@@ -173,6 +173,7 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     legend.today = [this] { return m_context.today(); };
     legend.stopStayingOnTop = [this] { stopStayingOnTop(); };
     legend.legendSwitches = [this] { return LegendSwitches{m_includeMemo->isChecked(), m_includeMd5->isChecked()}; };
+    legend.printAgain = [this](const CheckEntry& entry, const ReprintTarget& target) { composeAndShow(entry, target); };
     m_legendController = new LegendController(std::move(legend), this);
     connect(this, &MainWindow::legendReloaded, m_legendController, &LegendController::legendReloaded);
 
@@ -612,7 +613,10 @@ CheckEntry MainWindow::currentEntry() const {
 
 void MainWindow::printCheck() {
     m_legendController->clearBalanceDisplay();
-    const CheckEntry entry = currentEntry();
+    composeAndShow(currentEntry(), std::nullopt);
+}
+
+void MainWindow::composeAndShow(const CheckEntry& entry, const std::optional<ReprintTarget>& reprint) {
     const PassphraseSource passphrase = [this]() -> std::optional<std::string> {
         // Read afresh at every Print; a damaged record prints no number rather than a wrong one.
         const auto stored =
@@ -644,9 +648,10 @@ void MainWindow::printCheck() {
         Messages::plain(this, message);
         return;
     }
-    if (!confirmCheckNumber(entry.checkNumber))
+    // A check printed again as the same check keeps its own number.
+    if (!(reprint && reprint->kind == ReprintKind::SameCheck) && !confirmCheckNumber(entry.checkNumber))
         return;
-    form->showComposed(*composed, entry.date);
+    form->showComposed(*composed, entry.date, reprint);
 }
 
 bool MainWindow::confirmCheckNumber(const std::string& number) {

@@ -2,6 +2,7 @@
 
 #include "core/check/CheckComposer.h"
 #include "core/check/Verification.h"
+#include "core/legend/CheckRecorder.h"
 #include "core/legend/LegendDocument.h"
 #include "core/legend/LegendFiles.h"
 #include "core/legend/LegendGrid.h"
@@ -169,6 +170,9 @@ private:
     void setPayeeText(const QString& text);
     void amountFocusChanged(bool focusIn, Qt::FocusReason reason);
     void writeDateBox();
+    // Print's composition of a check into the check form, shown in print mode; `reprint` names the
+    // legend row of a check printed again ("Reprint…").
+    void composeAndShow(const CheckEntry& entry, const std::optional<ReprintTarget>& reprint);
     // Reads the legend's files again when they changed (the activation's reload).
     void reloadLegend();
     // The legend on screen follows its files when another process changed them (another

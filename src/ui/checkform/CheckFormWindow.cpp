@@ -311,7 +311,8 @@ void CheckFormWindow::cancelLayout() {
 
 // ----- print mode -----
 
-void CheckFormWindow::showComposed(const InstallationCheck& composed, const Date& date) {
+void CheckFormWindow::showComposed(const InstallationCheck& composed, const Date& date,
+                                   std::optional<ReprintTarget> reprint) {
     m_layoutEditor->close();
     m_printMode->setButtonsShown(true);
     m_printMode->setSignatureControlsShown(true);
@@ -323,7 +324,7 @@ void CheckFormWindow::showComposed(const InstallationCheck& composed, const Date
         m_settings.pattern = composed.verification->pattern;
         m_preferences->setPattern(composed.verification->pattern);
     }
-    m_printMode->setCheck(composed.check, date);
+    m_printMode->setCheck(composed.check, date, std::move(reprint));
     placeParts();
     if (!isVisible()) {
         setWindowModality(Qt::NonModal);

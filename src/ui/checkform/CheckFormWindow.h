@@ -49,7 +49,10 @@ public:
     // window without blocking. date is the check's calendar date, which the legend records. The
     // verification text goes into its item (in the item's own font) and the normalised pattern
     // back into the pattern box.
-    void showComposed(const InstallationCheck& composed, const Date& date);
+    // `reprint` names the legend row of a check printed again, which the printed check replaces
+    // or voids instead of taking a new row.
+    void showComposed(const InstallationCheck& composed, const Date& date,
+                      std::optional<ReprintTarget> reprint = std::nullopt);
     // The "Form" command: the layout editor, modal unless the window is already shown.
     void openLayoutEditor();
 

@@ -103,9 +103,10 @@ void CheckPrintMode::placeControls(QSize windowSize) {
     }
 }
 
-void CheckPrintMode::setCheck(const ComposedCheck& check, const Date& date) {
+void CheckPrintMode::setCheck(const ComposedCheck& check, const Date& date, std::optional<ReprintTarget> reprint) {
     m_check = check;
     m_checkDate = date;
+    m_reprint = std::move(reprint);
 }
 
 void CheckPrintMode::setButtonsShown(bool shown) {
@@ -184,8 +185,10 @@ void CheckPrintMode::print(Orientation orientation, const PrintPlacement& placem
     QtPrintSurface surface(*m_printer);
     // Recorded in the legend as its files hold it once printed, with word of the check in the
     // folder meanwhile.
-    LegendRecorder recorder(*legend);
-    const auto outcome = job->printAndRecord(report, orientation, placement, surface, &recorder);
+    std::unique_ptr<LegendRecorder> recorder =
+        m_reprint ? std::make_unique<ReprintRecorder>(*legend, *m_reprint, m_host.locale)
+                  : std::make_unique<LegendRecorder>(*legend);
+    const auto outcome = job->printAndRecord(report, orientation, placement, surface, recorder.get());
     if (!outcome) {
         // The buttons come back, so the user can print again or cancel; the next Print starts
         // from a fresh printer, whatever state the failed job left this one in.
@@ -202,6 +205,7 @@ void CheckPrintMode::print(Orientation orientation, const PrintPlacement& placem
         m_host.clearEntries();
     setBackground(&m_window, kPrintedBackground);
     m_check.reset();
+    m_reprint.reset();
     m_window.hide();
     if (m_host.restorePlaceholders)
         m_host.restorePlaceholders();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/check/CheckComposer.h"
+#include "core/legend/CheckRecorder.h"
 #include "core/legend/LegendDocument.h"
 #include "core/platform/LocaleFormat.h"
 #include "core/print/CheckPrinting.h"
@@ -56,8 +57,9 @@ public:
     // Tests answer the print dialog themselves (and may point the printer at a PDF file).
     static void setPrintDialogRunner(PrintDialogRunner runner);
 
-    // The check on the band and its calendar date, which the legend records.
-    void setCheck(const ComposedCheck& check, const Date& date);
+    // The check on the band and its calendar date, which the legend records; for a check printed
+    // again, the row it replaces or voids.
+    void setCheck(const ComposedCheck& check, const Date& date, std::optional<ReprintTarget> reprint = std::nullopt);
     bool hasCheck() const { return m_check.has_value(); }
     const std::optional<ComposedCheck>& check() const { return m_check; }
     // Prints the band's check in the orientation at the placement and records it. The print
@@ -108,6 +110,7 @@ private:
     // The check being printed: its composed values and date, for the legend line.
     std::optional<ComposedCheck> m_check;
     Date m_checkDate;
+    std::optional<ReprintTarget> m_reprint;
 
     QPushButton* m_print{nullptr};
     QPushButton* m_testPrint{nullptr};

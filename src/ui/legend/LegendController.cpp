@@ -1,10 +1,12 @@
 #include "ui/legend/LegendController.h"
 
 #include "core/legend/Archive.h"
+#include "core/legend/CheckNumbers.h"
 #include "core/legend/LegendPrintout.h"
 #include "core/legend/PositivePay.h"
 #include "core/legend/RegisterExport.h"
 #include "core/legend/RegisterSettings.h"
+#include "core/legend/Reprint.h"
 #include "core/legend/VoidCheck.h"
 #include "core/text/TextFile.h"
 #include "qt/platform/QtText.h"
@@ -12,6 +14,7 @@
 #include "ui/legend/LegendCalendarPanel.h"
 #include "ui/legend/LegendTableModel.h"
 #include "ui/legend/RegisterFileDialogs.h"
+#include "ui/legend/ReprintDialog.h"
 #include "ui/legend/TextPrinting.h"
 #include "ui/platform/DesktopPointer.h"
 #include "ui/widgets/Messages.h"
@@ -155,6 +158,7 @@ void LegendController::buildMenu() {
         {"Delete highlighted line", "deleteHighlightedLineAction", &LegendController::deleteHighlightedLine},
         {"Delete blank lines", "deleteBlankLinesAction", &LegendController::deleteBlankLines},
         {"Void check", "voidCheckAction", &LegendController::voidCheckLine},
+        {"Reprint\u2026", "reprintAction", &LegendController::reprintCheck},
         {nullptr, nullptr, nullptr},
         {"Export\u2026", "exportAction", &LegendController::exportRegister},
         {"Positive pay\u2026", "positivePayAction", &LegendController::writePositivePay},
@@ -431,6 +435,38 @@ void LegendController::voidCheckLine() {
         return Status(Ok{});
     });
     clearSelection();
+}
+
+void LegendController::reprintCheck() {
+    const auto row = currentRow();
+    if (!row) {
+        show(legendmsg::firstHighlightALine());
+        return;
+    }
+    const LegendRow shown = m_host.model->grid().row(*row);
+    const LegendSwitches switches = m_host.legendSwitches ? m_host.legendSwitches() : LegendSwitches{true, false};
+    const auto entry = reprintEntry(shown, switches, m_host.locale);
+    m_host.stopStayingOnTop();
+    if (!entry) {
+        Messages::warning(m_host.window, toQt(entry.error().detail));
+        return;
+    }
+    const auto archive = loadArchive(m_host.folder);
+    const std::vector<std::string> noArchive;
+    const auto next = nextCheckNumber(m_host.model->grid(), archive ? *archive : noArchive);
+    const QString summary = QStringLiteral("Check %1 to %2 for %3, dated %4.")
+                                .arg(toQt(entry->checkNumber), toQt(entry->payee), toQt(entry->amountText),
+                                     toQt(formatFixedDate(m_host.locale, entry->date)));
+    ReprintDialog dialog(summary, next ? toQt(next->text()) : QString(), entry->date, m_host.window);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const auto number = dialog.newNumber();
+    const auto again = reprintEntry(shown, switches, m_host.locale,
+                                    number ? std::optional<std::string>(fromQt(*number)) : std::nullopt, dialog.date());
+    if (!again || !m_host.printAgain)
+        return;
+    clearSelection();
+    m_host.printAgain(*again, ReprintTarget{dialog.kind(), *row, shown});
 }
 
 namespace {

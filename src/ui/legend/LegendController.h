@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/check/CheckComposer.h"
+#include "core/legend/CheckRecorder.h"
 #include "core/legend/LegendBalance.h"
 #include "core/legend/LegendCommands.h"
 #include "core/legend/LegendMessages.h"
@@ -45,6 +47,9 @@ struct LegendHost {
     std::function<void()> stopStayingOnTop;
     // "Include memo in legend" and "Include MD5 in legend": what a description's parts are.
     std::function<LegendSwitches()> legendSwitches;
+    // Prints a check of the legend again: the entry composed into the check form as Print composes
+    // one, with the legend row the printed check replaces or voids.
+    std::function<void(const CheckEntry& entry, const ReprintTarget& target)> printAgain;
 };
 
 // The legend's commands: validation after every edit, Calc Balance and its display, the delayed
@@ -97,6 +102,9 @@ public slots:
     // "Void check": after a confirmation the current row's amount becomes zero and its
     // transaction keeps the old amount behind "VOID: "; saved at once.
     void voidCheckLine();
+    // "Reprint…": the current row's check printed again, as the same check or, spoiled, voided and
+    // printed under a new number.
+    void reprintCheck();
     // "Export…": the register as CSV or QIF, asked for in the export dialog.
     void exportRegister();
     // "Positive pay…": the bank's issue file of the checks written in a date range.

@@ -7,6 +7,7 @@
 #include "support/ToolRunner.h"
 #include "support/UiTestSupport.h"
 #include "ui/app/MainWindow.h"
+#include "ui/checkform/CheckBandView.h"
 #include "ui/checkform/CheckFormWindow.h"
 #include "ui/legend/LegendController.h"
 #include "ui/legend/LegendTableModel.h"
@@ -17,10 +18,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -235,6 +239,68 @@ private slots:
             QCOMPARE(messages.shown[0].first, Messages::Kind::Warning);
             QVERIFY(w->legendModel()->grid().row(std::size_t(row)) == before);
         }
+    }
+
+    void reprintPrintsTheSameCheckInItsRowOrVoidsASpoiledOne() {
+        Installation install{registerLegend()};
+        test::RecordingMessages messages;
+        test::RecordingPointer pointer;
+        auto w = makeWindow(install);
+        QAction* reprint = menuAction(*w, "reprintAction");
+        QVERIFY(reprint);
+
+        // A deposit is no check to print again.
+        selectRow(*w, 1);
+        reprint->trigger();
+        QCOMPARE(messages.texts(),
+                 QStringList{QStringLiteral("A deposit, withdrawal or debit line is no check to print again.")});
+
+        // Nothing usable came out: the same check, dated anew, printed into its own row.
+        messages.shown.clear();
+        const auto again = install.folder / "again.pdf";
+        printToPdf(again);
+        whenShown<QDialog>([](QDialog& dialog) {
+            QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("reprintSummary"))->text(),
+                     QStringLiteral("Check 1001 to Acme Supplies for 25.00, dated 03/01/2026."));
+            QVERIFY(dialog.findChild<QRadioButton*>(QStringLiteral("reprintSameOption"))->isChecked());
+            auto* date = dialog.findChild<QDateEdit*>(QStringLiteral("reprintDateBox"));
+            date->setFocus();
+            date->setDate(QDate(2026, 3, 9));
+            QTest::keyClick(&dialog, Qt::Key_Return);
+        });
+        selectRow(*w, 0);
+        reprint->trigger();
+        CheckFormWindow* form = w->checkForm();
+        QTRY_VERIFY(form->isVisible());
+        QCOMPARE(form->bandView()->item(CheckFieldId::CheckNumber)->text(), QStringLiteral("1001"));
+        QCOMPARE(form->bandView()->item(CheckFieldId::Date)->text(), QStringLiteral("3/9/2026"));
+        QTest::mouseClick(form->printMode()->printButton(), Qt::LeftButton);
+        QVERIFY(std::filesystem::exists(again));
+        LegendGrid saved;
+        QVERIFY(loadGrid(install.folder.path(), saved));
+        QCOMPARE(saved.row(0), makeRow("1001", "03/09/2026", "-25.00", "Acme Supplies   : Rent"));
+        QCOMPARE(saved.row(3), LegendRow{});
+
+        // Spoiled: voided, and printed as the next number in a row of its own.
+        printToPdf(install.folder / "spoiled.pdf");
+        whenShown<QDialog>([](QDialog& dialog) {
+            QTest::keyClick(dialog.findChild<QRadioButton*>(QStringLiteral("reprintSpoiledOption")), Qt::Key_Space);
+            auto* number = dialog.findChild<QLineEdit*>(QStringLiteral("reprintNumberBox"));
+            QCOMPARE(number->text(), QStringLiteral("1003"));
+            QVERIFY(number->isEnabled());
+            QTest::keyClick(&dialog, Qt::Key_Return);
+        });
+        selectRow(*w, 2);
+        reprint->trigger();
+        QTRY_VERIFY(form->isVisible());
+        QCOMPARE(form->bandView()->item(CheckFieldId::CheckNumber)->text(), QStringLiteral("1003"));
+        QTest::mouseClick(form->printMode()->printButton(), Qt::LeftButton);
+        QVERIFY(loadGrid(install.folder.path(), saved));
+        QCOMPARE(saved.row(2), makeRow("1002", "03/04/2026", "0.00", "VOID: -9.50 Bob's Garage"));
+        // "Include memo in legend" is on: the empty memo's separator is written as for any check.
+        QCOMPARE(saved.row(3), makeRow("1003", "03/04/2026", "-9.50", "Bob's Garage   : "));
+        QVERIFY(w->legendModel()->grid().rows() == saved.rows());
+        QVERIFY(messages.shown.isEmpty());
     }
 
     void exportWritesTheRegisterAsCsvOrQif() {
