@@ -598,6 +598,48 @@ private slots:
         QCOMPARE(w->legendController()->balanceDisplay()->palette().color(QPalette::Window), QColor(231, 224, 173));
     }
 
+    void comingBackFromFernvalesOwnWindowsShowsTheBalanceAndANormalWindow() {
+        LegendGrid grid = oneCheck();
+        grid.row(1) = test::makeRow("1002", "03/02/2026", "abc", "Typo");
+        Installation install;
+        QVERIFY(saveGrid(install.folder.path(), grid));
+        test::RecordingPointer pointer;
+        test::RecordingMessages messages;
+        auto w = makeWindow(install);
+        QLabel* balance = w->legendController()->balanceDisplay();
+        w->activate();
+        QTRY_COMPARE(balance->text(), QStringLiteral("($25.00)"));
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("Error found within dollar column - line 2.")});
+
+        // Print Draft cancelled, or the payee list closed: the balance comes back, the window is a
+        // normal one again, and the warning is not shown again for files that did not change.
+        w->stayOnTopAction()->trigger();
+        QCOMPARE(w->stayOnTopAction()->text(), QStringLiteral("OnTop"));
+        w->legendController()->clearBalanceDisplay();
+        QWidget* own = w->payeeListWindow();
+        QEvent ownActive(QEvent::WindowActivate);
+        QApplication::sendEvent(own, &ownActive);
+        QEvent back(QEvent::WindowActivate);
+        QApplication::sendEvent(w.get(), &back);
+        QTRY_COMPARE(balance->text(), QStringLiteral("($25.00)"));
+        QCOMPARE(w->stayOnTopAction()->text(), QStringLiteral("NoTop"));
+        QCOMPARE(messages.shown.size(), 1);
+    }
+
+    void numberingInSequenceOffersTheNextNumberAtTheStart() {
+        Installation install;
+        test::RecordingPointer pointer;
+        auto w = makeWindow(install);
+        QVERIFY(w->numberInSequenceAction()->isChecked());
+        w->activate();
+        QCOMPARE(w->checkNumberBox()->text(), QStringLiteral("1002"));
+        // The amount keeps the focus at the start; a number typed before is kept.
+        QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->amountBox()));
+        w->checkNumberBox()->setText(QStringLiteral("2000"));
+        w->activate();
+        QCOMPARE(w->checkNumberBox()->text(), QStringLiteral("2000"));
+    }
+
     void legendRowsAreSixteenPixelsApart() {
         Installation install;
         auto w = makeWindow(install);
