@@ -17,6 +17,8 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -48,6 +50,8 @@ public:
     QStringList texts;
     // Runs while a box is open, before it is answered.
     std::function<void()> whileOpen;
+    // The key that answers: Return takes the default button (Cancel of a question), Y its Yes.
+    Qt::Key answer = Qt::Key_Return;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -57,7 +61,7 @@ protected:
             QTimer::singleShot(300, box, [this, box] {
                 if (whileOpen)
                     whileOpen();
-                QTest::keyClick(box, Qt::Key_Return);
+                QTest::keyClick(box, answer);
             });
         }
         return QObject::eventFilter(watched, event);
@@ -219,6 +223,80 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
         QTRY_COMPARE(w->memoBox()->text(), QStringLiteral("Account 55-1234-9876 March"));
         QCOMPARE(payee->text(), QStringLiteral("Electric Company"));
+    }
+
+    // fernvale-check records checks while the window is open: the legend on screen follows within a
+    // moment, and what the user then types and the checks recorded all stay, Close included.
+    void theToolsChecksAppearInTheOpenWindowAndTypedCellsStay() {
+        Installation install(legendWithUnreadableAmounts());
+        MessageBoxWatcher boxes;
+        auto w = makeWindow(install);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow(), 5000);
+        QTableView* grid = w->legendView();
+        grid->verticalScrollBar()->setValue(0);
+
+        QProcess tool;
+        tool.start(QStringLiteral(FERNVALE_CHECK_TOOL),
+                   {QStringLiteral("print"), QStringLiteral("--folder"), QString::fromStdString(install.path().string()),
+                    QStringLiteral("--pdf"), QStringLiteral("/dev/null"), QStringLiteral("--amount"),
+                    QStringLiteral("10"), QStringLiteral("--payee"), QStringLiteral("Tool"), QStringLiteral("--number"),
+                    QStringLiteral("2001"), QStringLiteral("--date"), QStringLiteral("2026-03-07")});
+        QVERIFY(tool.waitForFinished(10000));
+        QCOMPARE(tool.exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(w->legendModel()->index(1, 0).data().toString(), QStringLiteral("2001"), 1500);
+
+        // The user types into row 4's Transaction cell and presses Enter, then closes the window.
+        const QModelIndex cell = w->legendModel()->index(3, int(LegendColumn::Transaction));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        // The first key opens the cell's editor, which takes the keys after it.
+        QTest::keyClick(grid, 'T');
+        QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        // A person's pace, each key to whatever has the focus then: the balance that the tool's
+        // check set off runs meanwhile and must leave the open cell alone.
+        for (const QChar key : QStringLiteral("yped by hand")) {
+            QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+            QTest::qWait(40);
+        }
+        QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(w->legendModel()->index(3, int(LegendColumn::Transaction)).data().toString(),
+                     QStringLiteral("Typed by hand"));
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("closeButton")), Qt::LeftButton);
+        QTRY_VERIFY(!w->isVisible());
+
+        LegendGrid files;
+        QVERIFY(loadGrid(install.path(), files));
+        QCOMPARE(QString::fromStdString(std::string(files.cell(1, LegendColumn::Number))), QStringLiteral("2001"));
+        QCOMPARE(QString::fromStdString(std::string(files.cell(3, LegendColumn::Transaction))),
+                 QStringLiteral("Typed by hand"));
+        QCOMPARE(QString::fromStdString(std::string(files.cell(2, LegendColumn::Number))), QStringLiteral("1001"));
+    }
+
+    // Archive Data asks with a real box; answering it brings the main window back, and the balance
+    // display stays empty after archiving.
+    void archiveDataLeavesTheBalanceEmpty() {
+        LegendGrid grid = legendWithUnreadableAmounts();
+        grid.setCell(2, LegendColumn::Amount, "-10.00");
+        grid.setCell(5, LegendColumn::Amount, "-50.00");
+        grid.setCell(0, LegendColumn::Mark, "X");
+        Installation install(grid);
+        MessageBoxWatcher boxes;
+        boxes.answer = Qt::Key_Y;
+        auto w = makeWindow(install);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(w->legendController()->balanceDisplay()->text(), QStringLiteral("$40.00"), 5000);
+        QTest::mouseClick(w->legendController()->archiveDataButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(install.folder.read("alegend.dat").empty(), false, 5000);
+        // Long enough for the 250 ms balance that an activation would start.
+        QTest::qWait(1000);
+        QVERIFY(w->legendController()->balanceDisplay()->text().isEmpty());
+        QCOMPARE(w->legendModel()->index(0, 0).data().toString(), QStringLiteral("1001"));
     }
 
     // "NoTop" puts the window above the others and keeps it there: the switch is no activation.

@@ -56,6 +56,7 @@
 #include <QUrl>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 namespace fernvale {
 namespace {
@@ -904,12 +905,14 @@ void MainWindow::windowActivated() {
     // Back from one of Fernvale's own windows: the window is a normal one again, the legend
     // follows its files and the balance is shown anew. Not after a message box: its closing is no
     // return from a window, the dollar-column warning would come back for files that did not
-    // change, and Archive Data leaves the display empty.
-    if (m_stayOnTop)
+    // change, and Archive Data leaves the display empty. An activation with no other window of
+    // Fernvale in between (the window manager answering the stay-on-top switch) is no return.
+    const bool fromOwnWindow = std::exchange(m_otherWindowWasActive, false);
+    if (fromOwnWindow && m_stayOnTop)
         toggleStayOnTop();
     if (m_document->changedOnDisk())
         reloadLegend();
-    else if (!m_lastActiveWasMessage)
+    else if (fromOwnWindow && !m_lastActiveWasMessage)
         m_legendController->startDelayedBalance();
 }
 
@@ -933,8 +936,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::WindowActivate && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->isWindow()) {
         m_lastActiveWindow = static_cast<QWidget*>(watched);
-        if (watched != this)
+        if (watched != this) {
+            m_otherWindowWasActive = true;
             m_lastActiveWasMessage = qobject_cast<QMessageBox*>(watched) != nullptr;
+        }
     }
     if (watched == m_amount && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         amountFocusChanged(event->type() == QEvent::FocusIn, static_cast<QFocusEvent*>(event)->reason());

@@ -226,6 +226,8 @@ private:
     // The last of the program's windows to become active was a message box (its closing brings
     // the main window back without a return from another window).
     bool m_lastActiveWasMessage = false;
+    // Another of the program's windows was active since the main window last was.
+    bool m_otherWindowWasActive = false;
     // The legend of the data folder, read and changed only through this.
     std::unique_ptr<LegendDocument> m_document;
     QFileSystemWatcher* m_folderWatch = nullptr;

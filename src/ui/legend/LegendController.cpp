@@ -58,6 +58,13 @@ LegendController::LegendController(LegendHost host, QObject* parent) : QObject(p
     m_delay->setSingleShot(true);
     m_delay->setInterval(kDelayedBalanceMs);
     connect(m_delay, &QTimer::timeout, this, [this] {
+        // The balance ends by clearing the selection, which would close a cell the user is typing
+        // into (the delay may follow another process's change): it waits for the edit to end.
+        const QModelIndex current = m_host.view->currentIndex();
+        if (current.isValid() && m_host.view->indexWidget(current)) {
+            m_delay->start();
+            return;
+        }
         validate();
         computeBalance(true);
     });
