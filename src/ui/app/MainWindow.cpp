@@ -749,8 +749,10 @@ void MainWindow::followLegendFiles() {
         return;
     if (const auto repair = m_document->takeRepairReport())
         Messages::warning(this, damagedLegendMessage(repair->keptAs));
-    // Another process changed the legend: the balance follows it.
+    // Another process changed the legend: the balance follows it, and an untouched check number
+    // box the next number after its checks.
     m_legendController->startDelayedBalance();
+    offerNextCheckNumber(false);
     offerUnrecordedChecks();
 }
 

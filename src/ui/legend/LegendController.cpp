@@ -461,8 +461,10 @@ void LegendController::reprintCheck() {
     const auto archive = loadArchive(m_host.folder);
     const std::vector<std::string> noArchive;
     const auto next = nextCheckNumber(m_host.model->grid(), archive ? *archive : noArchive);
+    const auto amount = parseAmount(entry->amountText, m_host.locale.decimalSeparator);
     const QString summary = QStringLiteral("Check %1 to %2 for %3, dated %4.")
-                                .arg(toQt(entry->checkNumber), toQt(entry->payee), toQt(entry->amountText),
+                                .arg(toQt(entry->checkNumber), toQt(entry->payee),
+                                     toQt(amount ? formatMoney(*amount, m_host.locale) : entry->amountText),
                                      toQt(formatFixedDate(m_host.locale, entry->date)));
     ReprintDialog dialog(summary, next ? toQt(next->text()) : QString(), entry->date, m_host.window);
     if (dialog.exec() != QDialog::Accepted)

@@ -261,7 +261,7 @@ private slots:
         printToPdf(again);
         whenShown<QDialog>([](QDialog& dialog) {
             QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("reprintSummary"))->text(),
-                     QStringLiteral("Check 1001 to Acme Supplies for 25.00, dated 03/01/2026."));
+                     QStringLiteral("Check 1001 to Acme Supplies for $25.00, dated 03/01/2026."));
             QVERIFY(dialog.findChild<QRadioButton*>(QStringLiteral("reprintSameOption"))->isChecked());
             auto* date = dialog.findChild<QDateEdit*>(QStringLiteral("reprintDateBox"));
             date->setFocus();
