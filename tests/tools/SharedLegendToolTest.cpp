@@ -58,6 +58,7 @@ TEST(SharedLegend, PrintsBatchesAndStartsAtOnceLoseNoCheck) {
                               "7.00,Batch G,,3006,2026-03-07\r\n8.00,Batch H,,3007,2026-03-07\r\n");
     std::vector<std::vector<ToolRun>> runs(4);
     std::vector<std::thread> workers;
+    workers.reserve(runs.size());
     for (int loop = 0; loop < 2; ++loop)
         workers.emplace_back([&, loop] {
             for (int n = 0; n < 50; ++n)

@@ -15,7 +15,7 @@ namespace {
 // running one answer. 1 shown, 0 nobody there, -1 still asking.
 class SecondStart {
 public:
-    explicit SecondStart(std::filesystem::path folder)
+    explicit SecondStart(const std::filesystem::path& folder)
         : m_thread([this, folder] { m_answer = SingleInstance(folder).askRunningToShow() ? 1 : 0; }) {}
     ~SecondStart() { m_thread.join(); }
     int answer() const { return m_answer; }

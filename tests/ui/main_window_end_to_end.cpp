@@ -240,9 +240,10 @@ private slots:
 
         QProcess tool;
         tool.start(QStringLiteral(FERNVALE_CHECK_TOOL),
-                   {QStringLiteral("print"), QStringLiteral("--folder"), QString::fromStdString(install.path().string()),
-                    QStringLiteral("--pdf"), QStringLiteral("/dev/null"), QStringLiteral("--amount"),
-                    QStringLiteral("10"), QStringLiteral("--payee"), QStringLiteral("Tool"), QStringLiteral("--number"),
+                   {QStringLiteral("print"), QStringLiteral("--folder"),
+                    QString::fromStdString(install.path().string()), QStringLiteral("--pdf"),
+                    QStringLiteral("/dev/null"), QStringLiteral("--amount"), QStringLiteral("10"),
+                    QStringLiteral("--payee"), QStringLiteral("Tool"), QStringLiteral("--number"),
                     QStringLiteral("2001"), QStringLiteral("--date"), QStringLiteral("2026-03-07")});
         QVERIFY(tool.waitForFinished(10000));
         QCOMPARE(tool.exitCode(), 0);

@@ -36,6 +36,7 @@ Result<std::vector<std::size_t>> ReprintRecorder::enter(const std::vector<CheckL
     std::vector<std::size_t> rows;
     Status entered = legend().change([&](LegendGrid& grid) -> Status {
         rows.clear();
+        rows.reserve(checks.size());
         const auto at = locateShownRow(grid, m_shownAt, m_shown);
         for (const CheckLegendLine& check : checks) {
             if (at && m_kind == ReprintKind::SameCheck) {
@@ -59,6 +60,7 @@ Result<std::vector<std::size_t>> ReprintRecorder::enter(const std::vector<CheckL
 
 Result<std::vector<std::size_t>> GridRecorder::record(const std::vector<CheckLegendLine>& checks) {
     std::vector<std::size_t> rows;
+    rows.reserve(checks.size());
     for (const CheckLegendLine& check : checks)
         rows.push_back(recordCheck(m_legend, check));
     return rows;

@@ -107,6 +107,7 @@ Result<std::vector<std::size_t>> LegendDocument::recordChecks(const std::vector<
     std::vector<std::size_t> rows;
     Status recorded = change([&lines, &rows](LegendGrid& legend) -> Status {
         rows.clear();
+        rows.reserve(lines.size());
         for (const CheckLegendLine& line : lines)
             rows.push_back(recordCheck(legend, line));
         return Ok{};

@@ -27,6 +27,7 @@ bool isIntentName(std::string_view name) {
 
 std::string formatIntent(const std::vector<CheckLegendLine>& checks) {
     std::vector<std::string> lines{std::string(kIntentHeader)};
+    lines.reserve(checks.size() * 4 + 2);
     for (const CheckLegendLine& check : checks) {
         lines.push_back(check.number);
         lines.push_back(check.date);
@@ -102,9 +103,9 @@ Result<PrintIntent> PrintIntent::announce(const std::filesystem::path& folder,
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote < 0) {
-            const std::string why = std::strerror(errno);
+            std::string why = name + ": write: " + std::strerror(errno);
             intent.remove();
-            return makeError(ErrorCode::WriteFailed, name + ": write: " + why);
+            return makeError(ErrorCode::WriteFailed, std::move(why));
         }
         left.remove_prefix(static_cast<std::size_t>(wrote));
     }

@@ -389,6 +389,7 @@ Status writeFilesTogether(const std::filesystem::path& record, const std::vector
         // Committed but not in place: finished now when the system allows it, and otherwise said,
         // never taken as saved. The record keeps the change for the next reader to complete.
         std::vector<std::filesystem::path> allowed;
+        allowed.reserve(files.size());
         for (const auto& file : files)
             allowed.push_back(file.path);
         if (Status finished = finishInterruptedWrite(record, allowed); !finished)

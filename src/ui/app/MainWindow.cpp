@@ -194,7 +194,11 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     });
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The window's children go after its members: the legend's model, which follows the document,
+    // goes before the document does.
+    delete m_legend;
+}
 
 CheckFormWindow* MainWindow::checkForm() {
     if (m_checkForm)
