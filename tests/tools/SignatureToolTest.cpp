@@ -198,6 +198,18 @@ TEST_F(SignatureTool, PrintRefusesBeforeAnythingIsPrintedOrRecorded) {
         EXPECT_EQ(m_folder.read("sgrid.dat"), legendBefore);
     }
 
+    // A damaged file (the independent writer's, cut to its first 1,000 bytes) opens with its
+    // password, and is refused all the same: no part of it reaches paper.
+    std::filesystem::copy_file(kDataFolder / "SigEnc-cut-short.bmp", m_folder / "SigEnc2.bmp");
+    const auto pdf = m_folder / "damaged.pdf";
+    const auto damaged = print("Hancock 1776", "--pdf " + q(pdf) + " --signature B --signature-password-stdin");
+    EXPECT_EQ(damaged.status, 1) << damaged.out;
+    EXPECT_NE(damaged.out.find("SigEnc2.bmp: the file is damaged; make it again. Nothing was printed."),
+              std::string::npos)
+        << damaged.out;
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    EXPECT_EQ(m_folder.read("sgrid.dat"), legendBefore);
+
     // Without "Use Signature" the window offers no "Load Signature", and the tool refuses too.
     PreferenceLines lines;
     ASSERT_TRUE(lines.load(m_folder / "prefs.dat"));
@@ -215,6 +227,9 @@ TEST_F(SignatureTool, CheckTellsOpensFromDoesNotOpenFromErrors) {
     m_folder.write("empty.bmp", "");
     m_folder.write("not-a-picture.bmp", encryptSignature("plain text, no picture", key));
     m_folder.write("check-block-only.bmp", encryptSignature("", key));
+    // The file of the independent writer cut to its first 1,000 bytes: it opens, and its
+    // picture's headers are whole, but only 5 of its 20 rows are.
+    std::filesystem::copy_file(kDataFolder / "SigEnc-cut-short.bmp", m_folder / "cut-short.bmp");
     {
         std::ofstream big(m_folder / "huge.bmp", std::ios::binary);
         big.seekp(static_cast<std::streamoff>(kMaxSignatureFileSize));
@@ -231,8 +246,9 @@ TEST_F(SignatureTool, CheckTellsOpensFromDoesNotOpenFromErrors) {
         {"letter case differs", "Right", "SigEnc.bmp", 1, "does not open"},
         {"shorter than the check block", "right", "short.bmp", 1, "does not open"},
         {"no bytes at all", "right", "empty.bmp", 1, "does not open"},
-        {"content that is no picture", "right", "not-a-picture.bmp", 2, "does not hold a bitmap"},
-        {"the check block alone", "right", "check-block-only.bmp", 2, "does not hold a bitmap"},
+        {"content that is no picture", "right", "not-a-picture.bmp", 1, "the file is damaged; make it again"},
+        {"the check block alone", "right", "check-block-only.bmp", 1, "the file is damaged; make it again"},
+        {"cut short", "Hancock 1776", "cut-short.bmp", 1, "but the file is damaged; make it again"},
         {"above the size limit", "right", "huge.bmp", 2, "larger than"},
         {"missing", "right", "SigEnc2.bmp", 2, "SigEnc2.bmp"},
         {"empty password", "", "SigEnc.bmp", 2, "No password!"},

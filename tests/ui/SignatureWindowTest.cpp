@@ -246,8 +246,8 @@ private slots:
         f.folder.write("SigEnc2.bmp", encryptSignature("", key)); // the check block alone
         f.loadSignature(true);
         f.typePassword(QStringLiteral("pw"));
-        QCOMPARE(f.messages.texts().size(), 1);
-        QVERIFY(f.messages.texts()[0].contains(QStringLiteral("does not hold a bitmap")));
+        QCOMPARE(f.messages.texts(),
+                 QStringList{QStringLiteral("The signature cannot be loaded: the file is damaged; make it again")});
         QVERIFY(f.dialog()->isVisible());
         QCOMPARE(f.item().width, CheckReport::kSignatureWidth);
         QTest::keyClick(f.dialog()->passwordBox(), Qt::Key_Escape);

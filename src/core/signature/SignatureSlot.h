@@ -25,5 +25,8 @@ inline std::string signatureFileMissingMessage(SignatureSlot slot) {
 }
 inline constexpr std::string_view kNoPasswordMessage = "No password!";
 inline constexpr std::string_view kInvalidPasswordMessage = "Invalid password!";
+// The password opened the file, but what it holds is not a whole, sound picture: the file was cut
+// short or changed since it was made.
+inline constexpr std::string_view kDamagedSignatureMessage = "the file is damaged; make it again";
 
 } // namespace fernvale

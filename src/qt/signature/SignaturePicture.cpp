@@ -1,7 +1,9 @@
 #include "qt/signature/SignaturePicture.h"
 
+#include "core/signature/BitmapLayout.h"
 #include "core/signature/SignatureFile.h"
 #include "core/signature/SignatureKey.h"
+#include "core/signature/SignatureSlot.h"
 #include "qt/print/QtPrintSurface.h"
 
 #include <QBuffer>
@@ -24,25 +26,30 @@ Error tooLargeSide(int width, int height, int limit) {
                                               " pixels; at most " + std::to_string(limit) + " a side can be used");
 }
 
+Error damaged() {
+    return makeError(ErrorCode::Malformed, std::string(kDamagedSignatureMessage));
+}
+
 } // namespace
 
 Result<Bitmap> decodeSignaturePicture(std::span<const std::uint8_t> bytes) {
     const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (!isBitmapPicture(view))
-        return makeError(ErrorCode::Malformed, "the signature file does not hold a bitmap (BMP) picture");
+    // Qt's reader takes a bitmap cut short for a whole one and fills the missing rows with
+    // whatever its buffer held: the headers are checked against the bytes before it sees them.
+    auto layout = readBitmapLayout(view);
+    if (!layout)
+        return damaged();
+    if (layout->width > kMaxSignatureSide || layout->height > kMaxSignatureSide)
+        return tooLargeSide(layout->width, layout->height, kMaxSignatureSide);
     // The bytes are read where they are, without a copy that would outlive them.
     const QByteArray data = QByteArray::fromRawData(view.data(), static_cast<qsizetype>(view.size()));
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "bmp");
-    const QSize size = reader.size();
-    if (size.width() > kMaxSignatureSide || size.height() > kMaxSignatureSide)
-        return tooLargeSide(size.width(), size.height(), kMaxSignatureSide);
     QImage image;
-    if (!reader.read(&image) || image.isNull())
-        return makeError(ErrorCode::Malformed,
-                         "the signature file's picture cannot be read: " + reader.errorString().toStdString());
+    if (!reader.read(&image) || image.size() != QSize(layout->width, layout->height))
+        return damaged();
     return bitmapFromImage(image);
 }
 

@@ -18,15 +18,17 @@ namespace fernvale {
 // is more than any check or page holds.
 inline constexpr int kMaxSignatureSide = kMaxComposedSide;
 
-// The picture in a signature's plain bytes, which must be a Windows bitmap (BMP) file. Malformed
-// when they are not one (or an empty one), TooLarge when a side is above kMaxSignatureSide. The
-// bytes are decoded from memory; nothing is written anywhere.
+// The picture in a signature's plain bytes, which must be a whole Windows bitmap (BMP) file: its
+// headers are checked completely against the bytes (readBitmapLayout) before it is decoded, and
+// the decoded picture must have the size they give. Malformed with kDamagedSignatureMessage when
+// the bytes are anything else (cut short, changed, empty, no bitmap at all), TooLarge when a
+// side is above kMaxSignatureSide. The bytes are decoded from memory; nothing is written anywhere.
 Result<Bitmap> decodeSignaturePicture(std::span<const std::uint8_t> bytes);
 
 // Opens a signature file with the password and the key suffix (both code page 1252 bytes) and
 // returns its picture. The plain bytes live in wiped memory only. Errors: those of
 // decryptSignatureFile (FileNotFound, ReadFailed, TooLarge, WrongPassword) and of
-// decodeSignaturePicture.
+// decodeSignaturePicture (Malformed: the file is damaged).
 Result<Bitmap> openSignaturePicture(const std::filesystem::path& file, std::string_view password,
                                     std::string_view keySuffix);
 

@@ -191,10 +191,13 @@ int printCommand(int argc, char* argv[], const std::vector<std::string>& args, b
         const auto read = readSignaturePassword(arguments->has("--signature-password-stdin"), false, password);
         auto picture = read ? openSignaturePicture(file, password, *suffix) : Result<Bitmap>(read.error());
         wipeMemory(password.data(), password.size());
-        if (!picture)
+        if (!picture) {
+            if (picture.error().code == ErrorCode::Malformed)
+                return fail(file.filename().string() + ": " + picture.error().detail + ". Nothing was printed.");
             return fail((picture.error().code == ErrorCode::WrongPassword ? std::string(kInvalidPasswordMessage)
                                                                           : picture.error().detail) +
                         " Nothing was printed.");
+        }
         signature = std::move(*picture);
     }
 

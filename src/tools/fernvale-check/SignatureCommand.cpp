@@ -153,6 +153,11 @@ int runCheck(std::vector<std::string> args, int argc, char* argv[]) {
             std::printf("The password does not open %s\n", file.string().c_str());
             return 1;
         }
+        if (picture.error().code == ErrorCode::Malformed) {
+            // The right password, but no whole picture inside: nothing a check could carry.
+            std::printf("The password opens %s, but %s\n", file.string().c_str(), picture.error().detail.c_str());
+            return 1;
+        }
         return fail("check", picture.error().detail);
     }
     std::printf("The password opens %s: a picture of %d x %d pixels, %s on the check\n", file.string().c_str(),

@@ -219,8 +219,11 @@ Commands:
 
   signature check FILE [--password-stdin] [--folder F]
       Tells whether the password opens the signature file and what picture it
-      holds. Exit status: 0 it opens, 1 it does not, 2 errors (no such file, a
-      file too large, content that is no picture, no password).
+      holds. A file that the password opens but whose picture is cut short or
+      damaged is "the file is damaged; make it again": Load Signature and print
+      --signature refuse it too, and nothing is printed. Exit status: 0 it opens,
+      1 it does not (a wrong password, or a damaged file), 2 errors (no such
+      file, a file too large, no password).
 
   Signature files use the key suffix of the installation's Fernvale.ini
   (section [Signature], key KeySuffix), or the built-in default without one.
