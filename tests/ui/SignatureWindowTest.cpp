@@ -240,6 +240,47 @@ private slots:
         QCOMPARE(rgbPixels(imageFromBitmap(*f.item().picture)), rgbPixels(other));
     }
 
+    // A signature file cut to its first 1,000 bytes opens with its password, but neither its
+    // remains nor the signature loaded before reach the check: the placeholder is back, on the
+    // band and on paper.
+    void aDamagedFileTakesTheEarlierSignatureOffTheCheck() {
+        Fixture f;
+        std::filesystem::copy_file(kDataFolder / "SigEnc-cut-short.bmp", f.folder / "SigEnc2.bmp");
+        f.window->showComposed(f.composed(), Date{2026, 3, 7});
+        f.loadSignature(false);
+        f.typePassword(kPassword);
+        QCOMPARE(f.item().width, 60);
+        QLabel* shown = f.window->bandView()->item(CheckFieldId::Signature);
+        QCOMPARE(rgbPixels(shown->pixmap().toImage()), rgbPixels(dataPicture()));
+
+        f.loadSignature(true);
+        f.typePassword(kPassword);
+        QCOMPARE(f.messages.texts(),
+                 QStringList{QStringLiteral("The signature cannot be loaded: the file is damaged; make it again")});
+        QCOMPARE(f.messages.shown[0].first, Messages::Kind::Warning);
+        QCOMPARE(f.item().width, CheckReport::kSignatureWidth);
+        QCOMPARE(f.item().height, CheckReport::kSignatureHeight);
+        QCOMPARE(*f.item().picture, signaturePlaceholder());
+        QCOMPARE(shown->geometry().size(), QSize(CheckReport::kSignatureWidth, CheckReport::kSignatureHeight));
+        QCOMPARE(rgbPixels(shown->pixmap().toImage()), rgbPixels(imageFromBitmap(signaturePlaceholder())));
+        QTest::keyClick(f.dialog()->passwordBox(), Qt::Key_Escape);
+
+        const auto pdf = f.folder / "check.pdf";
+        CheckPrintMode::setPrintDialogRunner([pdf](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf.string()));
+            printer.setResolution(600);
+            return true;
+        });
+        QTest::mouseClick(f.window->printMode()->printButton(), Qt::LeftButton);
+        QVERIFY(std::filesystem::exists(pdf));
+        QCOMPARE(test::runCommand("pdfimages -png " + test::quoted(pdf) + " " + test::quoted(f.folder / "image")), 0);
+        const QImage printed(QString::fromStdString((f.folder / "image-000.png").string()));
+        QCOMPARE(printed.size(), QSize(CheckReport::kSignatureWidth, CheckReport::kSignatureHeight));
+        QCOMPARE(rgbPixels(printed), rgbPixels(imageFromBitmap(signaturePlaceholder())));
+        QVERIFY(!std::filesystem::exists(f.folder / "image-001.png"));
+    }
+
     void filesThatHoldNoPictureOrAreTooLargeAreRefusedWithAWarning() {
         Fixture f;
         const SignatureKey key = deriveSignatureKey("pw", kDefaultSignatureKeySuffix);

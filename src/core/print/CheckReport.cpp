@@ -71,6 +71,12 @@ void CheckReport::loadSignature(Bitmap picture) {
     m_signature->visible = true;
 }
 
+void CheckReport::unloadSignature(Bitmap placeholder) {
+    m_signature->width = kSignatureWidth;
+    m_signature->height = kSignatureHeight;
+    m_signature->picture = std::move(placeholder);
+}
+
 void CheckReport::bindToBox(CheckFieldId field, const FieldBox& box) {
     if (field == CheckFieldId::Signature) {
         // The sum is taken in 64 bits: a box is whatever the caller placed.

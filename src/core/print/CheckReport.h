@@ -35,6 +35,9 @@ public:
     // A loaded signature: the picture item holds it, is shown, and takes the picture's own size,
     // so it prints pixel for pixel at the screen's scale like every other item.
     void loadSignature(Bitmap picture);
+    // Drops a loaded signature: the item holds the placeholder at the marker's design size again,
+    // and nothing of the picture loaded before.
+    void unloadSignature(Bitmap placeholder);
 
     // Places band item k at box k: text items at the box's left and top, the signature picture
     // immediately right of its marker box; the written amount item also takes box 4's width.

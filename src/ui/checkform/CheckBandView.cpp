@@ -199,6 +199,11 @@ void CheckBandView::loadSignature(Bitmap picture) {
     refreshItem(CheckFieldId::Signature);
 }
 
+void CheckBandView::unloadSignature() {
+    m_report.unloadSignature(signaturePlaceholder());
+    refreshItem(CheckFieldId::Signature);
+}
+
 void CheckBandView::bindItem(CheckFieldId field) {
     const QRect g = box(field)->geometry();
     m_report.bindToBox(field, FieldBox{g.left(), g.top(), g.width(), g.height()});

@@ -58,6 +58,8 @@ public:
     void showPattern(const std::string& pattern);
     // A loaded signature replaces the placeholder: the item shows it at its own size.
     void loadSignature(Bitmap picture);
+    // Drops a loaded signature: the item shows the placeholder again.
+    void unloadSignature();
 
     // A band item takes its box's position (and the written amount's its width).
     void bindItem(CheckFieldId field);

@@ -129,6 +129,10 @@ void CheckFormWindow::loadSignaturePicture(Bitmap picture) {
     m_view->loadSignature(std::move(picture));
 }
 
+void CheckFormWindow::unloadSignaturePicture() {
+    m_view->unloadSignature();
+}
+
 void CheckFormWindow::loadSignature(SignatureSlot slot) {
     std::error_code ec;
     if (!std::filesystem::exists(signatureFilePath(m_signatureFolder, slot), ec)) {
@@ -141,8 +145,9 @@ void CheckFormWindow::loadSignature(SignatureSlot slot) {
                           QPoint(0, 0));
         return;
     }
-    m_signatureWindow->openFor(m_signatureFolder, slot, std::move(*suffix),
-                               [this](Bitmap picture) { loadSignaturePicture(std::move(picture)); });
+    m_signatureWindow->openFor(
+        m_signatureFolder, slot, std::move(*suffix),
+        [this](Bitmap picture) { loadSignaturePicture(std::move(picture)); }, [this] { unloadSignaturePicture(); });
 }
 
 // ----- the controls and the preference lines -----

@@ -67,8 +67,12 @@ public:
     bool isLayoutMode() const;
     // A loaded signature: the signature item shows and prints it at its own size.
     void loadSignaturePicture(Bitmap picture);
+    // No signature loaded: the signature item shows and prints the placeholder again.
+    void unloadSignaturePicture();
     // "Load Signature": warns when the slot's file is missing, else opens the "Signature
-    // Decryption" window for it, modally and without blocking.
+    // Decryption" window for it, modally and without blocking. A file that cannot be loaded
+    // (a damaged one, say) also drops the signature loaded before, so that the check never
+    // carries a picture other than the one asked for.
     void loadSignature(SignatureSlot slot);
     SignatureDecryptionWindow* signatureWindow() const { return m_signatureWindow; }
 

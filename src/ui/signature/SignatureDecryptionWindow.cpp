@@ -56,11 +56,12 @@ SignatureDecryptionWindow::SignatureDecryptionWindow(QWidget* parent)
 }
 
 void SignatureDecryptionWindow::openFor(const std::filesystem::path& folder, SignatureSlot slot, std::string keySuffix,
-                                        PictureHandler onOpened) {
+                                        PictureHandler onOpened, RefusalHandler onRefused) {
     m_folder = folder;
     m_slot = slot;
     m_keySuffix = std::move(keySuffix);
     m_onOpened = std::move(onOpened);
+    m_onRefused = std::move(onRefused);
     setWindowModality(Qt::ApplicationModal);
     adjustSize();
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -85,7 +86,11 @@ void SignatureDecryptionWindow::decrypt() {
         if (error.code == ErrorCode::WrongPassword) {
             forgetPassword(*m_password);
             Messages::warning(this, toQt(kInvalidPasswordMessage), QPoint(0, 0));
-        } else if (error.code == ErrorCode::FileNotFound) {
+            return;
+        }
+        if (m_onRefused)
+            m_onRefused();
+        if (error.code == ErrorCode::FileNotFound) {
             // Removed since "Load Signature" looked for it.
             Messages::warning(this, toQt(signatureFileMissingMessage(m_slot)), QPoint(0, 0));
         } else {
@@ -103,6 +108,7 @@ void SignatureDecryptionWindow::done(int result) {
     // Close, Escape and a good password alike: the typed password does not wait for next time.
     forgetPassword(*m_password);
     m_onOpened = nullptr;
+    m_onRefused = nullptr;
     QDialog::done(result);
 }
 

@@ -15,20 +15,24 @@ namespace fernvale {
 
 // "Signature Decryption": asks for the password of one signature file and opens it in memory.
 // A wrong password empties the box and lets the user try again; a good one hands the picture on
-// and closes. Nothing plain is written to disk, and the password lives only while it is typed
+// and closes; a file that cannot be loaded (damaged, too large, unreadable, gone) is named and
+// reported as refused. Nothing plain is written to disk, and the password lives only while it is typed
 // and while the file is opened: the box is emptied whenever the window closes.
 class SignatureDecryptionWindow : public QDialog {
     Q_OBJECT
 public:
     // Takes the picture of a signature that opened.
     using PictureHandler = std::function<void(Bitmap picture)>;
+    // Hears that the file cannot be loaded, whatever the password: the picture it was to replace
+    // must not stay on the check in its place.
+    using RefusalHandler = std::function<void()>;
 
     explicit SignatureDecryptionWindow(QWidget* parent = nullptr);
 
     // Shows the window modally, without blocking, for the slot's file in the folder; keySuffix is
     // the installation's (code page 1252).
     void openFor(const std::filesystem::path& folder, SignatureSlot slot, std::string keySuffix,
-                 PictureHandler onOpened);
+                 PictureHandler onOpened, RefusalHandler onRefused = {});
 
     QLineEdit* passwordBox() const { return m_password; }
     QPushButton* decryptButton() const { return m_decrypt; }
@@ -49,6 +53,7 @@ private:
     SignatureSlot m_slot{SignatureSlot::A};
     std::string m_keySuffix;
     PictureHandler m_onOpened;
+    RefusalHandler m_onRefused;
 };
 
 } // namespace fernvale
