@@ -16,7 +16,9 @@
 #include "core/prefs/CheckFormSettings.h"
 #include "core/prefs/PreferenceLines.h"
 #include "core/print/PrintPlacement.h"
+#include "core/signature/BitmapLayout.h"
 #include "core/signature/SignatureFile.h"
+#include "core/signature/SignatureSlot.h"
 #include "core/store/Base32.h"
 #include "core/store/ExeTag.h"
 #include "core/store/StoreStartup.h"
@@ -24,6 +26,7 @@
 #include "core/upkeep/PreferencesConversion.h"
 #include "core/upkeep/ProfileFile.h"
 #include "core/upkeep/WindowSettings.h"
+#include "qt/signature/SignaturePicture.h"
 
 #include <algorithm>
 #include <array>
@@ -357,13 +360,44 @@ const SignatureKey& signatureKey() {
     return kKey;
 }
 
+std::span<const std::uint8_t> asBytes(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// The plain bytes of a signature file, as Load Signature and fernvale-check decode them: a
+// picture comes out only from bytes whose headers were found whole and sound, at the size they
+// give, and anything else is the one message of a damaged file.
+void runSignaturePicture(std::string_view bytes) {
+    const auto layout = readBitmapLayout(bytes);
+    if (layout) {
+        require(layout->width > 0 && layout->height > 0, "an accepted bitmap has pixels");
+        require(layout->pixelsAt <= bytes.size() && layout->pixelBytes <= bytes.size() - layout->pixelsAt,
+                "an accepted bitmap's pixels lie inside its bytes");
+    }
+    const auto picture = decodeSignaturePicture(asBytes(bytes));
+    if (picture) {
+        require(bool(layout), "only a bitmap whose headers were accepted is decoded");
+        require(picture->width == layout->width && picture->height == layout->height,
+                "the decoded picture has the size its headers give");
+        require(picture->pixels.size() ==
+                    static_cast<std::size_t>(picture->width) * static_cast<std::size_t>(picture->height),
+                "the decoded picture has every pixel");
+    } else if (picture.error().code == ErrorCode::TooLarge) {
+        require(layout && (layout->width > kMaxSignatureSide || layout->height > kMaxSignatureSide),
+                "only a picture above the size limit is too large");
+    } else {
+        require(picture.error().code == ErrorCode::Malformed && picture.error().detail == kDamagedSignatureMessage,
+                "a picture that cannot be decoded is a damaged file");
+    }
+}
+
 // SigEnc.bmp: the file read in pieces and decrypted, against the same bytes decrypted at once.
 void runSignatureFile(std::string_view bytes) {
     const SignatureKey& key = signatureKey();
     (void)isBitmapPicture(bytes);
     auto plain = decryptSignature(bytes, key);
     if (plain)
-        (void)isBitmapPicture(plain->view());
+        runSignaturePicture(plain->view());
     else
         require(plain.error().code == ErrorCode::WrongPassword, "a signature's bytes fail only on the password");
 
@@ -425,6 +459,7 @@ constexpr std::array kTargets = {
     FuzzTarget{"executable-store", runExecutableStore},
     FuzzTarget{"base32", runBase32},
     FuzzTarget{"signature-file", runSignatureFile},
+    FuzzTarget{"signature-picture", runSignaturePicture},
     FuzzTarget{"batch-csv", runBatchCsv},
 };
 

@@ -20,7 +20,7 @@ timeout_s="${FUZZ_TIMEOUT:-10}"
 rss_mb="${FUZZ_RSS_MB:-2048}"
 
 all_targets=(preference-lines preferences-conversion legend-files payee-list address-files archive
-    settings-file executable-store base32 signature-file batch-csv)
+    settings-file executable-store base32 signature-file signature-picture batch-csv)
 if (($#)); then targets=("$@"); else targets=("${all_targets[@]}"); fi
 
 cmake --preset fuzz >/dev/null
@@ -39,6 +39,7 @@ seed_files() {
     archive) find tests/data -name alegend.dat ;;
     settings-file) find tests/data -name Fernvale.ini ;;
     signature-file) find tests/data -name 'SigEnc*.bmp' ;;
+    signature-picture) find tests/data/signature -name signature.bmp ;;
     *) ;;
     esac
 }
