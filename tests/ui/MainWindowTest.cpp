@@ -352,10 +352,15 @@ private slots:
                                    << "Acme"
                                    << ""
                                    << "Invalid Check No";
-        QTest::newRow("too many dollars ends quietly") << "2147483648"
-                                                       << "Company Names"
-                                                       << "1"
-                                                       << "";
+        // Said before the payee is looked at, in fernvale-check's words.
+        QTest::newRow("one dollar too many") << "2147483648"
+                                             << "Company Names"
+                                             << "1"
+                                             << "The amount has more dollars than a check can carry";
+        QTest::newRow("three billion dollars") << "3000000000"
+                                               << "Acme"
+                                               << "1"
+                                               << "The amount has more dollars than a check can carry";
     }
     void printRefusesInvalidEntries() {
         QFETCH(QString, amount);
@@ -368,7 +373,8 @@ private slots:
         auto w = makeWindow(install);
         fillEntry(*w, amount, payee, QStringLiteral("Memo"), number);
         w->printCheck();
-        QCOMPARE(messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(messages.texts(), QStringList{message});
+        QCOMPARE(messages.shown[0].first, Messages::Kind::Plain);
         QVERIFY(!w->checkForm()->isVisible());
         const bool pointerMoved = !pointer.moves.isEmpty();
         QCOMPARE(pointerMoved, message == QLatin1String("Invalid Check Amount"));

@@ -24,6 +24,9 @@ inline constexpr const char* InvalidCheckNumber = "Invalid Check No";
 inline constexpr const char* WrittenAmountTooLong =
     "The written amount does not fit on its line, even in 6-point type. Lengthen the line with the "
     "\"Written amount trailing *** length\" slider in the layout editor (Form), then print again.";
+// More dollars than the written amount has words for (composeCheck's OutOfRange). The tools give
+// it after their name; the window gives it as a sentence.
+inline constexpr const char* TooManyDollars = "the amount has more dollars than a check can carry";
 } // namespace EntryMessage
 
 inline constexpr int kAsteriskRun = 84;
@@ -86,7 +89,8 @@ struct ComposedCheck {
 
 // Composes a check from the entry. A refused entry is Error{Refused, message} where message is
 // the text the user is shown; an amount with more dollars than words exist for is OutOfRange,
-// which the window ends quietly. A negative amount is refused like a missing one.
+// which callers report as EntryMessage::TooManyDollars. A negative amount is refused like a
+// missing one.
 Result<ComposedCheck> composeCheck(const CheckEntry& entry, const CheckOptions& options, const LocaleFormat& locale);
 
 // The written amount for an amount (words, "and ", cents word, "/100 ", 84 asterisks).

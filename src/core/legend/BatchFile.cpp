@@ -160,7 +160,7 @@ BatchRow BatchPlanner::readRow(const CsvRecord& record) {
             std::replace(text.begin(), text.end(), '.', m_settings.locale.decimalSeparator);
             row.entry.amountText = std::move(text);
         } else if (cents.error().code == ErrorCode::OutOfRange) {
-            problem(record.line, "the amount has more dollars than a check can carry");
+            problem(record.line, EntryMessage::TooManyDollars);
             row.hasProblem = true;
         } else {
             problem(record.line, "the amount \"" + *amount + "\" is not an amount like 1234.50");
@@ -251,7 +251,7 @@ void BatchPlanner::compose(BatchRow& row) {
     if (composed.error().code == ErrorCode::Refused)
         problem(row.line, composed.error().detail);
     else
-        problem(row.line, "the amount has more dollars than a check can carry");
+        problem(row.line, EntryMessage::TooManyDollars);
     row.hasProblem = true;
 }
 

@@ -108,7 +108,7 @@ BatchPreparation prepareBatchPrint(const BatchPlan& plan, const BatchInstallatio
         if (!composed) {
             preparation.problems.push_back({check.line, composed.error().code == ErrorCode::Refused
                                                             ? composed.error().detail
-                                                            : "the amount has more dollars than a check can carry"});
+                                                            : EntryMessage::TooManyDollars});
             continue;
         }
         auto job = CheckPrintJob::prepare(composed->check, check.entry.date, composed->verificationItemText,

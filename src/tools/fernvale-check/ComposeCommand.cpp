@@ -25,7 +25,7 @@ int runCompose(int argc, char* argv[], const std::vector<std::string>& args) {
         if (composed.error().code == ErrorCode::Refused)
             std::fprintf(stderr, "%s\n", composed.error().detail.c_str());
         else
-            std::fprintf(stderr, "fernvale-check compose: the amount has more dollars than a check can carry\n");
+            std::fprintf(stderr, "fernvale-check compose: %s\n", EntryMessage::TooManyDollars);
         return 1;
     }
     const ComposedCheck& check = composed->composed.check;

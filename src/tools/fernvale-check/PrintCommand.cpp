@@ -167,7 +167,7 @@ int printCommand(int argc, char* argv[], const std::vector<std::string>& args, b
             std::fprintf(stderr, "%s\n", composed.error().detail.c_str());
             return 1;
         }
-        return fail("the amount has more dollars than a check can carry");
+        return fail(EntryMessage::TooManyDollars);
     }
     if (!composed->verificationProblem.empty())
         std::fprintf(stderr, "fernvale-check print: %s; the check prints without it\n",

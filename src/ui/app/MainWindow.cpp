@@ -642,8 +642,13 @@ void MainWindow::composeAndShow(const CheckEntry& entry, const std::optional<Rep
     auto composed =
         composeInstallationCheck(entry, m_prefs, form->settings(), m_context.locale, measurer, passphrase, identity);
     if (!composed) {
-        if (composed.error().code != ErrorCode::Refused)
-            return; // more dollars than words: the action ends quietly
+        if (composed.error().code == ErrorCode::OutOfRange) {
+            // More dollars than words: the words fernvale-check uses, as a sentence.
+            QString message = QString::fromLatin1(EntryMessage::TooManyDollars);
+            message.front() = message.front().toUpper();
+            Messages::plain(this, message);
+            return;
+        }
         const QString message = QString::fromStdString(composed.error().detail);
         if (message == QLatin1String(EntryMessage::InvalidAmount)) {
             const QRect frame = frameGeometry();
