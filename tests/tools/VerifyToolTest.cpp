@@ -91,13 +91,43 @@ TEST_F(VerifyTool, PassphraseFromStandardInput) {
     EXPECT_EQ(verify(kEntries + " --passphrase 'Secret pass'").status, 2); // no such option
 }
 
-TEST_F(VerifyTool, ExpectTellsMatchFromMismatch) {
-    EXPECT_EQ(verify(kEntries + kElsewhere + " --expect 'MD5 VeriSig: 3219311734385955'").status, 0);
-    EXPECT_EQ(verify(kEntries + kElsewhere + " --expect 'MD5 VeriSig: 3219311734985955'").status, 1);
-    EXPECT_EQ(verify(" --payee 'Acme Corp' --amount 12.01 --date 12/12/2026" + kElsewhere +
-                     " --expect 'MD5 VeriSig: 3219311734385955'")
-                  .status,
-              1);
+TEST_F(VerifyTool, ExpectTellsMatchFromMismatchWithBothTexts) {
+    const std::string printed = "MD5 VeriSig: 3219311734385955";
+    const std::string otherAmount = " --payee 'Acme Corp' --amount 12.01 --date 12/12/2026" + kElsewhere;
+    const std::string computedForOtherAmount = verify(otherAmount).out;
+    ASSERT_EQ(computedForOtherAmount.rfind("MD5 VeriSig: ", 0), 0u) << computedForOtherAmount;
+    ASSERT_NE(computedForOtherAmount, printed + "\n");
+    const struct {
+        const char* name;
+        std::string options;
+        std::string expected;
+        int status;
+        std::string out;
+    } cases[] = {
+        {"matches", kEntries + kElsewhere, printed, 0, printed + "\n"},
+        {"one digit differs", kEntries + kElsewhere, "MD5 VeriSig: 3219311734985955", 1,
+         printed + "\nfernvale-check verify: does not match\n  expected: MD5 VeriSig: 3219311734985955\n  computed: " +
+             printed + "\n"},
+        {"another amount", otherAmount, printed, 1,
+         computedForOtherAmount + "fernvale-check verify: does not match\n  expected: " + printed +
+             "\n  computed: " + computedForOtherAmount},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun result = verify(c.options + " --expect '" + c.expected + "'");
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.out, c.out);
+    }
+
+    // Standard output keeps its one line, the computed text, for scripts that read it.
+    const std::string errors = (m_folder / "errors.txt").string();
+    const ToolRun split = run("{ " + std::string(FERNVALE_CHECK_TOOL) + " verify --folder " + m_folder.path().string() +
+                              kEntries + kElsewhere + " --expect 'MD5 VeriSig: 3219311734985955' 2>" + errors + "; }");
+    EXPECT_EQ(split.status, 1);
+    EXPECT_EQ(split.out, printed + "\n");
+    EXPECT_EQ(m_folder.read("errors.txt"), "fernvale-check verify: does not match\n  expected: MD5 VeriSig: "
+                                           "3219311734985955\n  computed: " +
+                                               printed + "\n");
 }
 
 TEST_F(VerifyTool, RefusesWhatItCannotVerify) {

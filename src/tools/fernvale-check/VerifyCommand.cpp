@@ -96,9 +96,18 @@ int runVerify(const std::vector<std::string>& args) {
 
     const std::string text = composeVerification(in).text;
     std::printf("%s\n", toTerminal(text).c_str());
-    if (const auto expected = arguments->value("--expect"))
-        return utf8ToCp1252(*expected) == text ? 0 : 1;
-    return 0;
+    const auto expectedOption = arguments->value("--expect");
+    if (!expectedOption)
+        return 0;
+    const std::string expected = utf8ToCp1252(*expectedOption);
+    if (expected == text)
+        return 0;
+    // Standard output keeps its one line, the computed text; the verdict goes to standard error
+    // with both texts as they were compared, so that a mismatch shows where the two part.
+    std::fflush(stdout);
+    std::fprintf(stderr, "fernvale-check verify: does not match\n  expected: %s\n  computed: %s\n",
+                 toTerminal(expected).c_str(), toTerminal(text).c_str());
+    return 1;
 }
 
 } // namespace fernvale::tool

@@ -162,7 +162,9 @@ Commands:
                   instead of the installation's program
       --product-key, --user  this computer's key and this account's name unless
                   given; '' means none, to verify a check printed elsewhere
-      --expect    exit with status 0 when the text matches, 1 when it does not
+      --expect    exit with status 0 when the text matches; when it does not,
+                  say "does not match" on standard error with the expected and
+                  the computed text, and exit with status 1
       --folder    the installation folder; default this tool's own (see below)
       Errors (no stored passphrase, bad options) exit with status 2.
 
