@@ -36,11 +36,7 @@ void prepare(const test::TempFolder& folder) {
 std::map<std::string, int> recordedNumbers(const test::TempFolder& folder) {
     LegendGrid grid;
     EXPECT_TRUE(loadGrid(folder.path(), grid));
-    std::map<std::string, int> numbers;
-    for (const LegendRow& row : grid.rows())
-        if (!row.isBlank())
-            ++numbers[std::string(row[LegendColumn::Number])];
-    return numbers;
+    return test::numbersIn(grid);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 
 using namespace fernvale;
 using test::makeRow;
+using test::numbersIn;
 
 namespace {
 
@@ -31,15 +32,6 @@ LegendGrid onDisk(const test::TempFolder& folder) {
     LegendGrid grid;
     EXPECT_TRUE(loadGrid(folder.path(), grid));
     return grid;
-}
-
-// How often each check number stands in the legend.
-std::map<std::string, int> numbersIn(const LegendGrid& grid) {
-    std::map<std::string, int> numbers;
-    for (const LegendRow& row : grid.rows())
-        if (!row.isBlank())
-            ++numbers[std::string(row[LegendColumn::Number])];
-    return numbers;
 }
 
 // Runs `work` in a child process of its own; returns its pid.

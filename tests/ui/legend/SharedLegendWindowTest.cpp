@@ -32,6 +32,7 @@
 
 using namespace fernvale;
 using test::makeRow;
+using test::numbersIn;
 
 namespace {
 
@@ -72,14 +73,6 @@ LegendGrid onDisk(const Installation& install) {
     LegendGrid grid;
     loadGrid(install.folder.path(), grid);
     return grid;
-}
-
-std::map<std::string, int> numbersIn(const LegendGrid& grid) {
-    std::map<std::string, int> numbers;
-    for (const LegendRow& row : grid.rows())
-        if (!row.isBlank())
-            ++numbers[std::string(row[LegendColumn::Number])];
-    return numbers;
 }
 
 // The window shows the files, every check stands once, and the balance is the sum of the amounts.
