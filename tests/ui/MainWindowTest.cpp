@@ -20,6 +20,7 @@
 #include "ui/legend/PayeeListWindow.h"
 #include "ui/legend/TextPrinting.h"
 #include "ui/upkeep/ConversionWindow.h"
+#include "ui/widgets/AmountBox.h"
 #include "ui/widgets/Cp1252Input.h"
 
 #include <QAction>
@@ -587,6 +588,52 @@ private slots:
         QCOMPARE(amount->text(), QStringLiteral("25"));
         QTest::keyClick(amount, Qt::Key_Tab);
         QCOMPARE(amount->text(), QStringLiteral("25.00"));
+    }
+
+    // A second click into the focused box leaves a caret inside "0.00": typing an amount there
+    // gives that amount, wherever the click put the caret, or a hint for the keys not taken.
+    void typingIntoTheAmountBoxNeverMakesAnotherAmount() {
+        Installation install;
+        auto w = makeWindow(install);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QLineEdit* amount = w->amountBox();
+        w->memoBox()->setFocus();
+        QTest::mouseClick(amount, Qt::LeftButton, {}, QPoint(amount->width() - 4, amount->height() / 2));
+        QTRY_COMPARE(amount->selectedText(), QStringLiteral("0.00"));
+        // The click on the left part that once gave 42500.00.
+        QTest::mouseClick(amount, Qt::LeftButton, {}, QPoint(2, amount->height() / 2));
+        QVERIFY(!amount->hasSelectedText());
+        QCOMPARE(amount->cursorPosition(), 0);
+        QTest::keyClicks(amount, QStringLiteral("42.50"));
+        QCOMPARE(amount->text(), QStringLiteral("42.50"));
+        // One undo takes back the last key, as in any box.
+        QTest::keyClick(amount, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(amount->text(), QStringLiteral("42.5"));
+
+        const struct {
+            int caret;
+            const char* shown;
+            bool hinted;
+        } cases[] = {
+            {0, "42.50", false}, {1, "42.50", false}, {2, "42.50", false}, {3, "4.50", true}, {4, "0.50", true}};
+        for (const auto& c : cases) {
+            amount->setText(QStringLiteral("0.00"));
+            amount->setCursorPosition(c.caret);
+            QToolTip::hideText();
+            QTest::keyClicks(amount, QStringLiteral("42.50"));
+            QCOMPARE(amount->text(), QString::fromLatin1(c.shown));
+            QCOMPARE(QToolTip::isVisible() && QToolTip::text() == AmountBox::refusedKeyHint(), c.hinted);
+        }
+        // The keypad's decimal key is the separator too.
+        amount->setText(QStringLiteral("0.00"));
+        amount->setCursorPosition(0);
+        QTest::keyClicks(amount, QStringLiteral("7"));
+        QTest::keyClick(amount, Qt::Key_Period, Qt::KeypadModifier);
+        QTest::keyClicks(amount, QStringLiteral("25"));
+        QCOMPARE(amount->text(), QStringLiteral("7.25"));
+        QTest::keyClick(amount, Qt::Key_Tab);
+        QCOMPARE(amount->text(), QStringLiteral("7.25"));
     }
 
     void printEmptiesTheBalanceDisplay() {

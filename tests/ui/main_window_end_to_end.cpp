@@ -225,6 +225,38 @@ private slots:
         QCOMPARE(payee->text(), QStringLiteral("Electric Company"));
     }
 
+    // Keys typed through the X server into the amount box after a click on its left part: the
+    // amount typed is the amount shown, the keypad's decimal key included.
+    void anAmountTypedAfterAClickIsTheAmountShown() {
+        Installation install;
+        auto w = makeWindow(install);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(activateThroughWindowManager(w.get()));
+        QLineEdit* amount = w->amountBox();
+        const struct {
+            QStringList keys;
+            const char* shown;
+        } cases[] = {
+            {{QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("period"), QStringLiteral("5"),
+              QStringLiteral("0")},
+             "42.50"},
+            {{QStringLiteral("KP_7"), QStringLiteral("KP_Decimal"), QStringLiteral("KP_2"), QStringLiteral("KP_5")},
+             "7.25"},
+        };
+        for (const auto& c : cases) {
+            w->memoBox()->setFocus();
+            QTest::mouseClick(amount, Qt::LeftButton, {}, QPoint(amount->width() - 4, amount->height() / 2));
+            QTRY_COMPARE(amount->selectedText(), QStringLiteral("0.00"));
+            QTest::mouseClick(amount, Qt::LeftButton, {}, QPoint(2, amount->height() / 2));
+            QTRY_VERIFY(!amount->hasSelectedText());
+            QVERIFY(runs(QStringLiteral("xdotool"),
+                         QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} + c.keys));
+            QTRY_COMPARE(amount->text(), QString::fromLatin1(c.shown));
+            amount->setText(QStringLiteral("0.00"));
+        }
+    }
+
     // fernvale-check records checks while the window is open: the legend on screen follows within a
     // moment, and what the user then types and the checks recorded all stay, Close included.
     void theToolsChecksAppearInTheOpenWindowAndTypedCellsStay() {

@@ -27,6 +27,7 @@
 #include "ui/signature/SignatureMakerWindow.h"
 #include "ui/upkeep/ConversionWindow.h"
 #include "ui/upkeep/PersistentPlacement.h"
+#include "ui/widgets/AmountBox.h"
 #include "ui/widgets/Cp1252Input.h"
 #include "ui/widgets/Messages.h"
 
@@ -49,7 +50,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QShowEvent>
 #include <QTableView>
 #include <QTimer>
@@ -353,16 +353,11 @@ void MainWindow::buildEntryColumn() {
     caption->setAlignment(Qt::AlignRight | Qt::AlignBottom);
     caption->setGeometry(2, 15 + 8 + 21 - 40, 16 + 110 - 4, 40);
 
-    m_amount = new QLineEdit(m_entryPanel);
+    m_amount = new AmountBox(m_context.locale.decimalSeparator, m_entryPanel);
     m_amount->setObjectName(QStringLiteral("amountEdit"));
     m_amount->setGeometry(112, 8, 57, 21);
     m_amount->setAccessibleName(QStringLiteral("Check amount"));
     m_amount->setAlignment(Qt::AlignRight);
-    // Digits, one decimal separator, at most two decimals; a leading minus is let through and
-    // refused by Print.
-    const QString sep = QRegularExpression::escape(QString(QLatin1Char(m_context.locale.decimalSeparator)));
-    m_amount->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*(%1\\d{0,2})?").arg(sep)), m_amount));
     m_amount->setMouseTracking(true);
     m_amount->installEventFilter(this);
     m_amount->setFocusPolicy(Qt::StrongFocus);
