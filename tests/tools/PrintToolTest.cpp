@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -258,4 +260,64 @@ TEST_F(PrintTool, TestPrintGoesThroughACupsQueue) {
     if (!std::getenv("FERNVALE_KEEP_PDF"))
         std::filesystem::remove(*pdf);
     EXPECT_TRUE(legendUnchanged());
+}
+
+// A prefs.dat that cannot be read, or whose layout lines stop early, would put a recorded check's
+// texts at the design places: such a check is refused with the reason, a test print goes on with
+// the design layout and says so.
+TEST_F(PrintTool, ARecordedCheckIsNeverPrintedOnALayoutThatCouldNotBeRead) {
+    const std::string shipped = m_folder.read("prefs.dat");
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        const char* reason;
+    } cases[] = {
+        {"random bytes", [&] { m_folder.write("prefs.dat", std::string("\x8f\x01\xfe\x7f garbage\x02\r\n\xff", 16)); },
+         "line 1 holds no position"},
+        {"one 2 MB line", [&] { m_folder.write("prefs.dat", std::string(2 * 1024 * 1024, '7')); }, "prefs.dat"},
+        {"2 GB sparse",
+         [&] {
+             m_folder.write("prefs.dat", "");
+             std::filesystem::resize_file(m_folder / "prefs.dat", 2ull * 1024 * 1024 * 1024);
+         },
+         "prefs.dat"},
+        {"a position line spoilt",
+         [&] {
+             std::string text = shipped;
+             text.replace(0, text.find("\r\n"), "1x");
+             m_folder.write("prefs.dat", text);
+         },
+         "line 1 holds no position"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil();
+        const auto pdf = m_folder / "check.pdf";
+        std::filesystem::remove(pdf);
+        const auto refused = print("--pdf " + pdf.string() + " " + kEntry);
+        EXPECT_EQ(refused.status, 1) << refused.out;
+        EXPECT_NE(refused.out.find("prefs.dat could not be read"), std::string::npos) << refused.out;
+        EXPECT_NE(refused.out.find(c.reason), std::string::npos) << refused.out;
+        EXPECT_NE(refused.out.find("nothing was printed"), std::string::npos) << refused.out;
+        EXPECT_FALSE(std::filesystem::exists(pdf));
+        EXPECT_TRUE(legendUnchanged());
+
+        const auto test = print("--pdf " + pdf.string() + " --test " + kEntry);
+        EXPECT_EQ(test.status, 0) << test.out;
+        EXPECT_NE(test.out.find("this print uses the design layout"), std::string::npos) << test.out;
+        EXPECT_TRUE(std::filesystem::exists(pdf));
+        EXPECT_TRUE(legendUnchanged());
+
+        // A batch records every check, so it is refused whole.
+        m_folder.write("batch.csv", "25.00,Acme,Rent,1001,2026-03-07\r\n");
+        const auto batch = run(std::string(FERNVALE_CHECK_TOOL) + " print-batch --folder " + m_folder.path().string() +
+                               " --pdf " + pdf.string() + " " + (m_folder / "batch.csv").string());
+        EXPECT_EQ(batch.status, 1) << batch.out;
+        EXPECT_NE(batch.out.find("prefs.dat could not be read"), std::string::npos) << batch.out;
+        EXPECT_TRUE(legendUnchanged());
+    }
+    // A missing prefs.dat is a new installation's design layout, not a loss.
+    std::filesystem::remove(m_folder / "prefs.dat");
+    const auto designed = print("--pdf " + (m_folder / "check.pdf").string() + " " + kEntry);
+    EXPECT_EQ(designed.status, 0) << designed.out;
 }

@@ -684,7 +684,8 @@ INSTANTIATE_TEST_SUITE_P(Fernvale, EverySave, ::testing::ValuesIn(saves()),
 
 TEST(ToolAgainstHostileFiles, NothingBlocksAndNothingIsWrittenOver) {
     // A FIFO, a folder, a socket or /dev/zero in place of a file the tool reads: it ends at once;
-    // an unreadable legend is neither printed on nor saved over.
+    // an unreadable legend is neither printed on nor saved over, and an unreadable layout prints
+    // no recorded check.
     const test::HostileKind kinds[] = {test::HostileKind::Fifo, test::HostileKind::Directory, test::HostileKind::Socket,
                                        test::HostileKind::EndlessDevice};
     for (const char* file : {"prefs.dat", "sgrid.dat", "sgridc.dat"}) {
@@ -697,8 +698,7 @@ TEST(ToolAgainstHostileFiles, NothingBlocksAndNothingIsWrittenOver) {
             const auto before = names(folder.path());
             const auto result = runTool("timeout 20 " + printCommand(folder, "1001"));
             EXPECT_NE(result.status, 124) << "the tool blocked";
-            const bool legendFile = std::string(file) != "prefs.dat";
-            EXPECT_EQ(result.status, legendFile ? 1 : 0) << result.out;
+            EXPECT_EQ(result.status, 1) << result.out;
             EXPECT_EQ(names(folder.path()), before);
             EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(folder / file)));
         }

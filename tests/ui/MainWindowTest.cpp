@@ -328,6 +328,34 @@ private slots:
         QCOMPARE(install.folder.read("sgrid.dat"), before);
     }
 
+    // A layout that could not be read is said once at start, with every other file that could
+    // not be read, and Print refuses to put a check on the design places instead.
+    void anUnreadLayoutIsSaidAtStartAndPrintsNoCheck() {
+        Installation install;
+        install.folder.write("prefs.dat", std::string(2 * 1024 * 1024, '7'));
+        install.folder.write("com.dat", "Acme\r\n" + std::string(100 * 1024, 'x') + "\r\n");
+        test::RecordingMessages messages;
+        auto w = makeWindow(install);
+        w->activate();
+        QCOMPARE(messages.shown.size(), qsizetype(1));
+        QVERIFY2(messages.texts()[0].contains(QLatin1String("prefs.dat: ")) &&
+                     messages.texts()[0].contains(QLatin1String("com.dat: ")),
+                 qPrintable(messages.texts()[0]));
+        w->activate(); // said once only
+        QCOMPARE(messages.shown.size(), qsizetype(1));
+
+        fillEntry(*w, QStringLiteral("25.00"), QStringLiteral("Acme"), QStringLiteral("Memo"), QStringLiteral("1001"));
+        w->printCheck();
+        QCOMPARE(messages.shown.size(), qsizetype(2));
+        QVERIFY2(messages.texts()[1].startsWith(QLatin1String("prefs.dat could not be read")) &&
+                     messages.texts()[1].contains(QLatin1String("Nothing was printed")),
+                 qPrintable(messages.texts()[1]));
+        QVERIFY(!w->checkForm()->isVisible());
+        w->close();
+        // Still there, as it was: never saved over.
+        QCOMPARE(install.folder.read("prefs.dat").size(), std::size_t(2 * 1024 * 1024));
+    }
+
     void printRefusesInvalidEntries_data() {
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("payee");
@@ -429,6 +457,30 @@ private slots:
         QVERIFY(written->font().pixelSize() < form->bandView()->item(CheckFieldId::Payee)->font().pixelSize());
     }
 
+    // A layout applied only in part is not the one the user set: the window's Print refuses it
+    // and the tool composes on the design places, saying so.
+    void aLayoutAppliedInPartPrintsNoCheck() {
+        Installation install;
+        PreferenceLines prefs = defaultPreferenceLines();
+        prefs.put(3, "1x"); // the top of the payee
+        QVERIFY(prefs.save(install.folder / "prefs.dat"));
+        test::RecordingMessages messages;
+        auto w = makeWindow(install, true, trueTypeFontLookup());
+        fillEntry(*w, QStringLiteral("1234.56"), QStringLiteral("Acme"), QStringLiteral("Rent"),
+                  QStringLiteral("1001"));
+        w->printCheck();
+        QCOMPARE(messages.shown.size(), qsizetype(1));
+        QVERIFY2(messages.texts()[0].startsWith(QLatin1String("prefs.dat could not be read (line 4 holds no position")),
+                 qPrintable(messages.texts()[0]));
+        QVERIFY(!w->checkForm()->isVisible());
+
+        const test::ToolRun tool =
+            test::runTool(std::string(FERNVALE_CHECK_TOOL) + " compose --folder " + install.folder.path().string() +
+                          " --amount 1234.56 --payee Acme --memo Rent --number 1001 --date 2026-03-07");
+        QCOMPARE(tool.status, 0);
+        QVERIFY2(tool.out.find("composed on the design layout") != std::string::npos, tool.out.c_str());
+    }
+
     void aWrittenAmountThatCannotFitIsRefused() {
         Installation install;
         PreferenceLines lines = defaultPreferenceLines();
@@ -453,8 +505,6 @@ private slots:
         QTest::addColumn<int>("points");
         QTest::newRow("size above 12") << int(PrefLine::FontSize) << "13"
                                        << "1001" << 8;
-        QTest::newRow("malformed top of the payee") << 3 << "1x"
-                                                    << "" << 8;
         QTest::newRow("as shipped") << int(PrefLine::FontSize) << "10"
                                     << "1001" << 10;
     }

@@ -109,9 +109,28 @@ PreferenceLines defaultPreferenceLines() {
 CheckFormSetup loadCheckFormSetup(const std::filesystem::path& prefsFile, const FontLookup& findFont) {
     CheckFormSetup setup;
     // A file that cannot be read leaves the lines empty, so applying stops at line 0.
-    (void)setup.lines.load(prefsFile);
-    applyPreferenceLines(setup.lines, setup.settings, findFont);
+    const Status loaded = setup.lines.load(prefsFile);
+    const ApplyOutcome applied = applyPreferenceLines(setup.lines, setup.settings, findFont);
+    if (const auto reason = unreadLayoutReason(loaded, applied))
+        setup.unreadLayout = unreadLayoutSentence(*reason);
     return setup;
+}
+
+std::optional<std::string> unreadLayoutReason(const Status& loaded, const ApplyOutcome& applied) {
+    if (!loaded) {
+        if (loaded.error().code == ErrorCode::FileNotFound)
+            return std::nullopt;
+        const Error& error = loaded.error();
+        return error.line > 0 ? error.detail + " at line " + std::to_string(error.line) : error.detail;
+    }
+    if (applied.stoppedAtLine)
+        return "line " + std::to_string(*applied.stoppedAtLine + 1) +
+               " holds no position or length of the check layout";
+    return std::nullopt;
+}
+
+std::string unreadLayoutSentence(std::string_view reason) {
+    return "prefs.dat could not be read (" + std::string(reason) + ")";
 }
 
 } // namespace fernvale

@@ -145,12 +145,23 @@ inline constexpr const char* kShippedPattern = "MD5 VeriSig: %%%%%%%%%%%%%%%%%%%
 // the check number printed, DejaVu Sans at 10 points and the shipped pattern.
 PreferenceLines defaultPreferenceLines();
 
+// Why prefs.dat's layout is not the one the user set: the file exists but could not be read
+// (too large, a line too long, no permission), or its position and length lines stop early, so
+// the fields from there on stand at their design places. Nothing when the whole layout was read,
+// or when there is no prefs.dat at all (a new installation's design layout).
+std::optional<std::string> unreadLayoutReason(const Status& loaded, const ApplyOutcome& applied);
+// "prefs.dat could not be read (reason)".
+std::string unreadLayoutSentence(std::string_view reason);
+
 // An installation's check form as its prefs.dat sets it up: the preference lines and the settings
 // applied from them over the design values, exactly as the check form window applies them when it
-// is created. A missing or unreadable file leaves the lines empty and every design value.
+// is created. A missing or unreadable file leaves the lines empty and every design value;
+// unreadLayout then says why, for a recorded check is never printed on a layout the user did not
+// set.
 struct CheckFormSetup {
     PreferenceLines lines;
     CheckFormSettings settings;
+    std::optional<std::string> unreadLayout; // unreadLayoutSentence, when there is a reason
 };
 CheckFormSetup loadCheckFormSetup(const std::filesystem::path& prefsFile, const FontLookup& findFont);
 

@@ -108,8 +108,11 @@ Result<std::string> readFileBytes(const std::filesystem::path& path, std::size_t
         return systemError(ErrorCode::ReadFailed, path, "read");
     if (!S_ISREG(st.st_mode))
         return makeError(ErrorCode::ReadFailed, path.string() + ": not a regular file");
+    const auto tooLarge = [&path, maxBytes] {
+        return makeError(ErrorCode::TooLarge, path.string() + ": larger than " + std::to_string(maxBytes) + " bytes");
+    };
     if (static_cast<unsigned long long>(st.st_size) > maxBytes)
-        return makeError(ErrorCode::TooLarge, path.string());
+        return tooLarge();
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
@@ -124,7 +127,7 @@ Result<std::string> readFileBytes(const std::filesystem::path& path, std::size_t
         if (got == 0)
             break;
         if (bytes.size() + static_cast<std::size_t>(got) > maxBytes)
-            return makeError(ErrorCode::TooLarge, path.string());
+            return tooLarge();
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
     return bytes;

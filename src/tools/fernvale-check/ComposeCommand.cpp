@@ -45,6 +45,9 @@ int runCompose(int argc, char* argv[], const std::vector<std::string>& args) {
     }
     const FontSpec& font = composed->composed.font;
     std::printf("font\t%s\nfont_size\t%d\n", toTerminal(font.family).c_str(), font.points);
+    if (composed->form.unreadLayout)
+        std::fprintf(stderr, "fernvale-check compose: %s; composed on the design layout\n",
+                     composed->form.unreadLayout->c_str());
     if (!composed->verificationProblem.empty())
         std::fprintf(stderr, "fernvale-check compose: %s\n", composed->verificationProblem.c_str());
     const auto& verification = composed->composed.verification;

@@ -169,6 +169,14 @@ int printCommand(int argc, char* argv[], const std::vector<std::string>& args, b
         }
         return fail(EntryMessage::TooManyDollars);
     }
+    // A check that is recorded prints only on the layout the user set; a print that records
+    // nothing may show the design layout, and says so.
+    if (const auto& unread = composed->form.unreadLayout) {
+        if (record)
+            return fail(*unread + "; nothing was printed. Align the check again in the check form, or print "
+                                  "with --test or --no-record on the design layout.");
+        std::fprintf(stderr, "fernvale-check %s: %s; this print uses the design layout\n", g_command, unread->c_str());
+    }
     if (!composed->verificationProblem.empty())
         std::fprintf(stderr, "fernvale-check print: %s; the check prints without it\n",
                      composed->verificationProblem.c_str());

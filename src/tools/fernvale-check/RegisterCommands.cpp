@@ -237,6 +237,10 @@ int runPrintBatch(int argc, char* argv[], const std::vector<std::string>& args) 
     batchSettings.locale = locale;
     batchSettings.today = todayLocal();
     const CheckFormSetup form = loadCheckFormSetup(folder / "prefs.dat", trueTypeFontLookup());
+    // Every check of a batch is recorded, so none prints on a layout the user did not set.
+    if (form.unreadLayout)
+        return failWith(command, *form.unreadLayout + "; nothing was printed. Align the check again in the check form.",
+                        1);
     batchSettings.options = form.settings.checkOptions();
     batchSettings.allowRegisterDuplicates = arguments->has("--allow-duplicate");
     const BatchPlan plan = planBatch(*bytes, loaded->legend, loaded->archive, batchSettings);

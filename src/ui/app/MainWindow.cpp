@@ -533,7 +533,10 @@ void MainWindow::runCreationSequence() {
     // saved over: the preference lines refuse to save after such a load.
     if (auto payees = loadPayeeList(m_context.folder))
         reloadPayeeBox(*payees);
-    (void)m_prefs.load(m_context.folder / "prefs.dat");
+    if (Status loaded = m_prefs.load(m_context.folder / "prefs.dat");
+        !loaded && loaded.error().code != ErrorCode::FileNotFound)
+        m_prefsUnread = loaded.error();
+    m_unreadFiles = findUnreadFiles(m_context.folder);
     m_calendar->setSelectedDate(toQDate(m_context.today()));
     writeDateBox();
     m_amount->setText(QStringLiteral("0.00"));
@@ -634,6 +637,19 @@ void MainWindow::composeAndShow(const CheckEntry& entry, const std::optional<Rep
     const QtFontMeasurer measurer;
     // Made before the check is composed: making it gives line 17 the installed font's spelling.
     CheckFormWindow* form = checkForm();
+    // A check prints only on the layout the user set: one that could not be read (or stops
+    // early) would put the texts at the design places.
+    {
+        PreferenceLines lines = m_prefs;
+        CheckFormSettings applied;
+        const Status loaded = m_prefsUnread ? Status(*m_prefsUnread) : Status(Ok{});
+        if (const auto reason = unreadLayoutReason(loaded, applyPreferenceLines(lines, applied, FontLookup()))) {
+            Messages::warning(this, toQt(unreadLayoutSentence(*reason)) +
+                                        QStringLiteral(". Nothing was printed: a check prints only on the layout "
+                                                       "you aligned. Align the check in the check form and save it."));
+            return;
+        }
+    }
     auto composed =
         composeInstallationCheck(entry, m_prefs, form->settings(), m_context.locale, measurer, passphrase, identity);
     if (!composed) {
@@ -722,9 +738,18 @@ void MainWindow::finishLegendEdit() {
         m_grid->setCurrentIndex(QModelIndex());
 }
 
+void MainWindow::tellUnreadFiles() {
+    if (m_unreadFiles.empty())
+        return;
+    const std::vector<UnreadFile> files = std::exchange(m_unreadFiles, {});
+    stopStayingOnTop();
+    Messages::warning(this, toQt(unreadFilesMessage(files)));
+}
+
 void MainWindow::reloadLegend() {
     if (m_filesTakenOver)
         return;
+    tellUnreadFiles();
     const bool first = !m_document->isLoaded();
     // Read again only when the files changed since this window read or wrote them: every change
     // made here is saved as it is made, so there is nothing to lose and nothing to write first.

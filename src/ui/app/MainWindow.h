@@ -11,6 +11,7 @@
 #include "core/prefs/CheckFormSettings.h"
 #include "core/prefs/PreferenceLines.h"
 #include "core/upkeep/ProfileFile.h"
+#include "core/upkeep/UnreadFiles.h"
 #include "core/upkeep/WindowSettings.h"
 #include "ui/app/PassphrasePanel.h"
 #include "ui/widgets/FolderTree.h"
@@ -210,8 +211,13 @@ private:
             toggleStayOnTop();
     }
 
+    // Says once which settings or list files could not be read at start.
+    void tellUnreadFiles();
+
     MainWindowContext m_context;
     PreferenceLines m_prefs;
+    std::optional<Error> m_prefsUnread;    // why an existing prefs.dat could not be read at start
+    std::vector<UnreadFile> m_unreadFiles; // said once, at the first activation
     bool m_firstActivationDone = false;
     bool m_stayOnTop = false;
     bool m_activating = false;

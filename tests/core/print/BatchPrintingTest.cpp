@@ -34,7 +34,7 @@ private:
 
 // The shipped form, a legend whose highest check is 1001 and a batch of three checks.
 struct BatchFixture {
-    CheckFormSetup form{defaultPreferenceLines(), {}};
+    CheckFormSetup form{defaultPreferenceLines(), {}, {}};
     test::FixedPitchMeasurer measurer{7};
     test::FixedIdentity identity;
     LegendGrid legend;

@@ -21,7 +21,7 @@ std::optional<std::string> anyFont(const std::string& name) {
 
 // The shipped prefs.dat applied as the check form window applies it.
 CheckFormSetup shipped() {
-    CheckFormSetup setup{defaultPreferenceLines(), {}};
+    CheckFormSetup setup{defaultPreferenceLines(), {}, {}};
     applyPreferenceLines(setup.lines, setup.settings, anyFont);
     return setup;
 }
@@ -104,7 +104,7 @@ TEST(InstallationCheck, RefusesWhatPrintRefuses) {
 TEST(CheckFormSetup, ADamagedFileLeavesTheDesignValues) {
     PreferenceLines lines = defaultPreferenceLines();
     lines.put(3, "1x");
-    CheckFormSetup form{lines, {}};
+    CheckFormSetup form{lines, {}, {}};
     applyPreferenceLines(form.lines, form.settings, anyFont);
     EXPECT_EQ(form.settings.boxes[2].top, 191);
     EXPECT_EQ(form.settings.sliderPosition, 410);
