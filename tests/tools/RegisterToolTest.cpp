@@ -222,6 +222,37 @@ TEST_F(RegisterTool, PrintRefusesANumberUsedBeforeUnlessAllowed) {
     EXPECT_EQ(tool("print", entry + "--number 1001 --no-record").status, 0);
 }
 
+TEST_F(RegisterTool, ALegendUnderACountThatLiesIsRefusedAndLeftAsItIs) {
+    // The register's 21 rows under counts that would drop rows or shift their dates and amounts:
+    // every command that reads the legend says so, and none prints or writes over the files.
+    const std::string cells = m_folder.read("sgrid.dat");
+    const auto pdf = m_folder / "check.pdf";
+    const std::pair<std::string, std::string> cases[] = {
+        {"3", "sgridc.dat counts 3 rows, but sgrid.dat holds cells for 21"},
+        {"0", "sgridc.dat counts 0 rows, but sgrid.dat holds cells for 21"},
+        {"22", "sgridc.dat counts 22 rows, but sgrid.dat holds cells for 21"},
+        {"0x15", "sgridc.dat: row count is not a number"},
+    };
+    for (const auto& [count, message] : cases) {
+        SCOPED_TRACE(count);
+        m_folder.write("sgridc.dat", "5\r\n" + count + "\r\n");
+        const std::string before = legendFiles();
+        for (const auto& [subcommand, options] : std::vector<std::pair<std::string, std::string>>{
+                 {"print", "--pdf " + quoted(pdf) + " --amount 5.00 --payee Someone --number 2001"},
+                 {"export", "--format csv --output " + quoted(m_folder / "register.csv")},
+             }) {
+            SCOPED_TRACE(subcommand);
+            const ToolRun refused = tool(subcommand, options);
+            EXPECT_EQ(refused.status, 1) << refused.out;
+            EXPECT_NE(refused.out.find(message), std::string::npos) << refused.out;
+            EXPECT_EQ(legendFiles(), before);
+        }
+        EXPECT_FALSE(std::filesystem::exists(pdf));
+        EXPECT_FALSE(std::filesystem::exists(m_folder / "register.csv"));
+    }
+    EXPECT_EQ(m_folder.read("sgrid.dat"), cells);
+}
+
 TEST_F(RegisterTool, ABatchOfThreePrintsThreePagesAndRecordsThreeRows) {
     m_folder.write("batch.csv", "amount,payee,memo,number,date\r\n"
                                 "25.00,First Payee,Rent,,2026-03-07\r\n"

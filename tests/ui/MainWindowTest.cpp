@@ -137,11 +137,23 @@ private slots:
         }
     }
 
+    void damagedLegendFilesAreKeptAndReportedOnce_data() {
+        QTest::addColumn<QByteArray>("count");
+        QTest::addColumn<QByteArray>("cells");
+        QTest::newRow("12 bytes claiming two million rows") << QByteArray("5\r\n2000000\r\n") << QByteArray("a\r\n");
+        // A saved legend of 21 rows, the first one a check, under a count that leaves most out.
+        LegendGrid saved;
+        saved.row(0) = LegendRow("1001", "03/07/2026", "-25.00", "Acme Supplies");
+        const QByteArray cells = QByteArray::fromStdString(formatGridCells(saved));
+        QTest::newRow("a count too low") << QByteArray("5\r\n3\r\n") << cells;
+        QTest::newRow("a count of 0x15") << QByteArray("5\r\n0x15\r\n") << cells;
+    }
     void damagedLegendFilesAreKeptAndReportedOnce() {
+        QFETCH(QByteArray, count);
+        QFETCH(QByteArray, cells);
         Installation install;
-        // 12 bytes claiming two million rows.
-        install.folder.write("sgridc.dat", "5\r\n2000000\r\n");
-        install.folder.write("sgrid.dat", "a\r\n");
+        install.folder.write("sgridc.dat", count.toStdString());
+        install.folder.write("sgrid.dat", cells.toStdString());
         test::RecordingPointer pointer;
         test::RecordingMessages messages;
         auto w = makeWindow(install);
@@ -155,7 +167,7 @@ private slots:
                            "sgridc\\.dat\\.damaged-\\d{8}-\\d{6}; Fernvale starts with an empty legend\\.$"));
         const auto match = expected.match(messages.shown[0].second);
         QVERIFY2(match.hasMatch(), qPrintable(messages.shown[0].second));
-        QCOMPARE(install.folder.read(match.captured(1).toStdString()), std::string("a\r\n"));
+        QCOMPARE(install.folder.read(match.captured(1).toStdString()), cells.toStdString());
 
         w->activate();
         QCOMPARE(messages.shown.size(), 1);

@@ -23,14 +23,13 @@
 namespace fernvale {
 namespace {
 
-// Reads a leading integer and ignores the rest of the line, as the counts are read.
-std::optional<long long> leadingInteger(std::string_view line) {
+// Reads a count: decimal digits, blanks around them allowed and nothing else. "0x15" or "3 rows"
+// is not a count, since reading its leading digits alone would take a damaged pair for a legend.
+std::optional<long long> countValue(std::string_view line) {
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
     std::size_t i = 0;
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+    while (i < line.size() && isBlank(line[i]))
         ++i;
-    bool negative = false;
-    if (i < line.size() && (line[i] == '-' || line[i] == '+'))
-        negative = line[i++] == '-';
     long long value = 0;
     std::size_t digits = 0;
     for (; i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])); ++i, ++digits) {
@@ -38,9 +37,11 @@ std::optional<long long> leadingInteger(std::string_view line) {
         if (value > 1'000'000'000'000LL)
             return std::nullopt;
     }
-    if (digits == 0)
+    while (i < line.size() && isBlank(line[i]))
+        ++i;
+    if (digits == 0 || i != line.size())
         return std::nullopt;
-    return negative ? -value : value;
+    return value;
 }
 
 constexpr std::size_t kMaxCellLength = 1024 * 1024;
@@ -100,13 +101,13 @@ Result<std::size_t> parseGridCount(std::string_view bytes) {
         return lines.error();
     if (lines->size() < 2)
         return makeError(ErrorCode::Malformed, "sgridc.dat: missing counts");
-    const auto columns = leadingInteger((*lines)[0]);
-    const auto rows = leadingInteger((*lines)[1]);
+    const auto columns = countValue((*lines)[0]);
+    const auto rows = countValue((*lines)[1]);
     if (!columns || *columns != kLegendColumns)
         return makeError(ErrorCode::Malformed, "sgridc.dat: column count is not 5", 1);
     if (!rows)
         return makeError(ErrorCode::Malformed, "sgridc.dat: row count is not a number", 2);
-    if (*rows < 0 || *rows > static_cast<long long>(kMaxLegendRows))
+    if (*rows > static_cast<long long>(kMaxLegendRows))
         return makeError(ErrorCode::OutOfRange, "sgridc.dat: row count out of range", 2);
     return static_cast<std::size_t>(*rows);
 }
@@ -129,6 +130,8 @@ Status parseGridCells(std::string_view bytes, std::size_t rowCount, LegendGrid& 
     std::size_t lines = 0;     // the lines ended so far
     std::size_t lastEnd = 0;   // where the last line kept ends, before its line end
     std::optional<std::size_t> tooLong;
+    bool hasText = false;       // a line holds text
+    bool textPastCells = false; // a line past the last cell holds text
     // Ends the line that runs from lineStart to `end`; lines past the last cell are not kept, but a
     // line too long for a cell is damage there too.
     const auto endLine = [&](std::size_t end) {
@@ -137,9 +140,12 @@ Status parseGridCells(std::string_view bytes, std::size_t rowCount, LegendGrid& 
             tooLong = lines;
             return false;
         }
+        hasText = hasText || end > lineStart;
         if (starts.size() < cellCount) {
             starts.push_back(static_cast<std::uint32_t>(lineStart));
             lastEnd = end;
+        } else {
+            textPastCells = textPastCells || end > lineStart;
         }
         return true;
     };
@@ -158,11 +164,21 @@ Status parseGridCells(std::string_view bytes, std::size_t rowCount, LegendGrid& 
         endLine(bytes.size()); // the last line, without a line end
     if (tooLong)
         return makeError(ErrorCode::TooLarge, "sgrid.dat: cell too long", static_cast<int>(*tooLong));
-    // A count far past the cells is damage, not a legend to allocate.
-    if (starts.size() < cellCount && rowCount > starts.size() / kLegendColumns + kMaxRowsPastCells)
+    // A count that disagrees with the cells is a damaged pair: read with it, every column after the
+    // first would land in the wrong rows, and the next save would make that the legend. Every
+    // writer writes whole rows, so text past the count's cells or a whole row more than it counts
+    // (a count written before rows were added, or a count of 0x15), or whole rows fewer than it
+    // counts (written before rows were removed), are such a pair. A file cut short inside a row, a
+    // stray empty line at its end, or one without any text lose nothing and still load, as the
+    // legend always read them; a count far past the cells is damage all the same, not a legend to
+    // allocate.
+    const bool rowsPastCount = textPastCells || lines >= cellCount + kLegendColumns;
+    const bool wholeRowsShort = lines < cellCount && lines % kLegendColumns == 0;
+    const bool farPastCells = lines < cellCount && rowCount > lines / kLegendColumns + kMaxRowsPastCells;
+    if (farPastCells || (hasText && (rowsPastCount || wholeRowsShort)))
         return makeError(ErrorCode::Malformed, "sgridc.dat counts " + std::to_string(rowCount) +
                                                    " rows, but sgrid.dat holds cells for " +
-                                                   std::to_string(starts.size() / kLegendColumns));
+                                                   std::to_string((lines + kLegendColumns - 1) / kLegendColumns));
     // A cell's line ends where the next one starts, less the CR LF or the lone CR or LF before it.
     const auto cell = [&](std::size_t index) -> std::string_view {
         if (index >= starts.size())

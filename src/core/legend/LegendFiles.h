@@ -18,19 +18,20 @@ inline constexpr const char* kGridCountFile = "sgridc.dat";
 
 // No real legend comes near this; a larger count in sgridc.dat is a corrupt or hostile file.
 inline constexpr std::size_t kMaxLegendRows = 2'000'000;
-// sgrid.dat may hold fewer lines than its count asks for (the missing cells read as empty), but a
-// count this many rows beyond its lines ÷ 5 is a damaged pair, not a legend.
+// sgrid.dat may end inside a row short of its count (the missing cells read as empty), but a count
+// this many rows beyond its lines ÷ 5 is a damaged pair, not a legend.
 inline constexpr std::size_t kMaxRowsPastCells = 1000;
 
 // sgridc.dat: the column count and the row count. Refuses anything but five columns and a
-// count from 0 to kMaxLegendRows.
+// count from 0 to kMaxLegendRows, written as decimal digits alone (blanks around them allowed).
 Result<std::size_t> parseGridCount(std::string_view bytes);
 std::string formatGridCount(std::size_t rows);
 
 // sgrid.dat: the cells column by column, one per line. Missing lines read as empty cells.
 // Rows past rowCount in a grid that keeps more rows (the 21-row minimum) keep their contents.
-// Refused (and the grid unchanged) for a cell longer than a megabyte, or a row count more than
-// kMaxRowsPastCells beyond the rows the lines can fill.
+// Refused (and the grid unchanged) for a cell longer than a megabyte, or a row count that disagrees
+// with the cells: text in a line past the count's cells, whole rows fewer than the count, or a
+// count more than kMaxRowsPastCells beyond the rows the lines can fill.
 Status parseGridCells(std::string_view bytes, std::size_t rowCount, LegendGrid& grid);
 std::string formatGridCells(const LegendGrid& grid);
 
@@ -87,10 +88,10 @@ struct LegendOpening {
 };
 
 // The program's legend load. Readable files load as loadGrid loads them. Both files missing: an
-// empty legend that saves normally. Damaged files (a refused count or cell, a count far beyond the
-// cells, one file of the pair without the other): they are first kept under new names beside
-// them, then an empty legend is saved in their place, so that the damage is met (and reported)
-// once. Files that cannot be read at all (no permission, not a regular file, a save that cannot be
+// empty legend that saves normally. Damaged files (a refused count or cell, a count that disagrees
+// with the cells, one file of the pair without the other): they are first kept under new names
+// beside them, then an empty legend is saved in their place, so that the damage is met (and
+// reported) once. Files that cannot be read at all (no permission, not a regular file, a save that cannot be
 // finished) are the error: the grid is unchanged, and the files must not be saved over.
 Result<LegendOpening> openLegend(const std::filesystem::path& folder, LegendGrid& grid, const LocalTime& now);
 

@@ -186,10 +186,77 @@ TEST(LegendFiles, MissingFilesFailWithoutTouchingTheGrid) {
     EXPECT_EQ(grid.rows(), sampleGrid(21).rows());
 }
 
-TEST(LegendFiles, ExtraLinesAfterTheLastCellAreIgnored) {
+TEST(LegendFiles, CountsThatDisagreeWithTheCellsAreRefusedAndChangeNothing) {
+    // A saved legend of 21 rows under counts that do not fit it: read with any of them, the dates
+    // and amounts would land in other rows (or be dropped), and the next save would keep that.
+    const LegendGrid saved = sampleGrid(21);
+    const std::string cells = formatGridCells(saved);
+    const struct {
+        const char* name;
+        std::string count;
+        std::string cells;
+    } cases[] = {
+        {"too low", "5\r\n3\r\n", cells},
+        {"zero over cells", "5\r\n0\r\n", cells},
+        {"one row too few", "5\r\n20\r\n", cells},
+        {"one row too many", "5\r\n22\r\n", cells},
+        {"whole rows fewer than counted", "5\r\n30\r\n", cells},
+        {"hexadecimal", "5\r\n0x15\r\n", cells},
+        {"a number and more", "5\r\n21 rows\r\n", cells},
+        {"a sign", "5\r\n+21\r\n", cells},
+        {"a column count and more", "5x\r\n21\r\n", cells},
+        {"text past the cells", "5\r\n1\r\n", "n\r\nd\r\na\r\nt\r\nX\r\nextra\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LegendGrid grid = sampleGrid(25);
+        const auto count = parseGridCount(c.count);
+        const Status parsed = count ? parseGridCells(c.cells, *count, grid) : Status(count.error());
+        ASSERT_FALSE(parsed);
+        EXPECT_EQ(parsed.error().code, ErrorCode::Malformed) << parsed.error().detail;
+        EXPECT_TRUE(grid.rows() == sampleGrid(25).rows());
+    }
+    LegendGrid grid;
+    const Status tooLow = parseGridCells(cells, 3, grid);
+    ASSERT_FALSE(tooLow);
+    EXPECT_EQ(tooLow.error().detail, "sgridc.dat counts 3 rows, but sgrid.dat holds cells for 21");
+}
+
+TEST(LegendFiles, CountsThatFitTheirCellsLoad) {
+    // What the program and older installations leave: whole files, a file cut short inside a row,
+    // a stray empty line at the end, and the empty legends (no text at all) whatever they count.
+    const std::string cells = formatGridCells(sampleGrid(21));
+    std::string emptyLines;
+    for (int i = 0; i < 105; ++i)
+        emptyLines += "\r\n";
+    const struct {
+        const char* name;
+        std::string count;
+        std::string cells;
+        std::size_t rows;
+    } cases[] = {
+        {"as saved", "5\r\n21\r\n", cells, 21},
+        {"blanks around the counts", " 5 \r\n\t21 \r\n", cells, 21},
+        {"a stray empty line at the end", "5\r\n21\r\n", cells + "\r\n", 21},
+        {"the last mark's line cut off", "5\r\n21\r\n", cells.substr(0, cells.size() - 2), 21},
+        {"no rows, no cells", "5\r\n0\r\n", "", 21},
+        {"no rows over empty cells", "5\r\n0\r\n", emptyLines, 21},
+        {"empty cells for fewer rows", "5\r\n30\r\n", emptyLines, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto count = parseGridCount(c.count);
+        ASSERT_TRUE(count);
+        LegendGrid grid;
+        ASSERT_TRUE(parseGridCells(c.cells, *count, grid));
+        EXPECT_EQ(grid.rowCount(), c.rows);
+    }
+}
+
+TEST(LegendFiles, EmptyLinesAfterTheLastCellAreIgnored) {
     test::TempFolder folder;
-    folder.write("sgridc.dat", "5 \r\n1 trailing\r\n");
-    folder.write("sgrid.dat", "n\r\nd\r\na\r\nt\r\nX\r\nextra\r\nmore\r\n");
+    folder.write("sgridc.dat", "5 \r\n1 \r\n");
+    folder.write("sgrid.dat", "n\r\nd\r\na\r\nt\r\nX\r\n\r\n");
     LegendGrid grid;
     ASSERT_TRUE(loadGrid(folder.path(), grid));
     EXPECT_EQ(grid.cell(0, LegendColumn::Mark), "X");
@@ -282,6 +349,11 @@ TEST(OpenLegend, DamagedFilesAreKeptBesideThemAndTheLegendStartsEmpty) {
         {"a cell over a megabyte", "5\r\n1\r\n", std::string(1024 * 1024 + 1, 'c') + "\r\n"},
         {"cells without their count", std::nullopt, "a\r\nb\r\n"},
         {"a count without its cells", "5\r\n21\r\n", std::nullopt},
+        // A saved legend of 21 rows under counts that lie about it.
+        {"a count too low", "5\r\n3\r\n", formatGridCells(sampleGrid(21))},
+        {"a count of 0 over cells", "5\r\n0\r\n", formatGridCells(sampleGrid(21))},
+        {"a count one row too high", "5\r\n22\r\n", formatGridCells(sampleGrid(21))},
+        {"a count of 0x15", "5\r\n0x15\r\n", formatGridCells(sampleGrid(21))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -306,6 +378,12 @@ TEST(OpenLegend, DamagedFilesAreKeptBesideThemAndTheLegendStartsEmpty) {
         if (c.count) {
             kept.push_back("sgridc.dat.damaged-20260307-140509");
             EXPECT_EQ(folder.read(kept.back()), *c.count);
+        }
+        if (c.cells == formatGridCells(sampleGrid(21))) {
+            // The kept cells still hold every row, read with the count they were saved with.
+            LegendGrid rows;
+            ASSERT_TRUE(parseGridCells(folder.read(kept.front()), 21, rows));
+            EXPECT_TRUE(rows.rows() == sampleGrid(21).rows());
         }
         EXPECT_EQ(opened->keptAs, kept);
         // The empty legend is in place, so the damage is met once.
