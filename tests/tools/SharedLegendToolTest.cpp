@@ -5,13 +5,16 @@
 #include "support/TempFolder.h"
 #include "support/ToolRunner.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <regex>
 #include <set>
 #include <string>
+#include <sys/file.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace fernvale;
@@ -92,6 +95,49 @@ TEST(SharedLegend, PrintsBatchesAndStartsAtOnceLoseNoCheck) {
         EXPECT_EQ(name.find("fernvale-tmp"), std::string::npos) << name;
         EXPECT_NE(name, ".fernvale.commit");
         EXPECT_FALSE(name.starts_with(".fernvale-printing-")) << name;
+    }
+}
+
+TEST(SharedLegend, EveryCommandFinishesAnInterruptedSaveAndSweepsItsLeftoversFirst) {
+    // What a kill leaves: a legend save committed but not yet renamed into place, the commit
+    // record's own temporary file and a half-written prefs.dat. Each command puts the folder in
+    // order as the window's start does, even one that never reads the legend, and leaves the
+    // temporary file that a living writer (this test) still holds.
+    const std::vector<std::string> commands = {
+        "compose --amount 5.00 --payee Someone --number 7 --date 2026-03-07",
+        "print --pdf /dev/null --no-record --amount 5.00 --payee Someone --number 7 --date 2026-03-07",
+        "export --format csv",
+    };
+    for (const std::string& command : commands) {
+        SCOPED_TRACE(command);
+        test::TempFolder folder;
+        prepare(folder);
+        LegendGrid saved;
+        saved.resize(22);
+        saved.row(0) = test::makeRow("1001", "03/07/2026", "-25.00", "Acme Supplies");
+        folder.write(".sgrid.dat.fernvale-tmp-Aa1Bb2", formatGridCells(saved));
+        folder.write(".sgridc.dat.fernvale-tmp-Cc3Dd4", formatGridCount(saved.rowCount()));
+        folder.write(".fernvale.commit", "Fernvale commit record\r\n"
+                                         "sgrid.dat\r\n.sgrid.dat.fernvale-tmp-Aa1Bb2\r\n"
+                                         "sgridc.dat\r\n.sgridc.dat.fernvale-tmp-Cc3Dd4\r\n");
+        folder.write("..fernvale.commit.fernvale-tmp-Ee5Ff6", "half a commit record");
+        folder.write(".prefs.dat.fernvale-tmp-Gg7Hh8", "half a prefs.dat");
+        folder.write(".com.dat.fernvale-tmp-Ii9Jj0", "being written");
+        const int writer = ::open((folder / ".com.dat.fernvale-tmp-Ii9Jj0").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        ASSERT_EQ(::flock(writer, LOCK_EX | LOCK_NB), 0);
+
+        const ToolRun run = test::runTool(tool(folder, command));
+        ::close(writer);
+        EXPECT_EQ(run.status, 0) << run.out;
+        LegendGrid legend;
+        ASSERT_TRUE(loadGrid(folder.path(), legend));
+        EXPECT_TRUE(legend.rows() == saved.rows()) << "the committed save is in place";
+        std::set<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            if (entry.path().filename().string().starts_with("."))
+                left.insert(entry.path().filename().string());
+        EXPECT_EQ(left, std::set<std::string>{".com.dat.fernvale-tmp-Ii9Jj0"});
     }
 }
 

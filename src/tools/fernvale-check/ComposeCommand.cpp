@@ -20,7 +20,7 @@ int runCompose(int argc, char* argv[], const std::vector<std::string>& args) {
 
     preferOffscreenPlatform();
     QGuiApplication app(argc, argv);
-    auto composed = composeInFolder(folderOption(*arguments), *entry, systemLocaleFormat());
+    auto composed = composeInFolder(openDataFolder(*arguments), *entry, systemLocaleFormat());
     if (!composed) {
         if (composed.error().code == ErrorCode::Refused)
             std::fprintf(stderr, "%s\n", composed.error().detail.c_str());

@@ -25,7 +25,7 @@ int runConvert(const std::vector<std::string>& args) {
 
     TakeOverPlaces places;
     places.oldFolder = *from;
-    places.installationFolder = folderOption(*arguments);
+    places.installationFolder = openDataFolder(*arguments);
     const TakeOverReport report = takeOverInstallation(places);
     for (const auto& line : describeTakeOver(report))
         std::printf("%s\n", toTerminal(line).c_str());

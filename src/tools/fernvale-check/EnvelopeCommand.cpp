@@ -85,7 +85,7 @@ int runEnvelope(int argc, char* argv[], const std::vector<std::string>& args) {
         addressNumber = static_cast<std::size_t>(*parsed);
     }
 
-    const auto folder = folderOption(*arguments);
+    const auto folder = openDataFolder(*arguments);
     // The orientation is the envelope window's: the installation's envelope orientation line,
     // unless an option says otherwise.
     if (arguments->has("--landscape") || arguments->has("--portrait")) {

@@ -98,7 +98,7 @@ int printCommand(int argc, char* argv[], const std::vector<std::string>& args, b
         return fail("--signature-password-stdin goes with --signature", 2);
     }
 
-    const auto folder = folderOption(*arguments);
+    const auto folder = openDataFolder(*arguments);
     const auto placement = readPrintPlacement(folder / kSettingsFileName);
     if (!placement)
         return fail(std::string(kSettingsFileName) + " in " + folder.string() + " cannot be read (" +

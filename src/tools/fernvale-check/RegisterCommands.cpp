@@ -104,7 +104,7 @@ int runExport(const std::vector<std::string>& args) {
     if (!encoding)
         return failWith(command, encoding.error().detail, 2);
 
-    const auto folder = folderOption(*arguments);
+    const auto folder = openDataFolder(*arguments);
     auto loaded = loadRegister(folder);
     if (!loaded)
         return failWith(command, loaded.error().detail, 1);
@@ -146,7 +146,7 @@ int runPositivePay(const std::vector<std::string>& args) {
         }
     }
 
-    const auto folder = folderOption(*arguments);
+    const auto folder = openDataFolder(*arguments);
     const auto settingsFile = folder / kSettingsFileName;
     auto settings = loadRegisterSettings(settingsFile);
     if (!settings)
@@ -212,7 +212,7 @@ int runPrintBatch(int argc, char* argv[], const std::vector<std::string>& args) 
     if (!bytes)
         return failWith(command, "the batch file cannot be read: " + bytes.error().detail, 1);
 
-    const auto folder = folderOption(*arguments);
+    const auto folder = openDataFolder(*arguments);
     // The checks print where a single check prints: the offsets, paper and check position of
     // Fernvale.ini.
     const auto placement = readPrintPlacement(folder / kSettingsFileName);
@@ -328,7 +328,7 @@ int runRecover(const std::vector<std::string>& args) {
     const bool dropThem = arguments->has("--drop");
     if (recordThem && dropThem)
         return failWith(command, "give --record or --drop, not both", 2);
-    const auto folder = folderOption(*arguments);
+    const auto folder = openDataFolder(*arguments);
     LegendDocument legend(folder);
     if (auto read = legend.refresh(); !read)
         return failWith(command, "the legend in " + folder.string() + " cannot be read (" + read.error().detail + ")",

@@ -103,7 +103,7 @@ int runMake(std::vector<std::string> args, int argc, char* argv[]) {
         !arguments->has("--replace"))
         return fail("make", target.string() + " exists; give --replace to write over it");
 
-    const auto folder = folderOption(*arguments);
+    const auto folder = openDataFolder(*arguments);
     auto suffix = loadSignatureKeySuffix(folder);
     if (!suffix)
         return fail("make", suffix.error().detail);
@@ -138,7 +138,7 @@ int runCheck(std::vector<std::string> args, int argc, char* argv[]) {
     if (positionals.size() != 1)
         return fail("check", "give the signature file to check: check FILE");
     const std::filesystem::path file = positionals[0];
-    auto suffix = loadSignatureKeySuffix(folderOption(*arguments));
+    auto suffix = loadSignatureKeySuffix(openDataFolder(*arguments));
     if (!suffix)
         return fail("check", suffix.error().detail);
 

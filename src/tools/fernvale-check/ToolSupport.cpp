@@ -1,5 +1,6 @@
 #include "tools/fernvale-check/ToolSupport.h"
 
+#include "core/legend/DataFolder.h"
 #include "core/legend/PrintIntents.h"
 #include "core/platform/MachineIdentity.h"
 #include "core/platform/PosixStoreSystem.h"
@@ -80,6 +81,8 @@ std::filesystem::path programFolder() {
     return ec ? std::filesystem::current_path() : self.parent_path();
 }
 
+namespace {
+
 std::filesystem::path folderOption(const Arguments& arguments) {
     if (const auto folder = arguments.value("--folder"))
         return *folder;
@@ -87,6 +90,16 @@ std::filesystem::path folderOption(const Arguments& arguments) {
     // installation keeps in the per-user copy's folder.
     PosixStoreSystem system;
     return dataFolder(programFolder() / "fernvale", system);
+}
+
+} // namespace
+
+std::filesystem::path openDataFolder(const Arguments& arguments) {
+    std::filesystem::path folder = folderOption(arguments);
+    // A save that cannot be finished keeps its temporary files, and the command that reads the
+    // files it left says so.
+    (void)tidyDataFolder(folder);
+    return folder;
 }
 
 std::string readSecretLine(const char* prompt) {

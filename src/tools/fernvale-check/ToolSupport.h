@@ -39,8 +39,10 @@ Result<PrintTarget> printTargetFromArguments(const Arguments& arguments);
 
 // The folder of this program.
 std::filesystem::path programFolder();
-// --folder, or by default the data folder of the installation this tool belongs to.
-std::filesystem::path folderOption(const Arguments& arguments);
+// The data folder a command works on: --folder, or by default the data folder of the installation
+// this tool belongs to. It is put in order first, as the window's start does (tidyDataFolder): a
+// save that a kill interrupted is finished or dropped, and its temporary files go.
+std::filesystem::path openDataFolder(const Arguments& arguments);
 
 // "YYYY-MM-DD", a real calendar date.
 Result<Date> parseIsoDate(const std::string& text);

@@ -52,7 +52,7 @@ int runVerify(const std::vector<std::string>& args) {
     for (const char* required : {"--payee", "--amount", "--date"})
         if (!arguments->value(required))
             return fail(std::string(required) + " is required");
-    const std::filesystem::path folder = folderOption(*arguments);
+    const std::filesystem::path folder = openDataFolder(*arguments);
 
     VerificationInput in;
     if (arguments->flags.count("--passphrase-stdin")) {
