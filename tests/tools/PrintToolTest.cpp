@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 using namespace fernvale;
@@ -77,6 +78,21 @@ TEST_F(PrintTool, TestPrintLeavesTheLegendAlone) {
     EXPECT_NE(result.out.find("not recorded"), std::string::npos);
     EXPECT_TRUE(legendUnchanged());
     EXPECT_TRUE(test::pdfPageSize(m_folder / "test.pdf"));
+}
+
+TEST_F(PrintTool, APdfIsTheOwnersAloneUnlessTheFileWasThere) {
+    const auto fresh = m_folder / "fresh.pdf";
+    const auto older = m_folder / "older.pdf";
+    m_folder.write("older.pdf", "an older printout");
+    ASSERT_EQ(::chmod(older.c_str(), 0644), 0);
+    for (const auto& [pdf, mode] : {std::pair{fresh, 0600u}, std::pair{older, 0644u}}) {
+        SCOPED_TRACE(pdf.filename().string());
+        const auto result = print("--pdf " + pdf.string() + " --no-record " + kEntry, "umask 022;");
+        ASSERT_EQ(result.status, 0) << result.out;
+        struct stat info {};
+        ASSERT_EQ(::stat(pdf.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+    }
 }
 
 TEST_F(PrintTool, NothingIsPrintedWhenTheCheckCannotBeRecorded) {

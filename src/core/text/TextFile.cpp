@@ -318,6 +318,19 @@ Result<std::filesystem::path> resolveSaveTarget(const std::filesystem::path& pat
     return makeError(ErrorCode::WriteFailed, path.string() + ": too many links");
 }
 
+Result<bool> createPrivateFile(const std::filesystem::path& path) {
+    // O_EXCL: whatever is at the path, a dangling link included, stays as it is.
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(WriteOptions{}.newFileMode));
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return false;
+        return makeError(ErrorCode::WriteFailed, path.string() + ": create the file: " + std::strerror(errno));
+    }
+    ::close(fd);
+    return true;
+}
+
 Status writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, const WriteOptions& options) {
     struct stat st {};
     auto target = options.replaceLink && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)

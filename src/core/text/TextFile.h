@@ -71,6 +71,13 @@ Result<std::filesystem::path> resolveSaveTarget(const std::filesystem::path& pat
 // exactly as it was and removes the temporary file.
 Status writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, const WriteOptions& options = {});
 
+// For a file that another library writes in place (a PDF that the print system writes): makes sure
+// it is created with WriteOptions' newFileMode, as every file Fernvale saves is, since a check or a
+// register printout is as private as the register. Nothing at the path: an empty file of that mode
+// is created, and true returned (remove it when the writing does not start). Anything there (the
+// file the user chose, a link, a device) is left as it is, mode and all: false.
+Result<bool> createPrivateFile(const std::filesystem::path& path);
+
 Status writeTextLines(const std::filesystem::path& path, const std::vector<std::string>& lines);
 
 struct FileContent {

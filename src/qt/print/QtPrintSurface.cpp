@@ -1,14 +1,18 @@
 #include "qt/print/QtPrintSurface.h"
 
+#include "core/text/TextFile.h"
 #include "qt/platform/QtText.h"
 #include "qt/print/CupsJobCheck.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <filesystem>
+#include <unistd.h>
 
 namespace fernvale {
 
@@ -86,10 +90,21 @@ Result<std::unique_ptr<QPainter>> beginPrinterPainter(QPrinter& printer) {
     if (native)
         if (Status accepting = checkQueueAcceptsJobs(fromQt(printer.printerName())); !accepting)
             return accepting.error();
+    // Qt writes a PDF with the mode its umask leaves, for everyone to read; the file is made the
+    // owner's first, as every file Fernvale writes is. A file the user chose keeps its mode.
+    std::filesystem::path createdPdf;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        const std::filesystem::path pdf = QFile::encodeName(printer.outputFileName()).toStdString();
+        // When it cannot be made, Qt cannot open it either, and says so below.
+        if (auto created = createPrivateFile(pdf); created && *created)
+            createdPdf = pdf;
+    }
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(&printer)) {
         if (printer.printerState() == QPrinter::Active)
             printer.abort();
+        if (!createdPdf.empty())
+            ::unlink(createdPdf.c_str());
         return makeError(ErrorCode::Unavailable, "The printer could not start the job.");
     }
     // Qt turns a printer whose queue it cannot find into a PDF writer; that is no print.

@@ -1,5 +1,6 @@
 #include "core/print/CheckPrinting.h"
 #include "core/print/PageConversion.h"
+#include "qt/print/QtLinePrinter.h"
 #include "qt/print/QtPrintSurface.h"
 #include "support/CountingRecorder.h"
 #include "support/CupsQueue.h"
@@ -11,7 +12,9 @@
 #include <QGuiApplication>
 #include <QPrinter>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace fernvale;
 
@@ -122,6 +125,36 @@ TEST(PdfPictures, ColourPicturesAreStoredWithoutLoss) {
     const std::string text = folder.read("images.txt");
     EXPECT_NE(text.find("image"), std::string::npos) << text;
     EXPECT_EQ(text.find("jpeg"), std::string::npos) << text;
+}
+
+TEST(PdfFiles, ANewPdfIsTheOwnersAloneAndAChosenFileKeepsItsMode) {
+    // Under the common umask 022 Qt would make a PDF anyone may read, the signature in it too.
+    const mode_t umaskBefore = ::umask(022);
+    const struct {
+        const char* writer;
+        std::function<Status(QPrinter&)> print;
+    } writers[] = {
+        {"a check", [](QPrinter& printer) { return printCheck(printer, Orientation::Portrait, "Acme Supplies"); }},
+        {"legend lines", [](QPrinter& printer) { return printTextLines(printer, LinePrintFont{}, {"101 -45.00"}); }},
+    };
+    for (const auto& each : writers) {
+        for (const bool chosenFile : {false, true}) {
+            SCOPED_TRACE(std::string(each.writer) + (chosenFile ? ", over an existing file" : ", a new file"));
+            test::TempFolder folder;
+            const auto pdf = folder / "out.pdf";
+            if (chosenFile) {
+                folder.write("out.pdf", "an older printout");
+                ASSERT_EQ(::chmod(pdf.c_str(), 0644), 0);
+            }
+            auto printer = makePdfPrinter(QString::fromStdString(pdf.string()), 300);
+            ASSERT_TRUE(each.print(*printer));
+            struct stat info {};
+            ASSERT_EQ(::stat(pdf.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, chosenFile ? 0644u : 0600u);
+            EXPECT_TRUE(test::pdfPageSize(pdf)) << "the PDF was written";
+        }
+    }
+    ::umask(umaskBefore);
 }
 
 int main(int argc, char** argv) {
