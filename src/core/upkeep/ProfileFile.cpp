@@ -86,13 +86,24 @@ ProfileFile::Line ProfileFile::parseLine(std::string_view raw) {
 }
 
 Result<ProfileFile> ProfileFile::parse(std::string_view bytes) {
-    auto lines = splitLines(bytes, kProfileReadLimits);
-    if (!lines)
-        return lines.error();
+    const ReadLimits& limits = kProfileReadLimits;
+    if (bytes.size() > limits.maxBytes)
+        return makeError(ErrorCode::TooLarge, "file larger than " + std::to_string(limits.maxBytes) + " bytes");
+    // A line too long to be a setting (a stray paste, say) holds no value and is written back as
+    // it was: one bad line must not cost the file's other settings.
     ProfileFile profile;
-    profile.m_lines.reserve(lines->size());
-    for (const auto& raw : *lines)
-        profile.m_lines.push_back(parseLine(raw));
+    LineReader reader(bytes);
+    for (std::string_view raw; reader.next(raw);) {
+        if (profile.m_lines.size() >= limits.maxLines)
+            return makeError(ErrorCode::TooLarge, "too many lines", static_cast<int>(reader.linesRead()));
+        if (raw.size() > limits.maxLineLength) {
+            Line stray;
+            stray.raw = std::string(raw);
+            profile.m_lines.push_back(std::move(stray));
+        } else {
+            profile.m_lines.push_back(parseLine(raw));
+        }
+    }
     return profile;
 }
 

@@ -33,10 +33,11 @@ class ProfileFile {
 public:
     ProfileFile() = default;
 
-    // Fails only past kProfileReadLimits.
+    // Fails only for more bytes or lines than kProfileReadLimits allow; a line past its line
+    // length holds no value and is kept as it is, like any stray line.
     static Result<ProfileFile> parse(std::string_view bytes);
-    // A missing file is an empty profile; a file past kProfileReadLimits or one that cannot be
-    // read is an error.
+    // A missing file is an empty profile; a file past kProfileReadLimits' size or line count, or
+    // one that cannot be read, is an error.
     static Result<ProfileFile> load(const std::filesystem::path& path);
 
     std::string serialize() const;

@@ -247,6 +247,48 @@ TEST(ProfileFile, FilesAreBoundedAndWrittenAtomically) {
     EXPECT_EQ(update.error().code, ErrorCode::TooLarge);
     EXPECT_EQ(folder.read(kSettingsFileName), huge);
 
-    const std::string longLine = "[Form1]\r\nk=" + std::string(kProfileReadLimits.maxLineLength, 'x') + "\r\n";
-    EXPECT_EQ(ProfileFile::parse(longLine).error().code, ErrorCode::TooLarge);
+    // So is a file of more lines than a settings file has.
+    std::string manyLines;
+    for (std::size_t i = 0; i <= kProfileReadLimits.maxLines; ++i)
+        manyLines += "\r\n";
+    EXPECT_EQ(ProfileFile::parse(manyLines).error().code, ErrorCode::TooLarge);
+}
+
+TEST(ProfileFile, ABadLineCostsOnlyItselfAndIsWrittenBackAsItWas) {
+    // The 70,000-character line that once hid [Printing] (a check printed 10 mm off), and lines
+    // that hold no setting, between good ones.
+    const std::string longLine(70'000, 'x');
+    const struct {
+        const char* name;
+        std::string bad;
+    } cases[] = {
+        {"an over-long line", longLine},
+        {"an over-long setting", "Paper=" + longLine},
+        {"an over-long comment", ";" + longLine},
+        {"no equals sign", "OffsetXmm 3"},
+        {"no key", "=3"},
+        {"an unclosed section", "[Printing"},
+        {"control bytes", std::string("Off\0set=\x01", 9)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes =
+            "[Form1]\r\nLeft=10\r\n[Printing]\r\nOffsetXmm=10\r\n" + c.bad + "\r\nOffsetYmm=5\r\nPaper=A4\r\n" + c.bad;
+        auto profile = ProfileFile::parse(bytes);
+        ASSERT_TRUE(profile) << profile.error().detail;
+        EXPECT_EQ(profile->integer("Form1", "Left"), 10);
+        EXPECT_EQ(profile->integer("Printing", "OffsetXmm"), 10);
+        EXPECT_EQ(profile->integer("Printing", "OffsetYmm"), 5);
+        EXPECT_EQ(profile->text("Printing", "Paper"), "A4");
+        EXPECT_EQ(profile->serialize(), bytes + "\r\n");
+
+        // A change elsewhere writes the bad lines back as they were.
+        test::TempFolder folder;
+        const auto path = folder / kSettingsFileName;
+        folder.write(kSettingsFileName, bytes);
+        ASSERT_TRUE(updateProfileFile(path, [](ProfileFile& p) { p.setInteger("Form1", "Left", 20); }));
+        std::string expected = bytes + "\r\n";
+        expected.replace(expected.find("Left=10"), 7, "Left=20");
+        EXPECT_EQ(folder.read(kSettingsFileName), expected);
+    }
 }

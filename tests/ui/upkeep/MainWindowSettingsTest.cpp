@@ -1,5 +1,6 @@
 #include "core/upkeep/ProfileFile.h"
 #include "support/ScratchInstallation.h"
+#include "support/UiTestSupport.h"
 #include "ui/app/MainWindow.h"
 #include "ui/legend/LegendController.h"
 #include "ui/legend/TextPrinting.h"
@@ -9,7 +10,9 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QtTest>
+#include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace fernvale;
 
@@ -133,14 +136,56 @@ private slots:
                                                                                  .arg(screen.height())));
     }
 
-    void anUnreadableSettingsFileIsNotWrittenOver() {
+    void anOverLongLineCostsNoOtherSetting() {
         test::ScratchInstallation install;
+        const std::string longLine = "Note=" + std::string(70'000, 'x') + "\r\n";
+        install.folder.write("Fernvale.ini", "[Other]\r\n" + longLine + "[Form1]\r\nLeft=140\r\nTop=90\r\n" + longLine +
+                                                 "N10L1.Checked=TRUE\r\n");
+        test::RecordingPointer pointer;
+        test::RecordingMessages messages;
+        {
+            auto w = makeWindow(install);
+            QCOMPARE(w->pos(), QPoint(140, 90));
+            QVERIFY(sizeItem(*w, 1)->isChecked());
+            w->activate();
+            QVERIFY(messages.shown.empty());
+            QVERIFY(w->saveWindowSettings());
+            w->close();
+        }
+        const std::string saved = install.folder.read("Fernvale.ini");
+        QVERIFY(saved.rfind("[Other]\r\n" + longLine, 0) == 0);
+        QVERIFY(saved.find("Left=140\r\n") != std::string::npos);
+    }
+
+    void anUnreadableSettingsFileIsSaidOnceAndNotWrittenOver_data() {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("larger than a settings file") << false;
+        QTest::newRow("a FIFO") << true;
+    }
+    void anUnreadableSettingsFileIsSaidOnceAndNotWrittenOver() {
+        QFETCH(bool, fifo);
+        test::ScratchInstallation install;
+        const auto path = install.folder / "Fernvale.ini";
         const std::string huge(2 * 1024 * 1024, 'x');
-        install.folder.write("Fernvale.ini", huge);
+        if (fifo)
+            QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
+        else
+            install.folder.write("Fernvale.ini", huge);
+        test::RecordingPointer pointer;
+        test::RecordingMessages messages;
         auto w = makeWindow(install);
+        w->activate();
+        w->activate();
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown[0].first, Messages::Kind::Warning);
+        QVERIFY2(messages.shown[0].second.startsWith(QStringLiteral("Fernvale.ini cannot be read (")),
+                 qPrintable(messages.shown[0].second));
         QVERIFY(!w->saveWindowSettings());
         w->close();
-        QCOMPARE(install.folder.read("Fernvale.ini").size(), huge.size());
+        if (fifo)
+            QVERIFY(std::filesystem::is_fifo(path));
+        else
+            QCOMPARE(install.folder.read("Fernvale.ini").size(), huge.size());
     }
 };
 
