@@ -105,11 +105,6 @@ QString damagedLegendMessage(const std::vector<std::string>& keptAs) {
         .arg(names.join(QStringLiteral(" and ")));
 }
 
-QString unreadableSettingsMessage(const Error& error) {
-    return QStringLiteral("%1 cannot be read (%2); Fernvale starts with its own settings and leaves the file as it is.")
-        .arg(QString::fromLatin1(kSettingsFileName), toQt(error.detail));
-}
-
 } // namespace
 
 MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
@@ -136,10 +131,9 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     setPalette(palette);
 
     // Fernvale.ini, read once for all the window takes from it as it starts; a file that cannot
-    // be read leaves each part its design values, is said once and is never written over.
+    // be read leaves each part its design values, is said once (with the other files that could
+    // not be read) and is never written over.
     const Result<ProfileFile> kept = ProfileFile::load(m_context.folder / kSettingsFileName);
-    if (!kept)
-        m_unreadableSettings = unreadableSettingsMessage(kept.error());
     m_document = std::make_unique<LegendDocument>(m_context.folder, LegendDocument::Opening::Repair);
     buildMenus(kept);
     buildEntryColumn();
@@ -867,8 +861,6 @@ void MainWindow::activate() {
     writeDateBox();
     if (m_stayOnTop)
         toggleStayOnTop();
-    if (!m_unreadableSettings.isEmpty())
-        Messages::warning(this, std::exchange(m_unreadableSettings, QString()));
     reloadLegend();
     m_activating = false;
 }

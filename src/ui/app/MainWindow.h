@@ -219,8 +219,6 @@ private:
     std::optional<Error> m_prefsUnread;    // why an existing prefs.dat could not be read at start
     std::vector<UnreadFile> m_unreadFiles; // said once, at the first activation
     bool m_firstActivationDone = false;
-    // Why Fernvale.ini could not be read at the start, until the first activation says it.
-    QString m_unreadableSettings;
     bool m_stayOnTop = false;
     bool m_activating = false;
     bool m_activationQueued = false;

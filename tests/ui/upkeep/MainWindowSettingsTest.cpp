@@ -178,7 +178,8 @@ private slots:
         w->activate();
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown[0].first, Messages::Kind::Warning);
-        QVERIFY2(messages.shown[0].second.startsWith(QStringLiteral("Fernvale.ini cannot be read (")),
+        QVERIFY2(messages.shown[0].second.contains(QStringLiteral("could not be read")) &&
+                     messages.shown[0].second.contains(QStringLiteral("\nFernvale.ini: ")),
                  qPrintable(messages.shown[0].second));
         QVERIFY(!w->saveWindowSettings());
         w->close();
