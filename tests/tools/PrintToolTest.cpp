@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -336,4 +338,47 @@ TEST_F(PrintTool, ARecordedCheckIsNeverPrintedOnALayoutThatCouldNotBeRead) {
     std::filesystem::remove(m_folder / "prefs.dat");
     const auto designed = print("--pdf " + (m_folder / "check.pdf").string() + " " + kEntry);
     EXPECT_EQ(designed.status, 0) << designed.out;
+}
+
+// The written amount is fitted to its length with the widths it prints with: on paper the line
+// never runs past the length (599 layout pixels, 449.25 points) and is as long at every
+// resolution.
+TEST_F(PrintTool, TheWrittenAmountNeverRunsPastItsLengthOnPaper) {
+    for (const char* font : {"DejaVu Sans", "Liberation Serif"}) {
+        std::string prefs = m_folder.read("prefs.dat");
+        const std::size_t fontLine = 17;
+        std::size_t at = 0;
+        for (std::size_t line = 0; line < fontLine; ++line)
+            at = prefs.find("\r\n", at) + 2;
+        prefs.replace(at, prefs.find("\r\n", at) - at, font);
+        m_folder.write("prefs.dat", prefs);
+        for (const char* amount : {"25.00", "2147483647.99"}) {
+            std::optional<double> first;
+            for (int dpi : {300, 600, 1200}) {
+                SCOPED_TRACE(std::string(font) + " $" + amount + " at " + std::to_string(dpi) + " dpi");
+                const auto pdf = m_folder / "written.pdf";
+                const auto result = print("--pdf " + pdf.string() + " --dpi " + std::to_string(dpi) +
+                                          " --test --payee Acme --number 1 --amount " + amount);
+                ASSERT_EQ(result.status, 0) << result.out;
+                const auto words = test::pdfWords(pdf);
+                const auto stars = std::find_if(words.begin(), words.end(), [](const test::PdfWord& word) {
+                    return word.text.find("/100") != std::string::npos;
+                });
+                ASSERT_NE(stars, words.end());
+                double left = stars->xMin;
+                double right = stars->xMax;
+                for (const test::PdfWord& word : words)
+                    if (std::abs(word.yMin - stars->yMin) < 1) {
+                        left = std::min(left, word.xMin);
+                        right = std::max(right, word.xMax);
+                    }
+                EXPECT_LE(right - left, 449.25);
+                EXPECT_GT(right - left, 420.0); // the asterisks fill it
+                if (first)
+                    EXPECT_NEAR(right - left, *first, 0.1);
+                else
+                    first = right - left;
+            }
+        }
+    }
 }

@@ -438,11 +438,14 @@ private slots:
         QVERIFY(f.box(2)->isHidden());
         QCOMPARE(f.box(2)->text(), QStringLiteral("Acme Supplies"));
         QCOMPARE(w.bandView()->item(CheckFieldId::NumericAmount)->text(), QStringLiteral("1234.50"));
-        // The band shows each text as wide as the written amount's fitting measures it.
-        const QtTextMeasurer measurer(layoutFont(w.checkFont()));
+        // The band shows each text at most as wide as the written amount's fitting measures it
+        // for paper, and a little narrower at most (whole screen pixels, rounded down).
+        const QtTextMeasurer measurer(w.checkFont(), false);
         for (CheckFieldId field : {CheckFieldId::Payee, CheckFieldId::WrittenAmount, CheckFieldId::Memo}) {
             QLabel* item = w.bandView()->item(field);
-            QVERIFY(std::abs(item->width() - measurer.textWidth(fromQt(item->text()))) <= 1);
+            const int measured = measurer.textWidth(fromQt(item->text()));
+            QVERIFY2(item->width() <= measured + 1 && item->width() >= measured * 0.95,
+                     qPrintable(QStringLiteral("%1 shown, %2 measured").arg(item->width()).arg(measured)));
             QCOMPARE(item->font(), layoutFont(w.checkFont()));
         }
         int dialogs = 0;

@@ -11,7 +11,9 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTextOption>
 #include <filesystem>
+#include <numeric>
 #include <unistd.h>
 
 namespace fernvale {
@@ -40,6 +42,17 @@ int qtTextFlags(TextFlags flags) {
         q |= Qt::TextWordWrap;
     // Without Qt::TextShowMnemonic an "&" prints as it stands.
     return q;
+}
+
+// Text on paper takes the widths its font was designed with, whatever the printer's resolution:
+// the check's texts were fitted to those widths (see QtFontMeasurer), and a width rounded to the
+// device's pixels glyph by glyph would run a long line several points past its place.
+QTextOption designTextOption(TextFlags flags) {
+    const int q = qtTextFlags(flags);
+    QTextOption option(Qt::Alignment(q & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
+    option.setWrapMode((flags & WordBreak) != 0 ? QTextOption::WordWrap : QTextOption::NoWrap);
+    option.setUseDesignMetrics(true);
+    return option;
 }
 
 Error unavailable(const QString& queue) {
@@ -209,6 +222,18 @@ void QtPrintSurface::fillRect(const DeviceRect& rect, Rgb color) {
         m_painter->fillRect(toQRect(rect), toQColor(color));
 }
 
+QtPrintSurface::ExactFont QtPrintSurface::exactFont() const {
+    // Qt sets a font's size on a device in whole device pixels: 10 points at 300 dpi would print
+    // at 42 pixels instead of 41.67, and a long line 0.8 % longer than it was fitted. The font is
+    // set instead at a whole multiple of its exact size and the painter scaled down by as much.
+    const int points = m_font.points > 0 ? m_font.points : kDefaultCheckFontPoints;
+    const int dpi = m_printer.resolution() > 0 ? m_printer.resolution() : 72;
+    const int scale = 72 / std::gcd(points * dpi, 72);
+    QFont font = qtFont(m_font);
+    font.setPixelSize(points * dpi * scale / 72);
+    return {font, scale};
+}
+
 void QtPrintSurface::drawText(const DeviceRect& rect, std::string_view text, TextFlags flags) {
     if (!m_painter)
         return;
@@ -216,17 +241,30 @@ void QtPrintSurface::drawText(const DeviceRect& rect, std::string_view text, Tex
     m_painter->setClipRect(toQRect(rect));
     m_painter->setPen(toQColor(m_font.color));
     m_painter->setBrush(Qt::NoBrush);
-    m_painter->drawText(toQRect(rect), qtTextFlags(flags), toQt(text));
+    const ExactFont exact = exactFont();
+    m_painter->setFont(exact.font);
+    const QRectF place(toQRect(rect));
+    m_painter->translate(place.topLeft());
+    m_painter->scale(1.0 / exact.scale, 1.0 / exact.scale);
+    m_painter->drawText(QRectF(0, 0, place.width() * exact.scale, place.height() * exact.scale), toQt(text),
+                        designTextOption(flags));
     m_painter->restore();
 }
 
 DeviceRect QtPrintSurface::measureText(const DeviceRect& rect, std::string_view text, TextFlags flags) {
     const QString qtext = toQt(text);
     QRect bounds;
-    if (m_painter)
-        bounds = m_painter->boundingRect(
-            toQRect(rect), qtTextFlags(flags) & ~static_cast<int>(Qt::AlignRight | Qt::AlignHCenter), qtext);
-    else
+    if (m_painter) {
+        const ExactFont exact = exactFont();
+        m_painter->save();
+        m_painter->setFont(exact.font);
+        const QRectF place(toQRect(rect));
+        const QRectF scaled =
+            m_painter->boundingRect(QRectF(0, 0, place.width() * exact.scale, place.height() * exact.scale), qtext,
+                                    designTextOption(flags & ~(AlignRight | AlignCenter)));
+        m_painter->restore();
+        bounds = QRectF(0, 0, scaled.width() / exact.scale, scaled.height() / exact.scale).toAlignedRect();
+    } else
         bounds = QFontMetrics(qtFont(m_font), &m_printer).boundingRect(toQRect(rect), qtTextFlags(flags), qtext);
     return {rect.left, rect.top, rect.left + bounds.width(), rect.top + bounds.height()};
 }

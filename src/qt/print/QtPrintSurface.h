@@ -45,6 +45,13 @@ public:
     static QFont qtFont(const PrintFont& font);
 
 private:
+    // The current font at a whole multiple (scale) of its exact size on the printer.
+    struct ExactFont {
+        QFont font;
+        int scale;
+    };
+    ExactFont exactFont() const;
+
     QPrinter& m_printer;
     std::unique_ptr<QPainter> m_painter;
     PrintFont m_font;
