@@ -382,3 +382,24 @@ TEST_F(PrintTool, TheWrittenAmountNeverRunsPastItsLengthOnPaper) {
         }
     }
 }
+
+// A memo of 100 characters printed in the check font would run into the signature (at 557 layout
+// pixels, 417.75 points); it prints smaller and ends before it.
+TEST_F(PrintTool, ALongMemoEndsBeforeTheSignature) {
+    const auto pdf = m_folder / "memo.pdf";
+    const std::string memo = "Invoice 2026-0412 for the spring gutter cleaning at 1 Oak Street and repairs to the "
+                             "front porch roof";
+    ASSERT_EQ(memo.size(), 100u);
+    const auto result =
+        print("--pdf " + pdf.string() + " --test --amount 25.00 --payee Acme --number 1 --memo '" + memo + "'");
+    ASSERT_EQ(result.status, 0) << result.out;
+    const auto words = test::pdfWords(pdf);
+    const auto first =
+        std::find_if(words.begin(), words.end(), [](const test::PdfWord& word) { return word.text == "Invoice"; });
+    const auto last =
+        std::find_if(words.begin(), words.end(), [](const test::PdfWord& word) { return word.text == "roof"; });
+    ASSERT_NE(first, words.end());
+    ASSERT_NE(last, words.end());
+    EXPECT_NEAR(first->xMin, 54 * 0.75, 1.0);
+    EXPECT_LT(last->xMax, 557 * 0.75);
+}

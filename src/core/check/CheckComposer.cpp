@@ -86,6 +86,17 @@ Result<FittedWrittenAmount> fitWrittenAmount(std::string_view text, int lengthPx
     return makeError(ErrorCode::Refused, EntryMessage::WrittenAmountTooLong);
 }
 
+Result<int> fitMemoPoints(std::string_view memo, int roomPx, const FontSpec& font, const FontMeasurer& measurer) {
+    const int fullSize = font.points > 0 ? font.points : kDefaultCheckFontPoints;
+    if (memo.empty())
+        return fullSize;
+    const int smallest = std::min(fullSize, kMinWrittenAmountPoints);
+    for (int points = fullSize; points >= smallest; --points)
+        if (measurer.textWidth(memo, FontSpec{font.family, points}) <= roomPx)
+            return points;
+    return makeError(ErrorCode::Refused, EntryMessage::MemoTooLong);
+}
+
 Result<ComposedCheck> composeCheckForPrint(const CheckEntry& entry, const CheckOptions& options,
                                            const LocaleFormat& locale, int lengthPx, const FontSpec& font,
                                            const FontMeasurer& measurer) {

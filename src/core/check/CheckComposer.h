@@ -24,6 +24,10 @@ inline constexpr const char* InvalidCheckNumber = "Invalid Check No";
 inline constexpr const char* WrittenAmountTooLong =
     "The written amount does not fit on its line, even in 6-point type. Lengthen the line with the "
     "\"Written amount trailing *** length\" slider in the layout editor (Form), then print again.";
+// The memo is wider than the room before the signature even at kMinWrittenAmountPoints.
+inline constexpr const char* MemoTooLong =
+    "The memo does not fit before the signature, even in 6-point type. Shorten the memo, or move its "
+    "box or the signature's in the layout editor (Form), then print again.";
 // More dollars than the written amount has words for (composeCheck's OutOfRange). The tools give
 // it after their name; the window gives it as a sentence.
 inline constexpr const char* TooManyDollars = "the amount has more dollars than a check can carry";
@@ -84,6 +88,7 @@ struct ComposedCheck {
     std::string writtenAmountFitted; // cut to the written amount length (fitWrittenAmount)
     int writtenAmountPoints{0};      // the size the fitted written amount prints in; 0 before fitting
     std::string memo;                // empty when the memo box holds the placeholder
+    int memoPoints{0};               // the size the memo prints in when smaller than the check font's
     Cents amount;
 };
 
@@ -113,6 +118,12 @@ struct FittedWrittenAmount {
 // 1 counts as kDefaultCheckFontPoints.
 Result<FittedWrittenAmount> fitWrittenAmount(std::string_view text, int lengthPx, const FontSpec& font,
                                              const FontMeasurer& measurer);
+
+// The size a memo prints in so that it is no wider than roomPx: the font's own size when it fits,
+// else the next smaller whole point size that fits, down to kMinWrittenAmountPoints (a font
+// already smaller is not enlarged); Error{Refused, EntryMessage::MemoTooLong} when it fits at
+// none.
+Result<int> fitMemoPoints(std::string_view memo, int roomPx, const FontSpec& font, const FontMeasurer& measurer);
 
 // Composes the check and fits its written amount to lengthPx in the check text font: everything
 // the check form receives, in one call for the window and the tool. The entry's refusals come

@@ -121,6 +121,9 @@ void fillCheckForPrint(CheckReport& check, const CheckFormSettings& settings, co
         check.label(CheckFieldId::WrittenAmount).font =
             PrintFont::of(FontSpec{checkFont.family, composed.writtenAmountPoints});
     check.label(CheckFieldId::Memo).caption = composed.memo;
+    // So is a memo too wide for the room before the signature.
+    if (composed.memoPoints > 0)
+        check.label(CheckFieldId::Memo).font = PrintFont::of(FontSpec{checkFont.family, composed.memoPoints});
 
     check.signature().visible = settings.useSignature;
     TextItem& verification = check.label(CheckFieldId::Verification);

@@ -1,6 +1,18 @@
 #include "core/print/InstallationCheck.h"
 
+#include "core/print/CheckReport.h"
+
+#include <algorithm>
+
 namespace fernvale {
+
+int memoRoom(const CheckFormSettings& settings) {
+    const FieldBox& memo = settings.boxes[static_cast<int>(CheckFieldId::Memo)];
+    const FieldBox& signature = settings.boxes[static_cast<int>(CheckFieldId::Signature)];
+    if (signature.left > memo.left)
+        return signature.left - memo.left;
+    return std::max(CheckReport::kBandWidth - memo.left, 0);
+}
 
 Result<InstallationCheck> composeInstallationCheck(const CheckEntry& entry, const PreferenceLines& lines,
                                                    const CheckFormSettings& settings, const LocaleFormat& locale,
@@ -12,6 +24,11 @@ Result<InstallationCheck> composeInstallationCheck(const CheckEntry& entry, cons
                                       result.font, measurer);
     if (!check)
         return check.error();
+    const auto memoPoints = fitMemoPoints(check->memo, memoRoom(settings), result.font, measurer);
+    if (!memoPoints)
+        return memoPoints.error();
+    if (*memoPoints != (result.font.points > 0 ? result.font.points : kDefaultCheckFontPoints))
+        check->memoPoints = *memoPoints;
     result.check = std::move(*check);
     result.verificationItemText = settings.pattern;
     if (settings.useVerification) {

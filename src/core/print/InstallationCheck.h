@@ -32,10 +32,15 @@ struct InstallationCheck {
     std::string verificationItemText;
 };
 
+// The width a memo may take on the check: from its box to the signature's when the signature
+// stands to its right, where every check has its signature line; else to the band's right edge.
+int memoRoom(const CheckFormSettings& settings);
+
 // Composes a check as Print does in an installation, for the main window and fernvale-check
 // alike: the entry refused or composed (a refusal is the composer's error, with the message the
 // user is shown), the written amount fitted to the written amount length in the check texts'
-// font (or a smaller size of it), and the verification text when the settings switch it on.
+// font (or a smaller size of it), the memo fitted into memoRoom (or refused with
+// EntryMessage::MemoTooLong), and the verification text when the settings switch it on.
 Result<InstallationCheck> composeInstallationCheck(const CheckEntry& entry, const PreferenceLines& lines,
                                                    const CheckFormSettings& settings, const LocaleFormat& locale,
                                                    const FontMeasurer& measurer, const PassphraseSource& passphrase,

@@ -1,6 +1,7 @@
 #include "core/print/InstallationCheck.h"
 
 #include "core/print/CheckPrinting.h"
+#include "core/print/CheckReport.h"
 #include "core/print/RecordingSurface.h"
 #include "support/CountingRecorder.h"
 #include "support/FixedIdentity.h"
@@ -59,6 +60,42 @@ TEST(InstallationCheck, IsFittedInTheCheckFontWithTheFormsOptions) {
     EXPECT_FALSE(composed->verification);
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(composed->verificationItemText, kShippedPattern);
+}
+
+// The shipped layout leaves the memo 503 pixels before the signature; at 7 pixels a character in
+// 10 points (and 0.7 times that a point), 71 characters fit at 10 points, 79 at 9, 89 at 8, 102
+// at 7 and 119 at 6, and 120 at none. Printed, the memo takes the size it fits in.
+TEST(InstallationCheck, ALongMemoIsFittedBeforeTheSignatureOrRefused) {
+    const CheckFormSetup form = shipped();
+    ASSERT_EQ(memoRoom(form.settings), 503);
+    const test::FixedPitchMeasurer measurer(7);
+    const struct {
+        std::size_t length;
+        int points; // 0: the check font's; -1: refused
+    } cases[] = {{71, 0}, {72, 9}, {79, 9}, {80, 8}, {89, 8}, {90, 7}, {102, 7}, {103, 6}, {119, 6}, {120, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        CheckEntry entry = kEntry;
+        entry.memo = std::string(c.length, 'm');
+        const auto composed = composeInstallationCheck(entry, form.lines, form.settings, LocaleFormat::enUS(), measurer,
+                                                       {}, test::FixedIdentity());
+        if (c.points < 0) {
+            ASSERT_FALSE(composed.hasValue());
+            EXPECT_EQ(composed.error().detail, EntryMessage::MemoTooLong);
+            continue;
+        }
+        ASSERT_TRUE(composed.hasValue());
+        EXPECT_EQ(composed->check.memoPoints, c.points);
+        CheckReport report;
+        fillCheckForPrint(report, form.settings, composed->font, composed->check, {});
+        EXPECT_EQ(report.label(CheckFieldId::Memo).font.points, c.points > 0 ? c.points : 10);
+        EXPECT_EQ(report.label(CheckFieldId::Memo).caption, entry.memo);
+    }
+
+    // A signature placed left of the memo leaves it the band's width.
+    CheckFormSettings moved = form.settings;
+    moved.boxes[static_cast<int>(CheckFieldId::Signature)].left = 20;
+    EXPECT_EQ(memoRoom(moved), CheckReport::kBandWidth - 54);
 }
 
 TEST(InstallationCheck, CarriesTheVerificationWhenSwitchedOn) {
