@@ -565,6 +565,45 @@ private slots:
         QVERIFY(!w.isVisible());
     }
 
+    void theCheckNumberBoxFollowsItsSwitchAfterPrintMode_data() {
+        QTest::addColumn<bool>("numberOn");
+        QTest::addColumn<bool>("printed");
+        QTest::newRow("ticked, printed") << true << true;
+        QTest::newRow("ticked, print cancelled") << true << false;
+        QTest::newRow("unticked, printed") << false << true;
+    }
+    // Print mode hides every box; the editor opened afterwards shows the check number box again
+    // when "Print Check No" is ticked, so it can still be dragged.
+    void theCheckNumberBoxFollowsItsSwitchAfterPrintMode() {
+        QFETCH(bool, numberOn);
+        QFETCH(bool, printed);
+        Fixture f;
+        f.lines.put(PrefLine::PrintCheckNo, numberOn ? PrefWord::PrintCheckNo : "");
+        f.make();
+        CheckFormWindow& w = *f.window;
+        w.showComposed(f.composed(), Date{2026, 3, 7});
+        QVERIFY(f.box(0)->isHidden());
+        if (printed) {
+            answerDialogWithPdf(f.folder / "check.pdf", 300);
+            click(w.printMode()->printButton());
+        } else {
+            click(w.printMode()->cancelButton());
+        }
+        QVERIFY(!w.isVisible());
+
+        w.openLayoutEditor();
+        QCOMPARE(f.box(0)->isHidden(), !numberOn);
+        QCOMPARE(w.bandView()->report().label(CheckFieldId::CheckNumber).visible, numberOn);
+        if (!numberOn)
+            return;
+        QCOMPARE(f.box(0)->text(), QStringLiteral("Check #"));
+        const QPoint before = f.boxPos(0);
+        drag(f.box(0), QPoint(12, 5));
+        QCOMPARE(f.boxPos(0), before + QPoint(12, 5));
+        QCOMPARE(w.bandView()->item(CheckFieldId::CheckNumber)->pos(), f.boxPos(0));
+        click(w.layoutEditor()->cancelButton());
+    }
+
     void testPrintsAreNeverRecorded() {
         Fixture f;
         CheckFormWindow& w = *f.window;

@@ -44,7 +44,7 @@ public:
 
     // The layout editor's look: the boxes (the signature marker's included) show the field names
     // in the box fonts, and the band items take the same names and fonts. The check number box
-    // keeps its visibility: it follows "Print Check No".
+    // keeps its visibility: the window shows it as "Print Check No" says.
     void showFieldNames();
     // After the layout editor: the check texts' boxes and items take the check font, the
     // verification box and item the verification font.

@@ -275,6 +275,9 @@ void CheckFormWindow::openLayoutEditor() {
     const bool shown = isVisible();
     m_printMode->setButtonsShown(false);
     m_layoutEditor->open();
+    // The check number box follows "Print Check No" each time the editor opens: print mode hid
+    // every box, and a ticked number that shows only its text could not be dragged.
+    m_view->setFieldShown(CheckFieldId::CheckNumber, m_preferences->printsCheckNumber());
     m_scroll->lower();
     placeParts();
     if (!shown) {
