@@ -4,6 +4,8 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QPrintDialog>
+#include <algorithm>
+#include <vector>
 
 namespace fernvale {
 namespace {
@@ -14,6 +16,11 @@ TextPrinting::DialogHandler& dialogHandler() {
 }
 
 constexpr int kSizes[3] = {8, 10, 12};
+
+std::vector<PrintFontMenu*>& liveMenus() {
+    static std::vector<PrintFontMenu*> menus;
+    return menus;
+}
 
 } // namespace
 
@@ -45,15 +52,43 @@ PrintFontMenu::PrintFontMenu(QMenu* menu, const QStringList& sizeCaptions, const
     for (int i = 0; i < 3; ++i) {
         QAction* action = menu->addAction(sizeCaptions.value(i));
         action->setCheckable(true);
-        action->setChecked(i == 0);
         group->addAction(action);
         const int size = kSizes[i];
-        connect(action, &QAction::triggered, this, [size] { TextPrinting::shared().font().pointSize = size; });
+        connect(action, &QAction::triggered, this, [size] {
+            TextPrinting::shared().font().pointSize = size;
+            showSharedFont();
+        });
         m_sizes[i] = action;
     }
     m_bold = menu->addAction(boldCaption);
     m_bold->setCheckable(true);
-    connect(m_bold, &QAction::toggled, this, [](bool on) { TextPrinting::shared().font().bold = on; });
+    // Ticking another menu's bold item to match toggles it too; the shared font then already
+    // matches, so the round ends there.
+    connect(m_bold, &QAction::toggled, this, [](bool on) {
+        TextPrinting::shared().font().bold = on;
+        showSharedFont();
+    });
+    // A menu made later (the archive window's) starts with what the printouts use now.
+    showFont(TextPrinting::shared().font());
+    liveMenus().push_back(this);
+}
+
+PrintFontMenu::~PrintFontMenu() {
+    std::erase(liveMenus(), this);
+}
+
+void PrintFontMenu::showSharedFont() {
+    for (PrintFontMenu* menu : liveMenus())
+        menu->showFont(TextPrinting::shared().font());
+}
+
+void PrintFontMenu::showFont(const LinePrintFont& font) {
+    // Checking one size unchecks the others through the group; the size items answer only to
+    // being triggered, so this sets no font.
+    for (int i = 0; i < 3; ++i)
+        if (kSizes[i] == font.pointSize)
+            m_sizes[i]->setChecked(true);
+    m_bold->setChecked(font.bold);
 }
 
 } // namespace fernvale

@@ -43,17 +43,25 @@ private:
 };
 
 // The print font items: three sizes (one checked, 8 at start) and "Bold font" (unchecked at
-// start), added to a menu. Choosing one sets the shared printer's current font.
+// start), added to a menu. Choosing one sets the shared printer's current font, and every print
+// font menu (the legend's and the archive's) ticks that one font, whichever menu chose it.
 class PrintFontMenu : public QObject {
     Q_OBJECT
 public:
     // Captions for sizes 8, 10 and 12 and for bold.
     PrintFontMenu(QMenu* menu, const QStringList& sizeCaptions, const QString& boldCaption);
+    ~PrintFontMenu() override;
+    PrintFontMenu(const PrintFontMenu&) = delete;
+    PrintFontMenu& operator=(const PrintFontMenu&) = delete;
 
     QAction* sizeAction(int index) const { return m_sizes[index]; }
     QAction* boldAction() const { return m_bold; }
 
 private:
+    // Every menu that exists takes the shared font's ticks.
+    static void showSharedFont();
+    void showFont(const LinePrintFont& font);
+
     QAction* m_sizes[3]{};
     QAction* m_bold = nullptr;
 };

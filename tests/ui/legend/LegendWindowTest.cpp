@@ -612,6 +612,40 @@ private slots:
         QVERIFY(std::filesystem::exists(pdf));
     }
 
+    // The legend's and the archive's print font menus set one font, so both tick it, whichever
+    // chose it and whenever the archive window was made.
+    void bothPrintFontMenusShowTheOneSharedFont() {
+        Installation install{LegendGrid{}};
+        auto w = makeWindow(install);
+        const PrintFontMenu* legend = w->legendController()->printFontItems();
+        const auto ticks = [](const PrintFontMenu* menu) {
+            QString shown;
+            for (int i = 0; i < 3; ++i)
+                shown += menu->sizeAction(i)->isChecked() ? QStringLiteral("x") : QStringLiteral("-");
+            return shown + (menu->boldAction()->isChecked() ? QStringLiteral(" bold") : QString());
+        };
+        {
+            ArchiveWindow archive(install.folder.path());
+            archive.printFontItems()->sizeAction(2)->trigger();
+            archive.printFontItems()->boldAction()->trigger();
+            QCOMPARE(ticks(archive.printFontItems()), QStringLiteral("--x bold"));
+            QCOMPARE(ticks(legend), QStringLiteral("--x bold"));
+            QCOMPARE(TextPrinting::shared().font().pointSize, 12);
+            QVERIFY(TextPrinting::shared().font().bold);
+
+            legend->sizeAction(1)->trigger();
+            QCOMPARE(ticks(archive.printFontItems()), QStringLiteral("-x- bold"));
+        }
+        // An archive window opened later starts with the font chosen before.
+        ArchiveWindow later(install.folder.path());
+        QCOMPARE(ticks(later.printFontItems()), QStringLiteral("-x- bold"));
+        later.printFontItems()->boldAction()->trigger();
+        later.printFontItems()->sizeAction(0)->trigger();
+        QCOMPARE(ticks(legend), QStringLiteral("x--"));
+        QCOMPARE(TextPrinting::shared().font().pointSize, 8);
+        QVERIFY(!TextPrinting::shared().font().bold);
+    }
+
     void displayArchiveOpensTheWindowModally() {
         Installation install{LegendGrid{}};
         install.folder.write("alegend.dat", "line one\r\n");
