@@ -863,6 +863,37 @@ private slots:
         QCOMPARE(w->memoBox()->text(), QStringLiteral("Memo"));
     }
 
+    // Every opening starts in the text area, also after OK had the focus: typing lands in the
+    // list and Enter starts a new line instead of pressing OK.
+    void payeeListOpensWithTheFocusInItsText() {
+        Installation install;
+        auto w = makeWindow(install);
+        PayeeListWindow* list = w->payeeListWindow();
+        auto* ok = list->findChild<QPushButton*>(QStringLiteral("okButton"));
+        for (int opening = 1; opening <= 3; ++opening) {
+            QWidget* focused = nullptr;
+            bool stillOpen = false;
+            QString typed;
+            QTimer::singleShot(0, list, [&] {
+                focused = list->focusWidget();
+                if (focused) {
+                    QTest::keyClicks(focused, QStringLiteral("Zed"));
+                    QTest::keyClick(focused, Qt::Key_Return);
+                }
+                stillOpen = list->isVisible();
+                typed = list->textArea()->toPlainText();
+                // The button takes the focus as a click would, then closes the window.
+                ok->setFocus(Qt::MouseFocusReason);
+                ok->click();
+            });
+            list->exec();
+            QCOMPARE(focused, static_cast<QWidget*>(list->textArea()));
+            QVERIFY(stillOpen);
+            QCOMPARE(typed.count(QStringLiteral("Zed\n")), opening);
+        }
+        QCOMPARE(QString::fromStdString(install.folder.read("com.dat")).count(QStringLiteral("Zed\r\n")), 3);
+    }
+
     void payeeListOkWritesBackExactlyWhatItShows() {
         Installation install;
         // A no-break space, LF line ends and no final line end, as another editor may leave them.

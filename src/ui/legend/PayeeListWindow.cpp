@@ -81,6 +81,9 @@ int PayeeListWindow::exec() {
     reload();
     const QPoint centre = DesktopPointer::instance().desktopCentre();
     move(centre.x() - width() / 2, centre.y() - height() / 2);
+    // The dialog would give the focus back to the button that closed it last time, where typing
+    // goes nowhere and Enter presses OK: every opening starts in the text area instead.
+    m_text->setFocus(Qt::OtherFocusReason);
     return QDialog::exec();
 }
 
