@@ -160,7 +160,7 @@ void ArchiveWindow::print() {
     TextPrinting& printing = TextPrinting::shared();
     if (!printing.showDialog(this))
         return;
-    printing.print(archivePrintoutLines(lines())); // a printer failure ends the printout quietly
+    printing.printOrWarn(this, archivePrintoutLines(lines()));
 }
 
 void ArchiveWindow::save() {

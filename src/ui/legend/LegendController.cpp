@@ -583,7 +583,7 @@ void LegendController::printLegend() {
     TextPrinting& printing = TextPrinting::shared();
     if (!printing.showDialog(m_host.window))
         return;
-    printing.print(legendPrintoutLines(m_host.model->grid())); // failures end quietly
+    printing.printOrWarn(m_host.window, legendPrintoutLines(m_host.model->grid()));
 }
 
 void LegendController::archiveData() {

@@ -1,5 +1,7 @@
 #include "ui/legend/TextPrinting.h"
 
+#include "ui/widgets/Messages.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
@@ -44,6 +46,16 @@ bool TextPrinting::showDialog(QWidget* parent) {
 
 Status TextPrinting::print(const std::vector<std::string>& lines) {
     return printTextLines(*m_printer, m_font, lines);
+}
+
+void TextPrinting::printOrWarn(QWidget* window, const std::vector<std::string>& lines) {
+    const Status printed = print(lines);
+    if (printed)
+        return;
+    QString reason = QString::fromStdString(printed.error().detail);
+    if (!reason.endsWith(QLatin1Char('.')))
+        reason += QLatin1Char('.');
+    Messages::warning(window, reason + QStringLiteral(" Nothing was printed."), QPoint(0, 0));
 }
 
 PrintFontMenu::PrintFontMenu(QMenu* menu, const QStringList& sizeCaptions, const QString& boldCaption) : QObject(menu) {

@@ -35,6 +35,9 @@ public:
 
     // The lines in the current font, as one document.
     Status print(const std::vector<std::string>& lines);
+    // The same, and a failure (a queue that refuses jobs, a file that cannot be written) is
+    // said in a warning over the window, as a failed check print is.
+    void printOrWarn(QWidget* window, const std::vector<std::string>& lines);
 
 private:
     TextPrinting();

@@ -3,6 +3,7 @@
 #include "core/legend/LegendDocument.h"
 #include "core/legend/LegendFiles.h"
 #include "core/prefs/CheckFormSettings.h"
+#include "support/CupsQueue.h"
 #include "support/LegendRows.h"
 #include "support/ScratchInstallation.h"
 #include "support/UiTestSupport.h"
@@ -27,6 +28,7 @@
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 using namespace fernvale;
 
@@ -644,6 +646,58 @@ private slots:
         QCOMPARE(ticks(legend), QStringLiteral("x--"));
         QCOMPARE(TextPrinting::shared().font().pointSize, 8);
         QVERIFY(!TextPrinting::shared().font().bold);
+    }
+
+    // A printout that fails says so over its window, as a failed check print does; a cancelled
+    // dialog stays quiet.
+    void aFailedPrintoutIsSaid_data() {
+        QTest::addColumn<bool>("refusingQueue");
+        QTest::newRow("a PDF in a missing folder") << false;
+        QTest::newRow("a queue that refuses jobs") << true;
+    }
+    void aFailedPrintoutIsSaid() {
+        QFETCH(bool, refusingQueue);
+        std::optional<test::PrivateQueue> queue;
+        if (refusingQueue) {
+            if (!test::testCupsQueue())
+                QSKIP(test::kNoCupsServer);
+            queue.emplace();
+            QVERIFY(queue->isMade() && queue->reject());
+        }
+        LegendGrid grid;
+        grid.row(0) = makeRow("101", "03/15/2004", "-45.00", "Payee");
+        Installation install(grid);
+        install.folder.write("alegend.dat", " 101  03/15/2004     -45.00  Payee\r\n");
+        const auto missing = install.folder / "no such folder" / "out.pdf";
+        TextPrinting::setDialogHandler([&](QPrinter& printer) {
+            if (queue) {
+                printer.setOutputFormat(QPrinter::NativeFormat);
+                printer.setPrinterName(QString::fromStdString(queue->name()));
+            } else {
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(QString::fromStdString(missing.string()));
+            }
+            return true;
+        });
+        test::RecordingPointer pointer;
+        test::RecordingMessages messages;
+        auto w = makeWindow(install);
+        QTest::mouseClick(w->legendController()->printButton(), Qt::LeftButton);
+        ArchiveWindow archive(install.folder.path());
+        archive.reload();
+        QTest::mouseClick(archive.printButton(), Qt::LeftButton);
+        TextPrinting::setDialogHandler([](QPrinter&) { return false; });
+        QTest::mouseClick(archive.printButton(), Qt::LeftButton);
+        TextPrinting::setDialogHandler({});
+
+        QCOMPARE(messages.shown.size(), 2);
+        for (const auto& [kind, text] : messages.shown) {
+            QCOMPARE(kind, Messages::Kind::Warning);
+            QVERIFY2(text.endsWith(QStringLiteral(". Nothing was printed.")), qPrintable(text));
+            if (queue)
+                QVERIFY2(text.contains(QStringLiteral("not accepting jobs")), qPrintable(text));
+        }
+        QVERIFY(!std::filesystem::exists(missing));
     }
 
     void displayArchiveOpensTheWindowModally() {
