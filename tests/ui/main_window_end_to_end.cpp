@@ -5,6 +5,7 @@
 #include "support/LegendRows.h"
 #include "support/ScratchInstallation.h"
 #include "ui/app/MainWindow.h"
+#include "ui/envelope/EnvelopeWindow.h"
 #include "ui/legend/LegendController.h"
 #include "ui/legend/LegendTableModel.h"
 
@@ -17,6 +18,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
@@ -353,6 +355,35 @@ private slots:
         QTest::qWait(1000);
         QCOMPARE(w->stayOnTopAction()->text(), QStringLiteral("NoTop"));
         QVERIFY(!windowManagerState(w.get()).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+    }
+
+    // The envelope window opens centred each time, in the same place however often it reopens.
+    void theEnvelopeWindowReopensInTheSamePlace() {
+        Installation install;
+        auto w = makeWindow(install);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        EnvelopeWindow* envelope = w->envelopeWindow();
+        QList<QRect> places;
+        for (int opening = 0; opening < 3; ++opening) {
+            QTimer::singleShot(0, envelope, [&] {
+                // The window manager has placed it once it is active; it closes in any case.
+                const bool active = QTest::qWaitForWindowActive(envelope);
+                QTest::qWait(300);
+                places << (active ? envelope->frameGeometry() : QRect());
+                envelope->closeButton()->click();
+            });
+            envelope->exec();
+        }
+        QCOMPARE(places.size(), 3);
+        QVERIFY(places[0].isValid());
+        QCOMPARE(places[1], places[0]);
+        QCOMPARE(places[2], places[0]);
+        // Centred: its own area's middle is the desktop's, to the pixel that halving drops.
+        const QPoint middle = envelope->geometry().center();
+        const QPoint desktop = QGuiApplication::primaryScreen()->geometry().center();
+        QVERIFY2((middle - desktop).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(middle.x()).arg(middle.y())));
     }
 };
 

@@ -27,6 +27,24 @@ Result<int> parseCentreBox(std::string_view text) {
     return static_cast<int>(value);
 }
 
+Status readCentreBoxes(EnvelopeSettings& settings, std::string_view number10Box, std::string_view number6Box) {
+    const EnvelopeSettings design;
+    const auto read = [](std::string_view box, int designCentre) -> Result<int> {
+        if (box.empty())
+            return designCentre;
+        return parseCentreBox(box);
+    };
+    const auto number10 = read(number10Box, design.number10Centre);
+    if (!number10)
+        return number10.error();
+    const auto number6 = read(number6Box, design.number6Centre);
+    if (!number6)
+        return number6.error();
+    settings.number10Centre = *number10;
+    settings.number6Centre = *number6;
+    return Ok{};
+}
+
 EnvelopeFont envelopeFont(EnvelopeSide side) {
     return side == EnvelopeSide::SendTo ? EnvelopeFont{"Arial", 14, false} : EnvelopeFont{"Arial", 10, false};
 }

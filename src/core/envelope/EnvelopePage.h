@@ -39,6 +39,11 @@ struct EnvelopeSettings {
 // value above kMaxEnvelopeCentre, is an error and the print stops.
 Result<int> parseCentreBox(std::string_view text);
 
+// The envelope window's two centre boxes ("Left" for 4.125 x 9.5, "Top" for 3.625 x 6.5) read
+// into the settings. An empty box leaves its size's design centre: an address centred on 0 would
+// print half off the envelope. A box that parseCentreBox refuses is the error.
+Status readCentreBoxes(EnvelopeSettings& settings, std::string_view number10Box, std::string_view number6Box);
+
 // Which address one print puts on the envelope.
 enum class EnvelopeSide {
     SendTo,       // the send-to box, on the front

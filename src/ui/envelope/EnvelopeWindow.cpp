@@ -308,7 +308,10 @@ void EnvelopeWindow::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         adjustSize();
         const QPoint centre = DesktopPointer::instance().desktopCentre();
-        move(centre.x() - width() / 2, centre.y() - height() / 2);
+        // The window's own area is placed, not its frame: move() on a window shown before asks
+        // for the frame's corner where the window manager then puts the window itself, a title
+        // bar lower at each opening.
+        setGeometry(QRect(QPoint(centre.x() - width() / 2, centre.y() - height() / 2), size()));
         m_opening = true;
         activate();
         m_opening = false;
@@ -366,14 +369,8 @@ void EnvelopeWindow::updateAddresses() {
 Result<EnvelopeSettings> EnvelopeWindow::settings() const {
     EnvelopeSettings settings;
     settings.size = m_number10->isChecked() ? EnvelopeSize::Number10 : EnvelopeSize::Number6AndThreeQuarters;
-    const auto left = parseCentreBox(fromQt(m_leftCentre->text()));
-    if (!left)
-        return left.error();
-    const auto top = parseCentreBox(fromQt(m_topCentre->text()));
-    if (!top)
-        return top.error();
-    settings.number10Centre = *left;
-    settings.number6Centre = *top;
+    if (Status read = readCentreBoxes(settings, fromQt(m_leftCentre->text()), fromQt(m_topCentre->text())); !read)
+        return read.error();
     settings.landscape = m_landscape->isChecked();
     return settings;
 }

@@ -277,6 +277,31 @@ TEST(EnvelopePage, SettingsPickTheCentreOfTheChosenSize) {
     EXPECT_FALSE(defaults.landscape);
 }
 
+// An empty centre box keeps its size's design centre rather than centring the address on the
+// envelope's left edge; a box holding something else is read as typed or refused.
+TEST(EnvelopePage, EmptyCentreBoxesKeepTheDesignCentres) {
+    struct Case {
+        const char* number10Box;
+        const char* number6Box;
+        int number10;
+        int number6;
+        bool read;
+    };
+    const Case cases[] = {
+        {"", "", 460, 338, true}, {"", "300", 460, 300, true},  {"500", "", 500, 338, true},
+        {"0", "0", 0, 0, true},   {"12x", "", 460, 338, false}, {"", "100000", 460, 338, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.number10Box) + " / " + c.number6Box);
+        EnvelopeSettings settings;
+        const Status read = readCentreBoxes(settings, c.number10Box, c.number6Box);
+        EXPECT_EQ(bool(read), c.read);
+        // A refused box changes nothing.
+        EXPECT_EQ(settings.number10Centre, c.number10);
+        EXPECT_EQ(settings.number6Centre, c.number6);
+    }
+}
+
 TEST(EnvelopePrint, TickingOneChoiceUnticksTheOther) {
     struct Step {
         bool isSendTo; // which box is clicked

@@ -367,6 +367,14 @@ private slots:
         size = test::pdfPageSize(portrait);
         QVERIFY(size);
         QVERIFY(size->first < size->second);
+
+        // An emptied box prints at its size's design centre, not on the envelope's left edge.
+        retype(w.leftCentreBox(), QString());
+        chooseLine(w.addressList(), 8);
+        answerDialogWithPdf(f.folder / "empty centre.pdf", 300, nullptr, QPageLayout::Portrait);
+        w.printButton()->click();
+        QCOMPARE(printed.size(), 3);
+        QCOMPARE(printed[2].centre, 460);
     }
 
     void theReturnAddressPrintsOnAPageOfItsOwn() {
