@@ -523,6 +523,50 @@ private slots:
         QVERIFY(test::pdfPageSize(f.folder / "retry.pdf"));
     }
 
+    void printDraftShowsTheSignatureControlsOnlyWithUseSignature_data() {
+        QTest::addColumn<bool>("useSignature");
+        QTest::newRow("Use Signature ticked") << true;
+        QTest::newRow("Use Signature off") << false;
+    }
+    // "Load Signature", "Sig A" and "Sig B" follow "Use Signature" in print mode too: when the
+    // window opens, after a failed print brings the buttons back, and after the layout editor.
+    void printDraftShowsTheSignatureControlsOnlyWithUseSignature() {
+        QFETCH(bool, useSignature);
+        Fixture f;
+        f.lines.put(PrefLine::UseSignature, useSignature ? "Use Signature" : "");
+        f.make();
+        CheckFormWindow& w = *f.window;
+        test::RecordingMessages messages;
+        test::RecordingPointer pointer;
+        // How many of the three controls show: all or none.
+        const auto shown = [&w] {
+            const CheckPrintMode& mode = *w.printMode();
+            return int(!mode.loadSignatureButton()->parentWidget()->isHidden()) + int(!mode.sigAOption()->isHidden()) +
+                   int(!mode.sigBOption()->isHidden());
+        };
+        w.showComposed(f.composed(), Date{2026, 3, 7});
+        QCOMPARE(shown(), useSignature ? 3 : 0);
+
+        const auto nowhere = f.folder / "no-such-folder" / "check.pdf";
+        CheckPrintMode::setPrintDialogRunner([nowhere](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(nowhere.string()));
+            return true;
+        });
+        click(w.printMode()->printButton());
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY(!w.printMode()->printButton()->parentWidget()->isHidden());
+        QCOMPARE(shown(), useSignature ? 3 : 0);
+
+        // Switching it in the layout editor and cancelling takes the switch and the controls back.
+        w.openLayoutEditor();
+        w.preferencesPanel()->useSignatureBox()->click();
+        QCOMPARE(shown(), useSignature ? 0 : 3);
+        click(w.layoutEditor()->cancelButton());
+        w.showComposed(f.composed(), Date{2026, 3, 7});
+        QCOMPARE(shown(), useSignature ? 3 : 0);
+    }
+
     void aSavedLayoutIsTheLayoutPrinted() {
         Fixture f;
         CheckFormWindow& w = *f.window;

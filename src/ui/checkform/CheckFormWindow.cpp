@@ -86,7 +86,7 @@ CheckFormWindow::CheckFormWindow(PreferenceLines& lines, const FontLookup& findF
     connect(m_preferences, &PreferencesPanel::printCheckNoToggled, this,
             [this](bool on) { m_view->setFieldShown(CheckFieldId::CheckNumber, on); });
     connect(m_preferences, &PreferencesPanel::useSignatureToggled, this, [this](bool on) {
-        m_printMode->setSignatureControlsShown(on);
+        m_printMode->setSignatureInUse(on);
         m_view->setFieldShown(CheckFieldId::Signature, on);
     });
     connect(m_preferences, &PreferencesPanel::useVerificationToggled, this,
@@ -216,7 +216,7 @@ void CheckFormWindow::showSettings() {
 
 void CheckFormWindow::followSwitches() {
     m_view->setFieldShown(CheckFieldId::CheckNumber, m_preferences->printsCheckNumber());
-    m_printMode->setSignatureControlsShown(m_preferences->usesSignature());
+    m_printMode->setSignatureInUse(m_preferences->usesSignature());
     m_view->setFieldShown(CheckFieldId::Signature, m_preferences->usesSignature());
     m_view->setFieldShown(CheckFieldId::Verification, m_preferences->usesVerification());
 }
@@ -224,7 +224,7 @@ void CheckFormWindow::followSwitches() {
 Status CheckFormWindow::savePreferences() {
     readControls();
     fillPreferenceLines(m_lines, m_settings);
-    m_printMode->setSignatureControlsShown(m_settings.useSignature);
+    m_printMode->setSignatureInUse(m_settings.useSignature);
     if (Status saved = m_lines.save(m_prefsFile); !saved)
         return saved;
     return writePrintPlacement(settingsFile(), m_preferences->placement());
@@ -323,7 +323,7 @@ void CheckFormWindow::showComposed(const InstallationCheck& composed, const Date
                                    std::optional<ReprintTarget> reprint) {
     m_layoutEditor->close();
     m_printMode->setButtonsShown(true);
-    m_printMode->setSignatureControlsShown(true);
+    m_printMode->setSignatureInUse(m_preferences->usesSignature());
 
     readControls();
     m_view->showCheck(composed.check, m_settings, composed.font,

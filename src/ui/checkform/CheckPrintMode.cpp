@@ -149,7 +149,12 @@ void CheckPrintMode::printCalibration(PaperSize paper) {
     }
 }
 
-void CheckPrintMode::setSignatureControlsShown(bool shown) {
+void CheckPrintMode::setSignatureInUse(bool inUse) {
+    m_signatureInUse = inUse;
+    showSignatureControls(inUse);
+}
+
+void CheckPrintMode::showSignatureControls(bool shown) {
     m_loadSignature->parentWidget()->setVisible(shown);
     m_sigA->setVisible(shown);
     m_sigB->setVisible(shown);
@@ -159,7 +164,7 @@ void CheckPrintMode::print(Orientation orientation, const PrintPlacement& placem
     if (!m_check)
         return;
     setButtonsShown(false);
-    setSignatureControlsShown(false);
+    showSignatureControls(false);
     // Everything the legend line needs is made before the dialog and the page, so a printed
     // check is always recorded; what cannot be recorded is not printed.
     CheckReport& report = m_view.report();
@@ -169,7 +174,7 @@ void CheckPrintMode::print(Orientation orientation, const PrintPlacement& placem
     LegendDocument* legend = m_host.legend ? m_host.legend() : nullptr;
     if (!job || !legend) {
         setButtonsShown(true);
-        setSignatureControlsShown(true);
+        showSignatureControls(m_signatureInUse);
         Messages::warning(&m_window, QStringLiteral("The legend cannot take this check, so it was not printed."),
                           QPoint(0, 0));
         return;
@@ -194,7 +199,7 @@ void CheckPrintMode::print(Orientation orientation, const PrintPlacement& placem
         // from a fresh printer, whatever state the failed job left this one in.
         m_printer.discard();
         setButtonsShown(true);
-        setSignatureControlsShown(true);
+        showSignatureControls(m_signatureInUse);
         Messages::warning(&m_window,
                           QStringLiteral("The check was not printed: %1\nNothing was recorded in the legend.")
                               .arg(toQt(outcome.error().detail)),

@@ -76,8 +76,9 @@ public:
 
     // "Print" and "Cancel".
     void setButtonsShown(bool shown);
-    // "Load Signature", "Sig A" and "Sig B".
-    void setSignatureControlsShown(bool shown);
+    // "Use Signature" ticked or not: "Load Signature", "Sig A" and "Sig B" are shown only while it
+    // is, in print mode as in the layout editor (a signature cannot be printed without it).
+    void setSignatureInUse(bool inUse);
     // The row of controls along the bottom of a window of that size, in the design's places where
     // the desktop's font leaves room.
     void placeControls(QSize windowSize);
@@ -100,6 +101,7 @@ signals:
     void testPrintRequested();
 
 private:
+    void showSignatureControls(bool shown);
     // Shows the print dialog on the paper; false when the user cancelled it.
     bool runDialog(PaperSize paper);
 
@@ -111,6 +113,7 @@ private:
     std::optional<ComposedCheck> m_check;
     Date m_checkDate;
     std::optional<ReprintTarget> m_reprint;
+    bool m_signatureInUse{false};
 
     QPushButton* m_print{nullptr};
     QPushButton* m_testPrint{nullptr};
