@@ -100,46 +100,69 @@ private slots:
         const QRect label = panel->label()->geometry();
         QCOMPARE(panel->entryBox()->x(), 341);
         QCOMPARE(panel->entryBox()->y(), std::max(257, label.bottom() + 6));
-        QCOMPARE(panel->okButton()->y(),
-                 std::max(419 / 2 - panel->okButton()->height() / 2 + 84, panel->entryBox()->geometry().bottom() + 10));
+        // "Confirm" stands under the first box, and the button under both.
+        QCOMPARE(panel->confirmBox()->x(), 341);
+        QCOMPARE(panel->confirmBox()->y(), panel->entryBox()->geometry().bottom() + 7);
+        QCOMPARE(panel->okButton()->y(), std::max(419 / 2 - panel->okButton()->height() / 2 + 84,
+                                                  panel->confirmBox()->geometry().bottom() + 10));
+        const auto* confirmLabel = panel->findChild<QLabel*>(QStringLiteral("passphraseConfirmLabel"));
+        QVERIFY(confirmLabel);
+        QCOMPARE(confirmLabel->text(), QStringLiteral("Confirm"));
+        QVERIFY(confirmLabel->geometry().right() < panel->confirmBox()->x());
+        QVERIFY(!confirmLabel->geometry().intersects(label));
         QVERIFY(panel->rect().contains(panel->okButton()->geometry()));
         // The label and the button are centred.
         QVERIFY(qAbs(label.center().x() - 434) <= 1);
         QVERIFY(qAbs(panel->okButton()->geometry().center().x() - 434) <= 1);
 
-        QCOMPARE(panel->entryBox()->echoMode(), QLineEdit::Password);
-        panel->showToggle()->setChecked(true);
-        QCOMPARE(panel->entryBox()->echoMode(), QLineEdit::Normal);
-        panel->showToggle()->setChecked(false);
-        QCOMPARE(panel->entryBox()->echoMode(), QLineEdit::Password);
+        for (QLineEdit* box : {panel->entryBox(), panel->confirmBox()}) {
+            QCOMPARE(box->echoMode(), QLineEdit::Password);
+            panel->showToggle()->setChecked(true);
+            QCOMPARE(box->echoMode(), QLineEdit::Normal);
+            panel->showToggle()->setChecked(false);
+            QCOMPARE(box->echoMode(), QLineEdit::Password);
+        }
 
-        // Every activation empties the box.
+        // Every activation empties both boxes.
         panel->entryBox()->setText(QStringLiteral("half typed"));
+        panel->confirmBox()->setText(QStringLiteral("half"));
         w->activate();
         QVERIFY(panel->entryBox()->text().isEmpty());
+        QVERIFY(panel->confirmBox()->text().isEmpty());
     }
 
     void refusedPassphrasesWarnAndStoreNothing_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("left");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("confirmed"); // typed into "Confirm"; empty: the same as the first box
         const QString length = QStringLiteral("Passphrase must be 5 to 16 characters and not all blanks.");
         const QString characters = QString::fromLatin1(kPassphraseCharactersWarning);
-        QTest::newRow("four") << QStringLiteral("abcd") << QStringLiteral("abcd") << length;
-        QTest::newRow("one letter in blanks") << QStringLiteral("   x   ") << QStringLiteral("x") << length;
-        QTest::newRow("blanks") << QStringLiteral("        ") << QString() << length;
+        QTest::newRow("four") << QStringLiteral("abcd") << QStringLiteral("abcd") << length << QString();
+        QTest::newRow("one letter in blanks")
+            << QStringLiteral("   x   ") << QStringLiteral("x") << length << QString();
+        QTest::newRow("blanks") << QStringLiteral("        ") << QString() << length << QString();
         QTest::newRow("seventeen") << QStringLiteral("seventeen chars !") << QStringLiteral("seventeen chars !")
-                                   << length;
+                                   << length << QString();
         // Each would be stored as "?", and any five of them would give the same number.
         QTest::newRow("greek") << QStringLiteral("\u03b1\u03b1\u03b1\u03b1\u03b1")
-                               << QStringLiteral("\u03b1\u03b1\u03b1\u03b1\u03b1") << characters;
-        QTest::newRow("one CJK among Latin")
-            << QStringLiteral("secret \u4e2d words") << QStringLiteral("secret \u4e2d words") << characters;
+                               << QStringLiteral("\u03b1\u03b1\u03b1\u03b1\u03b1") << characters << QString();
+        QTest::newRow("one CJK among Latin") << QStringLiteral("secret \u4e2d words")
+                                             << QStringLiteral("secret \u4e2d words") << characters << QString();
+        // The second box must hold the same passphrase; what differs is not stored.
+        const QString differ = QStringLiteral("The two passphrases are not the same. Type the passphrase in both "
+                                              "boxes again; nothing was stored.");
+        QTest::newRow("one letter differs")
+            << QStringLiteral("Secret pass") << QString() << differ << QStringLiteral("Secret Pass");
+        QTest::newRow("confirm box blank")
+            << QStringLiteral("Secret pass") << QString() << differ << QStringLiteral(" ");
     }
+
     void refusedPassphrasesWarnAndStoreNothing() {
         QFETCH(QString, typed);
         QFETCH(QString, left);
         QFETCH(QString, message);
+        QFETCH(QString, confirmed);
         Installation install;
         MemoryStore store;
         test::RecordingPointer pointer;
@@ -148,11 +171,14 @@ private slots:
         w->activate();
         PassphrasePanel* panel = w->passphrasePanel();
         panel->entryBox()->setText(typed);
-        QTest::keyClick(panel->entryBox(), Qt::Key_Return);
+        panel->confirmBox()->setText(confirmed.isEmpty() ? typed : confirmed);
+        QTest::keyClick(panel->confirmBox(), Qt::Key_Return);
         QCOMPARE(messages.texts(), QStringList{message});
         QCOMPARE(messages.shown.first().first, Messages::Kind::Warning);
         QCOMPARE(pointer.moves.last(), QPoint(970, 575));
         QCOMPARE(panel->entryBox()->text(), left);
+        if (!confirmed.isEmpty())
+            QVERIFY(panel->confirmBox()->text().isEmpty()); // a mismatch empties both boxes
         QVERIFY(store.stored.isEmpty());
         QVERIFY(panel->isVisibleTo(w.get()));
     }
@@ -166,13 +192,19 @@ private slots:
         w->activate();
         PassphrasePanel* panel = w->passphrasePanel();
         QSignalSpy stored(panel, &PassphrasePanel::stored);
-        panel->entryBox()->setText(QStringLiteral("  Secret pass \t"));
+        // Typed, Enter goes on to "Confirm", typed again (blanks around a copy do not count).
+        QTest::keyClicks(panel->entryBox(), QStringLiteral("  Secret pass \t"));
+        QTest::keyClick(panel->entryBox(), Qt::Key_Return);
+        QVERIFY(store.stored.isEmpty());
+        QCOMPARE(panel->focusWidget(), static_cast<QWidget*>(panel->confirmBox()));
+        panel->confirmBox()->setText(QStringLiteral("Secret pass"));
         QTest::mouseClick(panel->okButton(), Qt::LeftButton);
         QCOMPARE(store.stored, QStringList{QString::fromStdString(base32Encode("Secret pass"))});
         QCOMPARE(stored.count(), 1);
         QVERIFY(messages.shown.isEmpty());
         QVERIFY(!panel->isVisibleTo(w.get()));
         QVERIFY(panel->entryBox()->text().isEmpty()); // the secret does not stay in a box
+        QVERIFY(panel->confirmBox()->text().isEmpty());
         for (QAction* action : w->menuBar()->actions())
             QVERIFY(action->isEnabled());
     }
@@ -187,6 +219,7 @@ private slots:
         w->activate();
         PassphrasePanel* panel = w->passphrasePanel();
         panel->entryBox()->setText(QStringLiteral("Secret pass"));
+        panel->confirmBox()->setText(QStringLiteral("Secret pass"));
         QTest::keyClick(panel->entryBox(), Qt::Key_Enter);
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("The passphrase could not be stored in the program.")});
         QVERIFY(panel->isVisibleTo(w.get()));

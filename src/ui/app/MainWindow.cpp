@@ -828,7 +828,7 @@ void MainWindow::activate() {
         PassphrasePanel* panel = passphrasePanel();
         panel->setGeometry(m_central->rect());
         panel->placeControls(width());
-        panel->entryBox()->clear();
+        panel->clearBoxes();
     }
     if (!passphrase) {
         const QPoint centre = DesktopPointer::instance().desktopCentre();

@@ -21,6 +21,7 @@ constexpr int kEntryLeft = 341;
 constexpr int kEntryTop = 257;
 constexpr int kEntryWidth = 186; // centred on the 868-pixel window, like the label and button
 constexpr int kButtonBelowCentre = 84;
+constexpr int kBoxGap = 6;
 
 } // namespace
 
@@ -40,15 +41,34 @@ PassphrasePanel::PassphrasePanel(StoreFunction store, QWidget* parent) : QWidget
     m_entry->setGeometry(kEntryLeft, kEntryTop, kEntryWidth, 21);
     m_entry->setAccessibleName(QStringLiteral("Passphrase"));
     m_entry->setAccessibleDescription(QStringLiteral("5 to 16 characters and/or numbers"));
-    connect(m_entry, &QLineEdit::returnPressed, this, &PassphrasePanel::accept);
+    connect(m_entry, &QLineEdit::returnPressed, this, [this] {
+        if (m_confirm->text().isEmpty())
+            m_confirm->setFocus(Qt::TabFocusReason);
+        else
+            accept();
+    });
+
+    m_confirm = new QLineEdit(this);
+    m_confirm->setObjectName(QStringLiteral("passphraseConfirmEdit"));
+    m_confirm->setEchoMode(QLineEdit::Password);
+    m_confirm->setGeometry(kEntryLeft, kEntryTop + 21 + kBoxGap, kEntryWidth, 21);
+    m_confirm->setAccessibleName(QStringLiteral("Confirm passphrase"));
+    m_confirm->setAccessibleDescription(QStringLiteral("The same passphrase again"));
+    connect(m_confirm, &QLineEdit::returnPressed, this, &PassphrasePanel::accept);
+    m_confirmLabel = new QLabel(QStringLiteral("Confirm"), this);
+    m_confirmLabel->setObjectName(QStringLiteral("passphraseConfirmLabel"));
+    m_confirmLabel->setBuddy(m_confirm);
+    m_confirmLabel->adjustSize();
 
     m_show = new QCheckBox(QStringLiteral("Show"), this);
     m_show->setObjectName(QStringLiteral("passphraseShowBox"));
     m_show->setFocusPolicy(Qt::NoFocus);
     m_show->setAccessibleName(QStringLiteral("Show passphrase"));
     m_show->adjustSize();
-    connect(m_show, &QCheckBox::toggled, this,
-            [this](bool shown) { m_entry->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password); });
+    connect(m_show, &QCheckBox::toggled, this, [this](bool shown) {
+        for (QLineEdit* box : {m_entry, m_confirm})
+            box->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    });
 
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("passphraseOkButton"));
@@ -70,6 +90,11 @@ QString PassphrasePanel::labelText() {
         .join(QLatin1Char('\n'));
 }
 
+void PassphrasePanel::clearBoxes() {
+    m_entry->clear();
+    m_confirm->clear();
+}
+
 void PassphrasePanel::placeControls(int windowWidth) {
     m_label->adjustSize();
     m_label->move(windowWidth / 2 - m_label->width() / 2, height() / 2 - m_label->height() / 2);
@@ -78,8 +103,13 @@ void PassphrasePanel::placeControls(int windowWidth) {
     const int entryTop = std::max(kEntryTop, m_label->geometry().bottom() + 6);
     m_entry->move(kEntryLeft, entryTop);
     m_show->move(m_entry->geometry().right() + 6, entryTop + (m_entry->height() - m_show->height()) / 2);
+    const int confirmTop = m_entry->geometry().bottom() + 1 + kBoxGap;
+    m_confirm->move(kEntryLeft, confirmTop);
+    m_confirmLabel->adjustSize();
+    m_confirmLabel->move(kEntryLeft - kBoxGap - m_confirmLabel->width(),
+                         confirmTop + (m_confirm->height() - m_confirmLabel->height()) / 2);
     m_ok->move(width() / 2 - m_ok->width() / 2,
-               std::max(height() / 2 - m_ok->height() / 2 + kButtonBelowCentre, m_entry->geometry().bottom() + 10));
+               std::max(height() / 2 - m_ok->height() / 2 + kButtonBelowCentre, m_confirm->geometry().bottom() + 10));
 }
 
 void PassphrasePanel::accept() {
@@ -96,14 +126,25 @@ void PassphrasePanel::accept() {
         Messages::warning(this, QString::fromLatin1(kPassphraseWarning), kWarningOffset);
         return;
     }
+    // Compared as it would be stored, so blanks around either copy do not count.
+    if (trimPassphraseText(fromQt(m_confirm->text())) != trimmed) {
+        // Neither box shows which copy is wrong: both start again.
+        clearBoxes();
+        m_entry->setFocus(Qt::OtherFocusReason);
+        Messages::warning(this,
+                          QStringLiteral("The two passphrases are not the same. Type the passphrase in both boxes "
+                                         "again; nothing was stored."),
+                          kWarningOffset);
+        return;
+    }
     const Status status =
         m_store ? m_store(base32Encode(*passphrase)) : Status(makeError(ErrorCode::Unavailable, "no store"));
     if (!status) {
         Messages::warning(this, QStringLiteral("The passphrase could not be stored in the program."), kWarningOffset);
         return;
     }
-    // The box never keeps the secret, not even encoded: nothing else may save it.
-    m_entry->clear();
+    // The boxes never keep the secret, not even encoded: nothing else may save it.
+    clearBoxes();
     hide();
     emit stored();
 }

@@ -13,9 +13,10 @@ class QPushButton;
 
 namespace fernvale {
 
-// The first start's panel over the whole main window: asks once for the verification
-// passphrase and hands its base32 text to the store, which writes it into the executable and
-// restarts the program. The passphrase is typed masked, with a switch to show it.
+// The first start's panel over the whole main window: asks for the verification passphrase,
+// typed twice so that a slip in a masked box is not stored for good, and hands its base32 text to
+// the store, which writes it into the executable and restarts the program. Both boxes are
+// masked, with a switch to show them.
 class PassphrasePanel : public QWidget {
     Q_OBJECT
 public:
@@ -30,15 +31,22 @@ public:
 
     QLabel* label() const { return m_label; }
     QLineEdit* entryBox() const { return m_entry; }
+    // The second box, "Confirm": the passphrase typed again.
+    QLineEdit* confirmBox() const { return m_confirm; }
     QPushButton* okButton() const { return m_ok; }
     QCheckBox* showToggle() const { return m_show; }
 
-    // Places the label, the box and the button for a window `windowWidth` wide; the panel
+    // Empties both boxes.
+    void clearBoxes();
+
+    // Places the label, the boxes and the button for a window `windowWidth` wide; the panel
     // itself already has its final size.
     void placeControls(int windowWidth);
 
 public slots:
-    // OK, or Enter in the entry box.
+    // OK, or Enter in the confirm box (Enter in the first box goes on to the confirm box while
+    // that is empty). A passphrase typed differently in the two boxes is refused and nothing is
+    // stored.
     void accept();
 
 signals:
@@ -49,6 +57,8 @@ private:
     StoreFunction m_store;
     QLabel* m_label;
     QLineEdit* m_entry;
+    QLabel* m_confirmLabel;
+    QLineEdit* m_confirm;
     QCheckBox* m_show;
     QPushButton* m_ok;
 };
