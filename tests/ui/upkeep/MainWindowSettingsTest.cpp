@@ -97,6 +97,8 @@ private slots:
     }
 
     void valuesThatDoNotConvertKeepTheDesignValues() {
+        // A fresh run's print font: every print font menu ticks the one the printouts use.
+        TextPrinting::shared().font() = LinePrintFont{};
         test::ScratchInstallation install;
         install.folder.write("Fernvale.ini", "[Form1]\r\nLeft=abc\r\nTop=\r\nIncludeacc1.Checked=false\r\n"
                                              "IncludeMD5inlegend1.Checked=1\r\nN12L1.Checked=yes\r\n");
