@@ -150,6 +150,9 @@ seen=""
 wait_for shows_colour "$win" 10 360 "$panel" || fail "no passphrase panel at the first start (saw$seen)"
 xdotool mousemove --window "$win" 400 $(($(height_of "$win") - 419 + 266)) click 1
 xdotool type --delay 20 "$passphrase"
+# Enter goes on to "Confirm", where the passphrase is typed again.
+xdotool key Return
+xdotool type --delay 20 "$passphrase"
 xdotool key Return
 wait_for ended "$pid" || fail "the first run did not end after the passphrase"
 wait_for window_pid "$pid" >/dev/null || fail "no restarted window"

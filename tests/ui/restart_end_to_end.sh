@@ -94,6 +94,9 @@ wait_for shows_colour "$wa" 10 360 "$panel" || fail "no passphrase panel at the 
 # A passphrase typed with blanks around it; Enter stores it and restarts.
 xdotool mousemove --window "$wa" 400 $(( $(xdotool getwindowgeometry --shell "$wa" | sed -n 's/^HEIGHT=//p') - 419 + 266 )) click 1
 xdotool type --delay 20 "  $passphrase  "
+# Enter goes on to "Confirm", where the passphrase is typed again.
+xdotool key Return
+xdotool type --delay 20 "  $passphrase  "
 xdotool key Return
 wait "$a" || fail "the first run did not end cleanly"
 
