@@ -636,6 +636,46 @@ private slots:
         QCOMPARE(w->memoBox()->text(), QStringLiteral("Tyres"));
     }
 
+    // A list of 100,000 entries is all in the box, and completion and the pick of an entry with
+    // its memo work at its far end as at its start. The list window's OK fills the box anew.
+    void aLongPayeeListIsWholeAndCompletes() {
+        constexpr int kEntries = 100'000;
+        std::string file;
+        for (int i = 0; i < kEntries; ++i)
+            file += "Payee " + std::to_string(100'000 + i) + (i % 2 ? ";Memo " + std::to_string(i) : "") + "\r\n";
+        Installation install;
+        install.folder.write("com.dat", file);
+        auto w = makeWindow(install);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QComboBox* box = w->payeeBox();
+        QCOMPARE(box->count(), kEntries);
+        QCOMPARE(box->itemText(kEntries - 1), QStringLiteral("Payee 199999;Memo 99999"));
+        QCOMPARE(box->currentText(), QStringLiteral("Company Names"));
+
+        QLineEdit* payee = box->lineEdit();
+        payee->setFocus();
+        payee->selectAll();
+        QTest::keyClicks(payee, QStringLiteral("payee 19999"));
+        QCOMPARE(payee->text(), QStringLiteral("payee 199990")); // the first match, its name alone
+        QTest::keyClick(payee, Qt::Key_End);
+        QTest::keyClick(payee, Qt::Key_Backspace);
+        QTest::keyClicks(payee, QStringLiteral("9"));
+        QCOMPARE(payee->text(), QStringLiteral("payee 199999"));
+        QTest::keyClick(payee, Qt::Key_Return);
+        QTRY_COMPARE(w->memoBox()->text(), QStringLiteral("Memo 99999"));
+        QCOMPARE(payee->text(), QStringLiteral("Payee 199999"));
+
+        PayeeListWindow* list = w->payeeListWindow();
+        list->textArea()->setPlainText(QStringLiteral("Zed Corp;Rent\nAcme"));
+        list->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+        QCOMPARE(box->count(), 2);
+        payee->setFocus();
+        payee->selectAll();
+        QTest::keyClicks(payee, QStringLiteral("ze"));
+        QCOMPARE(payee->text(), QStringLiteral("zed Corp"));
+    }
+
     // "0.00" is selected when the box takes the focus, so "25" replaces it; leaving shows "25.00".
     void theAmountBoxSelectsOnFocusAndShowsTwoDecimalsOnLeaving() {
         Installation install;

@@ -135,11 +135,14 @@ std::optional<std::string> formatAmountBoxText(std::string_view text, char decim
 }
 
 PayeeMemo splitPayeeMemo(std::string_view payeeText) {
-    const auto semicolon = payeeText.find(';');
-    if (semicolon == std::string_view::npos)
+    const std::string_view payee = payeeNameOf(payeeText);
+    if (payee.size() == payeeText.size())
         return {std::string(payeeText), Placeholder::Memo};
-    return {std::string(payeeText.substr(0, semicolon)),
-            std::string(payeeText.substr(semicolon + 1, kMaxMemoFromPayee))};
+    return {std::string(payee), std::string(payeeText.substr(payee.size() + 1, kMaxMemoFromPayee))};
+}
+
+std::string_view payeeNameOf(std::string_view payeeText) {
+    return payeeText.substr(0, payeeText.find(';'));
 }
 
 } // namespace fernvale

@@ -146,5 +146,7 @@ struct PayeeMemo {
     std::string memo;
 };
 PayeeMemo splitPayeeMemo(std::string_view payeeText);
+// The payee part of a payee text: everything before the first ";", or all of it.
+std::string_view payeeNameOf(std::string_view payeeText);
 
 } // namespace fernvale

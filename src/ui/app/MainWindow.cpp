@@ -16,6 +16,7 @@
 #include "qt/platform/QtText.h"
 #include "qt/platform/QtTextMeasurer.h"
 #include "ui/app/PassphrasePanel.h"
+#include "ui/app/PayeeEntryModel.h"
 #include "ui/checkform/CheckFormWindow.h"
 #include "ui/envelope/EnvelopeWindow.h"
 #include "ui/legend/LegendController.h"
@@ -41,7 +42,6 @@
 #include <QDesktopServices>
 #include <QFileSystemWatcher>
 #include <QHeaderView>
-#include <QIdentityProxyModel>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
@@ -82,20 +82,6 @@ QDate toQDate(const Date& date) {
 Date fromQDate(const QDate& date) {
     return Date{date.year(), date.month(), date.day()};
 }
-
-// The payee list as completion offers it: names only, never an entry's default memo after its
-// ";", so completing a typed name leaves nothing for the split to take apart.
-class PayeeNameModel : public QIdentityProxyModel {
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-    QVariant data(const QModelIndex& index, int role) const override {
-        QVariant value = QIdentityProxyModel::data(index, role);
-        if (role != Qt::DisplayRole && role != Qt::EditRole)
-            return value;
-        const QString entry = value.toString();
-        return entry.left(entry.indexOf(QLatin1Char(';')));
-    }
-};
 
 QString damagedLegendMessage(const std::vector<std::string>& keptAs) {
     QStringList names;
@@ -372,24 +358,24 @@ void MainWindow::buildEntryColumn() {
     m_payee->setGeometry(7, 34, 162, 21);
     m_payee->setAccessibleName(QStringLiteral("Pay to"));
     m_payee->setAccessibleDescription(QStringLiteral("A payee, or a payee and a memo as name;memo"));
-    // Inline completion of names only; accepting one picks its entry, default memo and all.
-    auto* names = new PayeeNameModel(m_payee);
-    names->setSourceModel(m_payee->model());
-    auto* completer = new QCompleter(names, m_payee);
+    // The box and its completion share one model, filled in one step however long the list is.
+    // The box's size is its fixed geometry, never measured over every entry.
+    m_payeeEntries = new PayeeEntryModel(m_payee);
+    m_payee->setModel(m_payeeEntries);
+    m_payee->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // Inline completion of names only; accepting one picks its entry, default memo and all. Set
+    // after the box's model, which would otherwise become the completer's.
+    auto* completer = new QCompleter(m_payeeEntries, m_payee);
+    completer->setCompletionRole(PayeeEntryModel::NameRole);
     completer->setCompletionMode(QCompleter::InlineCompletion);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     m_payee->setCompleter(completer);
     connect(m_payee->lineEdit(), &QLineEdit::textEdited, this, &MainWindow::payeeEdited);
     // Enter on a name of the list (a completed one, say) picks that entry.
     connect(m_payee->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-        const QString typed = m_payee->currentText();
-        for (int row = 0; row < m_payee->count(); ++row) {
-            const QString entry = m_payee->itemText(row);
-            if (entry.left(entry.indexOf(QLatin1Char(';'))).compare(typed, Qt::CaseInsensitive) == 0) {
-                m_pickedPayee = row;
-                m_splitTimer->start(1);
-                return;
-            }
+        if (const std::optional<int> row = m_payeeEntries->findName(m_payee->currentText())) {
+            m_pickedPayee = *row;
+            m_splitTimer->start(1);
         }
     });
     connect(m_payee, &QComboBox::activated, this, [this](int index) {
@@ -546,9 +532,7 @@ void MainWindow::runCreationSequence() {
 
 void MainWindow::reloadPayeeBox(const std::vector<std::string>& entries) {
     const QSignalBlocker block(m_payee);
-    m_payee->clear();
-    for (const auto& entry : entries)
-        m_payee->addItem(toQt(entry));
+    m_payeeEntries->setEntries(entries);
     setPayeeText(QString::fromLatin1(Placeholder::Payee));
     m_memo->setText(QString::fromLatin1(Placeholder::Memo));
 }

@@ -46,6 +46,7 @@ class EnvelopeWindow;
 class GlobalHotKey;
 class LegendController;
 class LegendTableModel;
+class PayeeEntryModel;
 class PayeeListWindow;
 
 // What the main window takes from outside, so tests can pin the folder, locale, clock and store.
@@ -247,6 +248,7 @@ private:
     QWidget* m_entryPanel = nullptr;
     QLineEdit* m_amount = nullptr;
     QComboBox* m_payee = nullptr;
+    PayeeEntryModel* m_payeeEntries = nullptr;
     QLineEdit* m_memo = nullptr;
     QLineEdit* m_checkNumber = nullptr;
     QLineEdit* m_dateText = nullptr;
