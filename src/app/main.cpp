@@ -1,5 +1,6 @@
 #include "core/legend/DataFolder.h"
 #include "core/platform/BuildInfo.h"
+#include "core/platform/CoreDumps.h"
 #include "core/platform/MachineIdentity.h"
 #include "core/platform/PosixStoreSystem.h"
 #include "core/store/ExeTag.h"
@@ -46,6 +47,11 @@ int main(int argc, char* argv[]) {
         std::fputs(kUsage, stdout);
         return 0;
     }
+
+    // The passphrase and a decrypted signature live in this process's memory: a crash must not
+    // leave them in a core file. A system that refuses is said once; the program still runs.
+    if (const fernvale::Status forbidden = fernvale::forbidCoreDumps(); !forbidden)
+        std::fprintf(stderr, "fernvale: core dumps stay possible: %s\n", forbidden.error().detail.c_str());
 
     // Large buffers (a big legend's file and its rows) go back to the system when they are freed.
     // glibc would raise this threshold after the first such buffer is freed and keep later ones in

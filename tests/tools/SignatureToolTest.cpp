@@ -10,8 +10,15 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <csignal>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <regex>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace fernvale;
 using fernvale::test::TempFolder;
@@ -325,4 +332,61 @@ TEST_F(SignatureTool, TheKeySuffixOfTheInstallationsSettingsIsUsed) {
                                      q(other / "SigEnc.bmp"))
                   .status,
               0);
+}
+
+// Killed by SIGSEGV while it waits for the password, with every core limit raised first, the
+// tool leaves no core file: it refused core dumps before it read anything.
+TEST_F(SignatureTool, ACrashWhileAskingForThePasswordLeavesNoCore) {
+    TempFolder crashFolder;
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    const std::vector<std::string> words{kTool,
+                                         "signature",
+                                         "make",
+                                         "--password-stdin",
+                                         "--folder",
+                                         m_folder.path().string(),
+                                         (m_folder / "scan.png").string(),
+                                         (m_folder / "SigEnc.bmp").string()};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        rlimit most{};
+        ::getrlimit(RLIMIT_CORE, &most);
+        most.rlim_cur = most.rlim_max;
+        ::setrlimit(RLIMIT_CORE, &most);
+        ::dup2(input[0], STDIN_FILENO);
+        ::close(input[0]);
+        ::close(input[1]);
+        if (::chdir(crashFolder.path().c_str()) != 0)
+            ::_exit(100);
+        std::vector<char*> argv;
+        argv.reserve(words.size() + 1);
+        for (const auto& word : words)
+            argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(101);
+    }
+    ::close(input[0]);
+    // The core limit of zero shows that the tool has made itself non-dumpable (the flag is set
+    // first) and is waiting on the open pipe for the password.
+    const auto limits = std::filesystem::path("/proc") / std::to_string(pid) / "limits";
+    const std::regex noCore(R"(Max core file size\s+0\s+0\s)");
+    bool refused = false;
+    for (int tries = 0; tries < 1000 && !refused; ++tries) {
+        std::ifstream file(limits);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        refused = std::regex_search(text, noCore);
+        if (!refused)
+            ::usleep(10'000);
+    }
+    ::kill(pid, SIGSEGV);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(input[1]);
+    ASSERT_TRUE(refused) << "the tool never set its core size limit to zero";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the tool ended before the crash";
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    EXPECT_FALSE(WCOREDUMP(status));
+    EXPECT_TRUE(std::filesystem::is_empty(crashFolder.path()));
 }

@@ -1,5 +1,7 @@
 #include "core/print/CheckReport.h"
 
+#include "core/signature/SecretBytes.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -64,7 +66,18 @@ BandItem& CheckReport::item(CheckFieldId field) {
     return *m_labels[index(field)];
 }
 
+CheckReport::~CheckReport() {
+    wipeSignature();
+}
+
+void CheckReport::wipeSignature() {
+    // A decrypted signature is a secret: no freed heap block keeps its pixels.
+    if (m_signature->picture)
+        wipeMemory(m_signature->picture->pixels.data(), m_signature->picture->pixels.size() * sizeof(std::uint32_t));
+}
+
 void CheckReport::loadSignature(Bitmap picture) {
+    wipeSignature();
     m_signature->width = picture.width;
     m_signature->height = picture.height;
     m_signature->picture = std::move(picture);
@@ -72,6 +85,7 @@ void CheckReport::loadSignature(Bitmap picture) {
 }
 
 void CheckReport::unloadSignature(Bitmap placeholder) {
+    wipeSignature();
     m_signature->width = kSignatureWidth;
     m_signature->height = kSignatureHeight;
     m_signature->picture = std::move(placeholder);

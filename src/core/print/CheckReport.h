@@ -19,6 +19,8 @@ public:
     static constexpr int kSignatureHeight = 31;
 
     CheckReport();
+    // Wipes the loaded signature's pixels before their memory is given back.
+    ~CheckReport();
     CheckReport(const CheckReport&) = delete;
     CheckReport& operator=(const CheckReport&) = delete;
 
@@ -36,7 +38,8 @@ public:
     // so it prints pixel for pixel at the screen's scale like every other item.
     void loadSignature(Bitmap picture);
     // Drops a loaded signature: the item holds the placeholder at the marker's design size again,
-    // and nothing of the picture loaded before.
+    // and nothing of the picture loaded before, whose pixels are wiped. Loading wipes the
+    // picture it replaces in the same way.
     void unloadSignature(Bitmap placeholder);
 
     // Places band item k at box k: text items at the box's left and top, the signature picture
@@ -48,6 +51,8 @@ public:
     static PrintFont verificationFont();
 
 private:
+    void wipeSignature();
+
     BandedReport m_report;
     ReportBand* m_band{nullptr};
     std::array<TextItem*, kCheckFieldCount> m_labels{};

@@ -1,6 +1,7 @@
 // fernvale-check: Fernvale's check composition and envelope printing for scripts and for checking
 // a printout, and the take-over of an older installation.
 #include "core/platform/BuildInfo.h"
+#include "core/platform/CoreDumps.h"
 #include "tools/fernvale-check/Commands.h"
 
 #include <cstdio>
@@ -251,6 +252,10 @@ int main(int argc, char* argv[]) {
         std::printf("fernvale-check %.*s\n", static_cast<int>(fernvale::kVersion.size()), fernvale::kVersion.data());
         return 0;
     }
+    // Commands read signature passwords, decrypt signatures and read the installation's
+    // passphrase: a crash of any of them leaves no core file.
+    if (const fernvale::Status forbidden = fernvale::forbidCoreDumps(); !forbidden)
+        std::fprintf(stderr, "fernvale-check: core dumps stay possible: %s\n", forbidden.error().detail.c_str());
     const std::string command = argv[1];
     std::vector<std::string> args(argv + 2, argv + argc);
     for (const auto& a : args)

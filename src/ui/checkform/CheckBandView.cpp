@@ -1,5 +1,6 @@
 #include "ui/checkform/CheckBandView.h"
 
+#include "core/signature/SecretBytes.h"
 #include "qt/platform/QtText.h"
 #include "qt/platform/QtTextMeasurer.h"
 #include "qt/print/QtPrintSurface.h"
@@ -220,9 +221,14 @@ void CheckBandView::refreshItem(CheckFieldId field) {
     if (field == CheckFieldId::Signature) {
         const PictureItem& image = m_report.signature();
         label->setGeometry(image.left, image.top, image.width, image.height);
-        if (image.picture)
-            label->setPixmap(QPixmap::fromImage(
-                imageFromBitmap(composeUnstretched(*image.picture, image.width, image.height, image.center))));
+        if (image.picture) {
+            // The steps to the label's pixmap leave no copy of a signature behind unwiped.
+            Bitmap shown = composeUnstretched(*image.picture, image.width, image.height, image.center);
+            QImage picture = imageFromBitmap(shown);
+            wipeMemory(shown.pixels.data(), shown.pixels.size() * sizeof(std::uint32_t));
+            label->setPixmap(QPixmap::fromImage(picture));
+            wipeMemory(picture.bits(), std::size_t(picture.sizeInBytes()));
+        }
         label->setVisible(image.visible);
         return;
     }
