@@ -2,18 +2,16 @@
 #include "core/check/AmountTyping.h"
 
 #include <gtest/gtest.h>
-#include <ostream>
 #include <string>
 
 using namespace fernvale;
 
-namespace fernvale {
-void PrintTo(const AmountBoxEdit& box, std::ostream* out) {
-    *out << '"' << box.text << "\" at " << box.start << '+' << box.length;
-}
-} // namespace fernvale
-
 namespace {
+
+// The box as a failure shows it: "text" at start+length.
+std::string shown(const AmountBoxEdit& box) {
+    return '"' + box.text + "\" at " + std::to_string(box.start) + '+' + std::to_string(box.length);
+}
 
 // Types keys one by one as the box would, counting the refused ones.
 struct Typed {
@@ -105,7 +103,7 @@ TEST(AmountTyping, EachKeyLeavesTheCaretAndSelectionWhereTheNextKeyBelongs) {
                      " typed " + c.key);
         const auto result = typeIntoAmountBox(c.before, c.key, '.');
         ASSERT_TRUE(result);
-        EXPECT_EQ(result->edit, c.after);
+        EXPECT_EQ(shown(result->edit), shown(c.after));
         EXPECT_EQ(result->refused, c.refused);
     }
 }
