@@ -129,6 +129,13 @@ std::optional<std::string> unreadLayoutReason(const Status& loaded, const ApplyO
     return std::nullopt;
 }
 
+std::optional<std::string> unreadLayoutReason(const PreferenceLines& lines) {
+    PreferenceLines applied = lines;
+    CheckFormSettings settings;
+    const Status loaded = lines.unreadFile() ? Status(*lines.unreadFile()) : Status(Ok{});
+    return unreadLayoutReason(loaded, applyPreferenceLines(applied, settings, FontLookup()));
+}
+
 std::string unreadLayoutSentence(std::string_view reason) {
     return "prefs.dat could not be read (" + std::string(reason) + ")";
 }

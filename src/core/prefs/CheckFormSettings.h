@@ -150,6 +150,8 @@ PreferenceLines defaultPreferenceLines();
 // the fields from there on stand at their design places. Nothing when the whole layout was read,
 // or when there is no prefs.dat at all (a new installation's design layout).
 std::optional<std::string> unreadLayoutReason(const Status& loaded, const ApplyOutcome& applied);
+// The same for preference lines as they stand now, after their last load.
+std::optional<std::string> unreadLayoutReason(const PreferenceLines& lines);
 // "prefs.dat could not be read (reason)".
 std::string unreadLayoutSentence(std::string_view reason);
 

@@ -43,6 +43,10 @@ public:
     // Word form: on only when the whole line equals the word exactly.
     bool isWordOn(std::size_t index, std::string_view word) const { return get(index) == word; }
 
+    // Why the last load could not read an existing file; nothing after a good load or a missing
+    // file.
+    const std::optional<Error>& unreadFile() const { return m_unreadFile; }
+
 private:
     std::vector<std::string> m_lines;
     std::optional<Error> m_unreadFile; // why the last load could not read an existing file

@@ -520,9 +520,7 @@ void MainWindow::runCreationSequence() {
     // saved over: the preference lines refuse to save after such a load.
     if (auto payees = loadPayeeList(m_context.folder))
         reloadPayeeBox(*payees);
-    if (Status loaded = m_prefs.load(m_context.folder / "prefs.dat");
-        !loaded && loaded.error().code != ErrorCode::FileNotFound)
-        m_prefsUnread = loaded.error();
+    (void)m_prefs.load(m_context.folder / "prefs.dat"); // a failure is kept in the lines
     m_unreadFiles = findUnreadFiles(m_context.folder);
     m_calendar->setSelectedDate(toQDate(m_context.today()));
     writeDateBox();
@@ -624,16 +622,11 @@ void MainWindow::composeAndShow(const CheckEntry& entry, const std::optional<Rep
     CheckFormWindow* form = checkForm();
     // A check prints only on the layout the user set: one that could not be read (or stops
     // early) would put the texts at the design places.
-    {
-        PreferenceLines lines = m_prefs;
-        CheckFormSettings applied;
-        const Status loaded = m_prefsUnread ? Status(*m_prefsUnread) : Status(Ok{});
-        if (const auto reason = unreadLayoutReason(loaded, applyPreferenceLines(lines, applied, FontLookup()))) {
-            Messages::warning(this, toQt(unreadLayoutSentence(*reason)) +
-                                        QStringLiteral(". Nothing was printed: a check prints only on the layout "
-                                                       "you aligned. Align the check in the check form and save it."));
-            return;
-        }
+    if (const auto reason = unreadLayoutReason(m_prefs)) {
+        Messages::warning(this, toQt(unreadLayoutSentence(*reason)) +
+                                    QStringLiteral(". Nothing was printed: a check prints only on the layout "
+                                                   "you aligned. Align the check in the check form and save it."));
+        return;
     }
     auto composed =
         composeInstallationCheck(entry, m_prefs, form->settings(), m_context.locale, measurer, passphrase, identity);

@@ -217,7 +217,6 @@ private:
 
     MainWindowContext m_context;
     PreferenceLines m_prefs;
-    std::optional<Error> m_prefsUnread;    // why an existing prefs.dat could not be read at start
     std::vector<UnreadFile> m_unreadFiles; // said once, at the first activation
     bool m_firstActivationDone = false;
     bool m_stayOnTop = false;
