@@ -26,6 +26,9 @@ std::string formatArchiveLine(const LegendRow& row) {
 }
 
 Result<std::vector<std::string>> loadArchive(const std::filesystem::path& folder) {
+    auto lock = FolderLock::acquireForReading(folder);
+    if (!lock)
+        return lock.error();
     // An interrupted Archive Data may have committed a new archive that is not in place yet.
     if (auto finished = finishInterruptedLegendSave(folder); !finished)
         return finished.error();

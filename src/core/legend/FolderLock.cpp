@@ -82,4 +82,14 @@ Result<FolderLock> FolderLock::acquire(const std::filesystem::path& folder, std:
     return FolderLock(std::move(held));
 }
 
+Result<std::optional<FolderLock>> FolderLock::acquireForReading(const std::filesystem::path& folder) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder.empty() ? std::filesystem::path(".") : folder, error))
+        return std::optional<FolderLock>{};
+    auto lock = acquire(folder);
+    if (!lock)
+        return lock.error();
+    return std::optional<FolderLock>(std::move(*lock));
+}
+
 } // namespace fernvale

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace fernvale {
 
@@ -20,6 +21,11 @@ public:
     // ReadFailed when the folder cannot be opened.
     [[nodiscard]] static Result<FolderLock> acquire(const std::filesystem::path& folder,
                                                     std::chrono::milliseconds patience = std::chrono::seconds(20));
+
+    // For a reader of files that change together (the legend's pair, the archive): the lock, so
+    // that it neither reads a pair half replaced nor finishes a save whose writer is still placing
+    // it; nothing when the folder does not exist, as then there is nothing to read.
+    [[nodiscard]] static Result<std::optional<FolderLock>> acquireForReading(const std::filesystem::path& folder);
 
     FolderLock(FolderLock&&) noexcept;
     FolderLock& operator=(FolderLock&&) noexcept;

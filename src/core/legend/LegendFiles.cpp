@@ -1,6 +1,7 @@
 #include "core/legend/LegendFiles.h"
 
 #include "core/legend/DataFolder.h"
+#include "core/legend/FolderLock.h"
 #include "core/text/TextFile.h"
 
 #include <algorithm>
@@ -218,6 +219,14 @@ std::string formatGridCells(const LegendGrid& grid) {
 }
 
 Status finishInterruptedLegendSave(const std::filesystem::path& folder) {
+    // Nothing to finish in the usual case, and no lock taken for it. With a commit record present,
+    // only the folder's lock tells an interrupted save from one whose writer is placing it now.
+    struct stat record {};
+    if (::lstat((folder / kCommitRecordName).c_str(), &record) != 0 && errno == ENOENT)
+        return Ok{};
+    auto lock = FolderLock::acquire(folder);
+    if (!lock)
+        return lock.error();
     std::vector<std::filesystem::path> dataFiles;
     dataFiles.reserve(kSavedDataFiles.size());
     for (const std::string_view name : kSavedDataFiles)
@@ -268,6 +277,9 @@ LegendFilesStamp stampLegendFiles(const std::filesystem::path& folder) {
 }
 
 Status loadGrid(const std::filesystem::path& folder, LegendGrid& grid) {
+    auto lock = FolderLock::acquireForReading(folder);
+    if (!lock)
+        return lock.error();
     if (auto finished = finishInterruptedLegendSave(folder); !finished)
         return finished;
     return parseGridFiles(readGridFiles(folder), grid);

@@ -39,10 +39,12 @@ std::string formatGridCells(const LegendGrid& grid);
 // once), that a kill or a failure interrupted after it was committed (the folder's
 // kCommitRecordName stands beside the files meanwhile), so that the files are wholly the old ones
 // or wholly the new ones. Every read and save of sgrid.dat, sgridc.dat and alegend.dat calls it
-// first.
+// first. It finishes a save under the folder's lock (taken here when the caller does not hold it),
+// never one whose writer is between its commit and its renames.
 Status finishInterruptedLegendSave(const std::filesystem::path& folder);
 
-// Loads both files from the folder. On any failure the grid is left exactly as it was.
+// Loads both files from the folder, under the folder's lock so that a save of another process is
+// never seen half done. On any failure the grid is left exactly as it was.
 Status loadGrid(const std::filesystem::path& folder, LegendGrid& grid);
 // Writes both files as one change; on failure the files on disk are unchanged.
 Status saveGrid(const std::filesystem::path& folder, const LegendGrid& grid);
