@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace fernvale {
 
@@ -69,7 +70,13 @@ Status checkColourMasks(std::string_view bytes, int bitsPerPixel) {
 // Walks a run-length encoded pixel stream (BI_RLE8 or BI_RLE4, rows from the bottom) and checks
 // that it stays inside the picture's rows and ends, with the end-of-bitmap mark or once every
 // row has ended, before its bytes do. Returns the bytes it used.
-Result<std::size_t> walkRunLengths(std::string_view stream, std::uint64_t width, std::uint64_t height, bool fourBits) {
+// `runs`, when given, receives the pixels the stream sets.
+Result<std::size_t> walkRunLengths(std::string_view stream, std::uint64_t width, std::uint64_t height, bool fourBits,
+                                   std::vector<PixelRun>* runs = nullptr) {
+    const auto set = [&](std::uint64_t x, std::uint64_t y, std::uint64_t count) {
+        if (runs != nullptr && count > 0)
+            runs->push_back({static_cast<int>(height - 1 - y), static_cast<int>(x), static_cast<int>(count)});
+    };
     std::uint64_t x = 0;
     std::uint64_t y = 0;
     std::size_t at = 0;
@@ -86,6 +93,7 @@ Result<std::size_t> walkRunLengths(std::string_view stream, std::uint64_t width,
         if (count > 0) {
             if (y >= height || x + count > width)
                 return fault("a run of pixels passes the edge of the picture");
+            set(x, y, count);
             x += count;
             continue;
         }
@@ -116,6 +124,7 @@ Result<std::size_t> walkRunLengths(std::string_view stream, std::uint64_t width,
             if (stream.size() - at < stored)
                 return fault("the compressed pixels stop inside a run");
             at += stored;
+            set(x, y, code);
             x += code;
             break;
         }
@@ -124,6 +133,24 @@ Result<std::size_t> walkRunLengths(std::string_view stream, std::uint64_t width,
 }
 
 } // namespace
+
+Result<std::vector<PixelRun>> writtenPixelRuns(std::string_view bytes, const BitmapLayout& layout) {
+    std::vector<PixelRun> runs;
+    if (layout.compression != BitmapCompression::Rle8 && layout.compression != BitmapCompression::Rle4) {
+        runs.reserve(static_cast<std::size_t>(layout.height));
+        for (int row = 0; row < layout.height; ++row)
+            runs.push_back({row, 0, layout.width});
+        return runs;
+    }
+    if (layout.pixelsAt > bytes.size() || layout.pixelBytes > bytes.size() - layout.pixelsAt)
+        return fault("its compressed pixels lie outside its bytes");
+    auto used =
+        walkRunLengths(bytes.substr(layout.pixelsAt, layout.pixelBytes), static_cast<std::uint64_t>(layout.width),
+                       static_cast<std::uint64_t>(layout.height), layout.compression == BitmapCompression::Rle4, &runs);
+    if (!used)
+        return used.error();
+    return runs;
+}
 
 Result<BitmapLayout> readBitmapLayout(std::string_view bytes) {
     if (bytes.size() < kFileHeaderSize + 4 || bytes.substr(0, 2) != "BM")

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace fernvale {
 
@@ -34,5 +35,20 @@ struct BitmapLayout {
 // rows padded to 32 bits, or a compressed stream that stays inside its rows and ends). Bytes
 // after the pixel array are allowed. Malformed, with the first fault found, otherwise.
 Result<BitmapLayout> readBitmapLayout(std::string_view bytes);
+
+// A stretch of pixels in one row that the file sets; rows are counted from the top.
+struct PixelRun {
+    int row{0};
+    int x{0};
+    int count{0};
+
+    friend bool operator==(const PixelRun&, const PixelRun&) = default;
+};
+
+// The pixels the file's pixel array sets, for a layout that readBitmapLayout returned for these
+// bytes: every row whole for stored pixels; for a run-length stream, only what its runs write.
+// The pixels a run-length stream passes over (a move, a row ended early, the end mark before the
+// last row) have no colour in the format, and a decoder leaves there whatever its buffer held.
+Result<std::vector<PixelRun>> writtenPixelRuns(std::string_view bytes, const BitmapLayout& layout);
 
 } // namespace fernvale

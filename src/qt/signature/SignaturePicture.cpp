@@ -12,6 +12,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <algorithm>
 #include <cstdio>
 
 namespace fernvale {
@@ -50,6 +51,20 @@ Result<Bitmap> decodeSignaturePicture(std::span<const std::uint8_t> bytes) {
     QImage image;
     if (!reader.read(&image) || image.size() != QSize(layout->width, layout->height))
         return damaged();
+    if (layout->compression == BitmapCompression::Rle8 || layout->compression == BitmapCompression::Rle4) {
+        // Qt's reader leaves the pixels a run-length stream passes over as its buffer held them.
+        // The format gives them no colour; on a check they are the paper, white.
+        auto runs = writtenPixelRuns(view, *layout);
+        if (!runs)
+            return damaged();
+        const QImage decoded = image.convertToFormat(QImage::Format_RGB32);
+        image = QImage(decoded.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        for (const PixelRun& run : *runs) {
+            const auto* from = reinterpret_cast<const QRgb*>(decoded.constScanLine(run.row)) + run.x;
+            std::copy(from, from + run.count, reinterpret_cast<QRgb*>(image.scanLine(run.row)) + run.x);
+        }
+    }
     return bitmapFromImage(image);
 }
 

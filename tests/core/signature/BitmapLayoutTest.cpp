@@ -11,6 +11,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <vector>
 
 using namespace fernvale;
 
@@ -264,4 +265,34 @@ TEST(BitmapLayout, FollowsRunLengthPixelsToTheirEnd) {
     std::string overlong = runLengthPicture(kWholeStream);
     put32(overlong, 34, static_cast<std::uint32_t>(kWholeStream.size() + 1));
     EXPECT_FALSE(readBitmapLayout(overlong));
+}
+
+// A decoder is told which pixels a run-length stream sets: the others (passed over by a move, by a
+// row ended early, by the end mark) have no colour in the file.
+TEST(BitmapLayout, TellsWhichPixelsARunLengthStreamSets) {
+    using Runs = std::vector<PixelRun>;
+    const struct {
+        const char* name;
+        std::string bytes;
+        Runs runs;
+    } cases[] = {
+        // Rows from the bottom: a run of four, four stored pixels, then a move and the row ended.
+        {"runs, a move and a row ended", runLengthPicture(kWholeStream), Runs{{2, 0, 4}, {1, 0, 4}}},
+        {"a move inside a row", runLengthPicture(bytesOf({1, 1, 0, 2, 2, 0, 1, 2, 0, 0, 4, 1, 0, 0, 4, 1, 0, 0, 0, 1})),
+         Runs{{2, 0, 1}, {2, 3, 1}, {1, 0, 4}, {0, 0, 4}}},
+        {"a row ended, then a move up a row", runLengthPicture(bytesOf({4, 1, 0, 0, 0, 2, 0, 1, 4, 1, 0, 1})),
+         Runs{{2, 0, 4}, {0, 0, 4}}},
+        {"the end mark in the first row", runLengthPicture(bytesOf({2, 1, 0, 1})), Runs{{2, 0, 2}}},
+        {"run-length 4 bits", bitmapFile(5, 1, 4, 2, grayPalette(16), bytesOf({0, 5, 0x12, 0x34, 0x50, 0, 0, 1})),
+         Runs{{0, 0, 5}}},
+        {"stored pixels", coreHeaderPicture(), Runs{{0, 0, 10}, {1, 0, 10}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto layout = readBitmapLayout(c.bytes);
+        ASSERT_TRUE(layout) << layout.error().detail;
+        const auto runs = writtenPixelRuns(c.bytes, *layout);
+        ASSERT_TRUE(runs) << runs.error().detail;
+        EXPECT_EQ(*runs, c.runs);
+    }
 }

@@ -87,25 +87,27 @@ TEST(SignaturePicture, DecodesEveryBitmapQtWritesPixelForPixel) {
 }
 
 // Bitmaps of other writers (run-length encoded, colour masks with the top row first, the core
-// header) decode to the size their headers give, and to what Qt's reader makes of them. The
-// run-length seed skips a pixel with a move, which Qt's reader leaves unset: its pixels are not
-// compared, only its size.
+// header) decode to what Qt's reader makes of them, except where a run-length stream passes
+// pixels over: the run-length seed's top row is only a move and its row's end, which Qt's reader
+// leaves as its buffer held; there the paper shows.
 TEST(SignaturePicture, DecodesTheKindsOtherWritersStore) {
     const struct {
         const char* name;
-        bool everyPixelSet;
-    } cases[] = {{"run-length-8-bit.bmp", false}, {"bit-fields-16-bit.bmp", true}, {"core-header-1-bit.bmp", true}};
+        int rowsPassedOver;
+    } cases[] = {{"run-length-8-bit.bmp", 1}, {"bit-fields-16-bit.bmp", 0}, {"core-header-1-bit.bmp", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string bytes = readData(std::filesystem::path("fuzz-seeds/signature-picture") / c.name);
-        const QImage byQt = QImage::fromData(QByteArray::fromStdString(bytes), "BMP");
-        ASSERT_FALSE(byQt.isNull());
+        QImage expected =
+            QImage::fromData(QByteArray::fromStdString(bytes), "BMP").convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(expected.isNull());
+        for (int y = 0; y < c.rowsPassedOver; ++y)
+            for (int x = 0; x < expected.width(); ++x)
+                expected.setPixel(x, y, qRgb(255, 255, 255));
         const auto picture = decode(bytes);
         ASSERT_TRUE(picture) << picture.error().detail;
-        EXPECT_EQ(QSize(picture->width, picture->height), byQt.size());
-        if (c.everyPixelSet) {
-            EXPECT_EQ(rgbPixels(imageFromBitmap(*picture)), rgbPixels(byQt));
-        }
+        EXPECT_EQ(QSize(picture->width, picture->height), expected.size());
+        EXPECT_EQ(rgbPixels(imageFromBitmap(*picture)), rgbPixels(expected));
     }
 }
 
