@@ -403,3 +403,45 @@ TEST_F(PrintTool, ALongMemoEndsBeforeTheSignature) {
     EXPECT_NEAR(first->xMin, 54 * 0.75, 1.0);
     EXPECT_LT(last->xMax, 557 * 0.75);
 }
+
+// A check's top is the top of the printable area, which each printer sets: a PDF made with
+// --margins-of a queue puts the check where that queue prints it, while a plain PDF keeps its
+// stated quarter-inch edge.
+TEST_F(PrintTool, APdfWithAQueuesMarginsPutsTheCheckWhereTheQueueDoes) {
+    const auto cups = test::testCupsQueue();
+    if (!cups)
+        GTEST_SKIP() << test::kNoCupsServer;
+    const std::string token = test::uniqueJobToken("Margins");
+    const std::string entry = "--no-record --amount 25.00 --payee " + token + " --number 1001 --date 2026-03-07";
+    ASSERT_EQ(print("--printer " + cups->queue + " " + entry).status, 0);
+    const auto queued = test::waitForQueuedPdf(cups->pdfFolder, token);
+    ASSERT_TRUE(queued) << "no PDF for " << token << " in " << cups->pdfFolder;
+    const auto likePdf = m_folder / "like.pdf";
+    const auto likeRun = print("--pdf " + likePdf.string() + " --margins-of " + cups->queue + " " + entry);
+    ASSERT_EQ(likeRun.status, 0) << likeRun.out;
+    const auto plainPdf = m_folder / "plain.pdf";
+    ASSERT_EQ(print("--pdf " + plainPdf.string() + " " + entry).status, 0);
+
+    constexpr int kRender = 300;
+    const auto inkOf = [](const std::filesystem::path& pdf) {
+        const auto page = test::renderPage(pdf, kRender);
+        EXPECT_TRUE(page);
+        return page ? test::inkStart(*page, 0, 0, page->width, page->height) : std::nullopt;
+    };
+    const auto onQueue = inkOf(*queued);
+    const auto like = inkOf(likePdf);
+    const auto plain = inkOf(plainPdf);
+    ASSERT_TRUE(onQueue && like && plain);
+    EXPECT_NEAR(like->top, onQueue->top, 2);
+    EXPECT_NEAR(like->left, onQueue->left, 2);
+    // The queue's own edge is not a quarter inch, or this test would show nothing.
+    EXPECT_GT(std::abs(plain->top - onQueue->top), 10);
+    if (!std::getenv("FERNVALE_KEEP_PDF"))
+        std::filesystem::remove(*queued);
+
+    // Only a PDF takes another printer's margins, and only a queue that is there.
+    EXPECT_EQ(print("--printer " + cups->queue + " --margins-of " + cups->queue + " " + entry).status, 2);
+    const auto missing = print("--pdf " + likePdf.string() + " --margins-of NoSuchQueue " + entry);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.out.find("NoSuchQueue"), std::string::npos) << missing.out;
+}

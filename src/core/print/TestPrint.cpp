@@ -172,6 +172,16 @@ std::array<CalibrationCross, 5> calibrationCrosses(PaperSize paper) {
              {size.width - kInset, size.height - kInset}}};
 }
 
+std::string checkTopText(const PageMetrics& metrics) {
+    // Tenths of a millimetre, to the nearest: dots * 254 / dpi.
+    const std::int64_t dpi = std::max(1, metrics.dpiY);
+    const std::int64_t tenths = (std::int64_t{std::max(0, metrics.offsetY)} * 508 + dpi) / (2 * dpi);
+    char text[40];
+    std::snprintf(text, sizeof text, "%lld.%lld mm", static_cast<long long>(tenths / 10),
+                  static_cast<long long>(tenths % 10));
+    return text;
+}
+
 std::string calibrationDistanceText(int tenthsMm, const char* edge) {
     // Inches to the hundredth, rounded half up: tenths of a mm * 100 / 254.
     const int hundredths = static_cast<int>((std::int64_t{tenthsMm} * 200 + 254) / 508);
@@ -193,20 +203,32 @@ Status printCalibrationPage(PrintSurface& surface, PaperSize paper) {
     const auto dx = [&m](int tenths) { return tenthsToDots(tenths, m.dpiX); };
     const auto dy = [&m](int tenths) { return tenthsToDots(tenths, m.dpiY); };
 
+    // Where a check starts: its fields are placed right from the paper's left edge, but down from
+    // the top of the printable area, which each printer (and each PDF) sets for itself. A solid
+    // line along that top shows it on paper.
+    horizontalLine(surface, width / 2, 0, m.printableWidth, width);
+
     surface.setFont(kCalibrationFont);
     const PaperTenthsMm size = exactPaperSize(paper);
     const std::string heading =
         std::string("Fernvale calibration page: ") + std::string(paperName(paper)) + ", printed without offsets";
-    const char* const lines[] = {
-        heading.c_str(),
+    const std::string reported =
+        "This printer reports that line " + checkTopText(m) + " below the paper's top edge; " + "measure it too.";
+    const std::string lines[] = {
+        heading,
         "Measure the centre of each cross from the left and from the top edge of the paper.",
         "Offset right (mm) = the distance printed beside it from the left - the distance you measured.",
         "Offset down (mm) = the distance printed beside it from the top - the distance you measured.",
         "Type the two offsets into the Prefs panel of the layout editor (Form), then make a test print.",
+        "",
+        "The solid line along the top of the rulers is where the top edge of every check lands.",
+        reported,
+        "Checks are placed down from it and right from the paper's left edge, then moved by the offsets.",
     };
     int top = paperY(550, m);
-    for (const char* line : lines) {
-        drawLabel(surface, {paperX(300, m), top, paperX(size.width - 300, m), top + dy(50)}, line);
+    for (const std::string& line : lines) {
+        if (!line.empty())
+            drawLabel(surface, {paperX(300, m), top, paperX(size.width - 300, m), top + dy(50)}, line);
         top += dy(55);
     }
 

@@ -47,9 +47,14 @@ struct CalibrationCross {
 std::array<CalibrationCross, 5> calibrationCrosses(PaperSize paper);
 
 // Prints the calibration page on the paper, portrait, without any offset: the crosses with
-// their distances from the paper's edges printed beside them, the rulers, and how to turn what
-// the user measures into the offsets. A failure of the surface is returned.
+// their distances from the paper's edges printed beside them, the rulers, how to turn what the
+// user measures into the offsets, and a line along the top of the printable area (where every
+// check's top lands) with its distance from the paper's edge. A failure of the surface is returned.
 Status printCalibrationPage(PrintSurface& surface, PaperSize paper);
+
+// How far below the paper's top edge the page's printable area starts, as the printer reports
+// it: the top edge of every check printed on it before the offsets ("6.4 mm").
+std::string checkTopText(const PageMetrics& metrics);
 
 // The cross's label: "30.0 mm from left (1.18 in)" and "30.0 mm from top (1.18 in)".
 std::string calibrationDistanceText(int tenthsMm, const char* edge);

@@ -331,15 +331,28 @@ Bitmap signaturePlaceholder() {
     return bitmapFromImage(image);
 }
 
-std::unique_ptr<QPrinter> makePdfPrinter(const QString& file, int dpi, PaperSize paper) {
+std::unique_ptr<QPrinter> makePdfPrinter(const QString& file, int dpi, PaperSize paper,
+                                         const std::optional<QMarginsF>& marginsPt) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(file);
     printer->setResolution(dpi);
-    printer->setPageLayout(
-        QPageLayout(qtPageSize(paper), QPageLayout::Portrait, QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
+    constexpr double kPointsPerInch = 72.0;
+    const double edge = kPdfEdgeInches * kPointsPerInch;
+    QPageLayout layout(qtPageSize(paper), QPageLayout::Portrait, marginsPt.value_or(QMarginsF(edge, edge, edge, edge)),
+                       QPageLayout::Point, QMarginsF());
+    printer->setPageLayout(layout);
     printer->setCreator(QStringLiteral("Fernvale"));
     return printer;
+}
+
+Result<QMarginsF> queueMargins(const QString& queue, PaperSize paper) {
+    auto printer = makeQueuePrinter(queue);
+    if (!printer)
+        return printer.error();
+    (*printer)->setPageOrientation(QPageLayout::Portrait);
+    (*printer)->setPageSize(qtPageSize(paper));
+    return (*printer)->pageLayout().margins(QPageLayout::Point);
 }
 
 Result<std::unique_ptr<QPrinter>> makeQueuePrinter(const QString& queue) {

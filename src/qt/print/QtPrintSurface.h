@@ -4,8 +4,10 @@
 #include "core/text/Result.h"
 
 #include <QFont>
+#include <QMarginsF>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QImage;
 class QPageSize;
@@ -57,9 +59,20 @@ private:
     PrintFont m_font;
 };
 
-// A printer writing a PDF file at dpi dots per inch on the paper, with a quarter-inch unprintable
-// edge like an office printer's.
-std::unique_ptr<QPrinter> makePdfPrinter(const QString& file, int dpi, PaperSize paper = PaperSize::Letter);
+// The unprintable edge of a PDF that stands for no printer in particular: a quarter inch on each
+// side, as many office printers leave.
+inline constexpr double kPdfEdgeInches = 0.25;
+
+// A printer writing a PDF file at dpi dots per inch on the paper, with kPdfEdgeInches of
+// unprintable edge, or with `marginsPt` (left, top, right, bottom in points) where given: the
+// printable area of the printer the PDF stands for, so that a check's fields land in the PDF
+// where that printer puts them (the top of a check is the top of the printable area).
+std::unique_ptr<QPrinter> makePdfPrinter(const QString& file, int dpi, PaperSize paper = PaperSize::Letter,
+                                         const std::optional<QMarginsF>& marginsPt = std::nullopt);
+
+// The unprintable edges (left, top, right, bottom, in points) that the named queue gives the
+// paper in portrait; Unavailable when no such queue is there.
+Result<QMarginsF> queueMargins(const QString& queue, PaperSize paper);
 
 // Qt's page size for a paper.
 QPageSize qtPageSize(PaperSize paper);

@@ -53,15 +53,15 @@ namespace {
 int printCommand(int argc, char* argv[], const std::vector<std::string>& args, bool reprint) {
     g_command = reprint ? "reprint" : "print";
     auto arguments =
-        reprint
-            ? parseArguments(args,
-                             {"--number", "--as", "--date", "--folder", "--printer", "--pdf", "--dpi", "--signature"},
-                             {"--include-memo", "--include-md5", "--allow-duplicate", "--signature-password-stdin"})
-            : parseArguments(args,
-                             {"--amount", "--payee", "--memo", "--number", "--date", "--folder", "--printer", "--pdf",
-                              "--dpi", "--signature"},
-                             {"--no-record", "--include-memo", "--include-md5", "--test", "--calibration",
-                              "--allow-duplicate", "--signature-password-stdin"});
+        reprint ? parseArguments(args,
+                                 {"--number", "--as", "--date", "--folder", "--printer", "--pdf", "--dpi",
+                                  "--margins-of", "--signature"},
+                                 {"--include-memo", "--include-md5", "--allow-duplicate", "--signature-password-stdin"})
+                : parseArguments(args,
+                                 {"--amount", "--payee", "--memo", "--number", "--date", "--folder", "--printer",
+                                  "--pdf", "--dpi", "--margins-of", "--signature"},
+                                 {"--no-record", "--include-memo", "--include-md5", "--test", "--calibration",
+                                  "--allow-duplicate", "--signature-password-stdin"});
     if (!arguments)
         return fail(arguments.error().detail, 2);
     if (reprint && !arguments->has("--number"))
@@ -71,7 +71,6 @@ int printCommand(int argc, char* argv[], const std::vector<std::string>& args, b
         return fail(output.error().detail, 2);
     const auto& queue = output->queue;
     const auto& pdf = output->pdf;
-    const int dpi = output->dpi;
     const bool testPrint = arguments->has("--test");
     const bool calibration = arguments->has("--calibration");
     if (testPrint && calibration)
@@ -106,16 +105,7 @@ int printCommand(int argc, char* argv[], const std::vector<std::string>& args, b
 
     preferOffscreenPlatform();
     QGuiApplication app(argc, argv);
-    const auto makePrinter = [&]() -> Result<std::unique_ptr<QPrinter>> {
-        if (queue) {
-            auto made = makeQueuePrinter(toQt(*queue));
-            if (!made)
-                return made.error();
-            (*made)->setPageSize(qtPageSize(placement->paper));
-            return made;
-        }
-        return makePdfPrinter(QString::fromStdString(*pdf), dpi, placement->paper);
-    };
+    const auto makePrinter = [&]() { return makeTargetPrinter(*output, placement->paper); };
     const std::string target = queue ? "printer " + *queue : *pdf;
 
     if (calibration) {

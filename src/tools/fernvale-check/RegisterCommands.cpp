@@ -196,7 +196,7 @@ int runPrintBatch(int argc, char* argv[], const std::vector<std::string>& args) 
             return failWith(command, "one batch file only: " + args[i], 2);
         }
     }
-    auto arguments = parseArguments(options, {"--folder", "--printer", "--pdf", "--dpi"},
+    auto arguments = parseArguments(options, {"--folder", "--printer", "--pdf", "--dpi", "--margins-of"},
                                     {"--allow-duplicate", "--include-memo", "--include-md5", "--three-per-sheet"});
     if (!arguments)
         return failWith(command, arguments.error().detail, 2);
@@ -207,7 +207,6 @@ int runPrintBatch(int argc, char* argv[], const std::vector<std::string>& args) 
         return failWith(command, output.error().detail, 2);
     const auto& queue = output->queue;
     const auto& pdf = output->pdf;
-    const int dpi = output->dpi;
     auto bytes = readFileBytes(*batchFile, kBatchFileLimits.maxBytes);
     if (!bytes)
         return failWith(command, "the batch file cannot be read: " + bytes.error().detail, 1);
@@ -275,17 +274,10 @@ int runPrintBatch(int argc, char* argv[], const std::vector<std::string>& args) 
         std::fprintf(stderr, "fernvale-check print-batch: %s; the checks print without it\n",
                      verificationProblem.c_str());
 
-    std::unique_ptr<QPrinter> printer;
-    if (queue) {
-        auto made = makeQueuePrinter(toQt(*queue));
-        if (!made)
-            return failWith(command, made.error().detail + " Nothing was printed.", 1);
-        printer = std::move(made.value());
-        printer->setPageSize(qtPageSize(placement->paper));
-    } else {
-        printer = makePdfPrinter(QString::fromStdString(*pdf), dpi, placement->paper);
-    }
-    QtPrintSurface surface(*printer);
+    auto printer = makeTargetPrinter(*output, placement->paper);
+    if (!printer)
+        return failWith(command, printer.error().detail + " Nothing was printed.", 1);
+    QtPrintSurface surface(**printer);
     LegendRecorder recorder(legend);
     const BatchPrintResult result = printBatch(
         prepared.checks, installation, surface, queue ? BatchDelivery::JobPerCheck : BatchDelivery::OneDocument,

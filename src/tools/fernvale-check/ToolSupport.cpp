@@ -8,10 +8,13 @@
 #include "core/store/StoreStartup.h"
 #include "core/text/Cp1252.h"
 #include "qt/platform/FontCatalog.h"
+#include "qt/platform/QtText.h"
 #include "qt/platform/QtTextMeasurer.h"
+#include "qt/print/QtPrintSurface.h"
 #include "tools/fernvale-check/Commands.h"
 
 #include <QByteArray>
+#include <QPrinter>
 #include <QString>
 #include <QtGlobal>
 #include <cstdio>
@@ -72,7 +75,28 @@ Result<PrintTarget> printTargetFromArguments(const Arguments& arguments) {
             return makeError(ErrorCode::Malformed, "--dpi must be a whole number from 72 to 2400");
         target.dpi = *parsed;
     }
+    target.marginsOf = arguments.value("--margins-of");
+    if (target.marginsOf && !target.pdf)
+        return makeError(ErrorCode::Malformed, "--margins-of goes with --pdf; a printer has its own margins");
     return target;
+}
+
+Result<std::unique_ptr<QPrinter>> makeTargetPrinter(const PrintTarget& target, PaperSize paper) {
+    if (target.queue) {
+        auto made = makeQueuePrinter(toQt(*target.queue));
+        if (!made)
+            return made.error();
+        (*made)->setPageSize(qtPageSize(paper));
+        return made;
+    }
+    std::optional<QMarginsF> margins;
+    if (target.marginsOf) {
+        auto queue = queueMargins(toQt(*target.marginsOf), paper);
+        if (!queue)
+            return queue.error();
+        margins = *queue;
+    }
+    return makePdfPrinter(QString::fromStdString(target.pdf.value_or(std::string())), target.dpi, paper, margins);
 }
 
 std::filesystem::path programFolder() {

@@ -5,14 +5,18 @@
 #include "core/platform/LocaleFormat.h"
 #include "core/prefs/CheckFormSettings.h"
 #include "core/print/InstallationCheck.h"
+#include "core/print/PrintSurface.h"
 #include "core/text/Result.h"
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
+
+class QPrinter;
 
 namespace fernvale::tool {
 
@@ -29,13 +33,19 @@ struct Arguments {
 Result<Arguments> parseArguments(const std::vector<std::string>& args, const std::set<std::string>& valueNames,
                                  const std::set<std::string>& flagNames);
 
-// Where a subcommand prints: --printer NAME, or --pdf FILE at --dpi (72 to 2400, by default 600).
+// Where a subcommand prints: --printer NAME, or --pdf FILE at --dpi (72 to 2400, by default 600)
+// with the printable area of --margins-of QUEUE where given.
 struct PrintTarget {
     std::optional<std::string> queue;
     std::optional<std::string> pdf;
+    std::optional<std::string> marginsOf;
     int dpi = 600;
 };
 Result<PrintTarget> printTargetFromArguments(const Arguments& arguments);
+
+// The target's printer on the paper: the queue's, or a PDF writer with the printable area of the
+// queue it stands for (or the stated quarter-inch edge). Unavailable for a queue that is not there.
+Result<std::unique_ptr<QPrinter>> makeTargetPrinter(const PrintTarget& target, PaperSize paper);
 
 // The folder of this program.
 std::filesystem::path programFolder();

@@ -41,11 +41,14 @@ Commands:
       "Invalid Company Name", "Invalid Check No", or that the written amount does
       not fit its line even in 6-point type) and exits with status 1.
 
-  print (--printer NAME | --pdf FILE [--dpi N]) [--no-record] [--include-memo]
-        [--include-md5] [--allow-duplicate] [--signature A|B [--signature-password-stdin]]
+  print (--printer NAME | --pdf FILE [--dpi N] [--margins-of NAME])
+        [--no-record] [--include-memo] [--include-md5] [--allow-duplicate]
+        [--signature A|B [--signature-password-stdin]]
         --amount A --payee P --memo M --number N [--date YYYY-MM-DD] [--folder F]
-  print (--printer NAME | --pdf FILE [--dpi N]) --test [entry options] [--folder F]
-  print (--printer NAME | --pdf FILE [--dpi N]) --calibration [--folder F]
+  print (--printer NAME | --pdf FILE [--dpi N] [--margins-of NAME]) --test
+        [entry options] [--folder F]
+  print (--printer NAME | --pdf FILE [--dpi N] [--margins-of NAME])
+        --calibration [--folder F]
       Prints one check with the installation's alignment, fonts and options (from
       prefs.dat in the folder) through the same engine as the check form window's
       Print, and records it in the folder's legend like the window does. The
@@ -56,8 +59,12 @@ Commands:
       --printer       a print queue by name; a queue that is not there, does not
                       accept jobs or refuses the job is an error
       --pdf           a PDF file instead, on the paper of Fernvale.ini with a
-                      quarter-inch edge
+                      quarter-inch edge. A check's top is the top of the
+                      printable area, so a PDF puts it where a printer with a
+                      quarter-inch edge does
       --dpi           the PDF's resolution, 72 to 2400; default 600
+      --margins-of    the PDF takes the printable area this print queue gives
+                      the paper, so the check lands where that printer puts it
       --no-record     a plain print of the check: the legend is left alone
       --test          the window's test print: the check with its fields' boxes
                       outlined, rulers in inches and millimetres and "TEST - NOT
@@ -82,7 +89,8 @@ Commands:
       recorded then), 2 bad options, 3 printed but the legend could not be saved.
 
   reprint --number N [--as M] [--date YYYY-MM-DD]
-          (--printer NAME | --pdf FILE [--dpi N]) [--include-memo] [--include-md5]
+          (--printer NAME | --pdf FILE [--dpi N] [--margins-of NAME])
+          [--include-memo] [--include-md5]
           [--allow-duplicate] [--signature A|B [--signature-password-stdin]]
           [--folder F]
       Prints check N of the legend again, with its amount, payee and memo, as
@@ -94,8 +102,9 @@ Commands:
       unless --allow-duplicate). --include-memo and --include-md5 tell what the
       row's description holds, as for print. Exit status as for print.
 
-  print-batch FILE.csv (--printer NAME | --pdf FILE [--dpi N]) [--allow-duplicate]
-        [--include-memo] [--include-md5] [--three-per-sheet] [--folder F]
+  print-batch FILE.csv (--printer NAME | --pdf FILE [--dpi N] [--margins-of NAME])
+        [--allow-duplicate] [--include-memo] [--include-md5] [--three-per-sheet]
+        [--folder F]
       Prints a list of checks, one CSV record each (RFC 4180, UTF-8) in the
       columns amount, payee, memo, number, date. A first record naming the
       columns ("amount", "payee", ...) may give them in another order.

@@ -113,6 +113,28 @@ TEST(CalibrationPage, CrossesAtKnownDistancesWithThemPrintedBeside) {
     // Bottom right: 215.9 - 30 = 185.9 mm, 355.6 - 30 = 325.6 mm.
     EXPECT_NE(surface.findText("185.9 mm from left (7.32 in)"), nullptr);
     EXPECT_NE(surface.findText("325.6 mm from top (12.82 in)"), nullptr);
+    // The top of the printable area, where every check's top lands, is a solid line two dots
+    // thick along the page; the page's edge is 150 dots (6.35 mm) as the printer reports it.
+    const PageMetrics page = RecordingSurface::letterPage(600);
+    EXPECT_TRUE(hasFill(surface, {0, 0, page.printableWidth, 2}));
+    EXPECT_NE(surface.findText("This printer reports that line 6.4 mm below the paper's top edge; measure it too."),
+              nullptr);
+}
+
+TEST(CalibrationPage, StatesWhereTheChecksTopLandsToATenthOfAMillimetre) {
+    const struct {
+        int dpi;
+        int offsetY;
+        const char* text;
+    } cases[] = {
+        {600, 0, "0.0 mm"}, {300, 50, "4.2 mm"}, {72, 18, "6.4 mm"}, {1200, 6, "0.1 mm"}, {600, 2362, "100.0 mm"},
+    };
+    for (const auto& c : cases) {
+        PageMetrics metrics;
+        metrics.dpiY = c.dpi;
+        metrics.offsetY = c.offsetY;
+        EXPECT_EQ(checkTopText(metrics), c.text) << c.dpi << " dpi, " << c.offsetY << " dots";
+    }
 }
 
 TEST(CalibrationPage, AFailingPrinterIsReported) {
