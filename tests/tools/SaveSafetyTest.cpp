@@ -8,6 +8,7 @@
 #include "core/store/ExeTag.h"
 #include "core/store/StoreStartup.h"
 #include "core/text/TextFile.h"
+#include "core/upkeep/InstallationTakeOver.h"
 #include "support/HostileFiles.h"
 #include "support/LegendRows.h"
 #include "support/TempFolder.h"
@@ -225,6 +226,44 @@ std::string storePassphrase(const test::TempFolder& folder) {
     return "env FERNVALE_PROBE_STORE=abcde " + runProgram(folder);
 }
 
+// prefs.dat and the data files a take-over replaces: all but SigEnc2.bmp, which the installations
+// below leave out.
+std::vector<std::string> takeOverFiles() {
+    std::vector<std::string> files{"prefs.dat"};
+    for (const char* name : takenOverFileNames())
+        if (std::string_view(name) != "SigEnc2.bmp")
+            files.emplace_back(name);
+    return files;
+}
+
+// An installation holding the files a take-over replaces, and an older one in its folder "old"
+// with other contents in each and its alignment in the older layout.
+void prepareTakeOver(const test::TempFolder& folder) {
+    prepareInstallation(folder);
+    fs::create_directories(folder / "old");
+    std::string olderPreferences;
+    for (const char* line :
+         {"1",  "2",  "3",  "4",  "5",   "6",     "7", "11",          "12",         "13",
+          "14", "15", "16", "17", "400", "Arial", "9", "poLandscape", "poPortrait", "Print Check No"})
+        olderPreferences += std::string(line) + "\r\n";
+    folder.write("old/prefs.dat", olderPreferences);
+    for (const char* name : takenOverFileNames()) {
+        const std::string file(name);
+        if (file == "sgrid.dat" || file == "sgridc.dat" || file.starts_with("SigEnc"))
+            continue;
+        folder.write(file, "this installation's " + file + "\r\n");
+        folder.write("old/" + file, "the older installation's " + file + "\r\n");
+    }
+    LegendGrid older;
+    older.resize(22);
+    older.row(0) = makeRow("101", "03/15/2004", "-45.00", "Taken over");
+    folder.write("old/sgrid.dat", formatGridCells(older));
+    folder.write("old/sgridc.dat", formatGridCount(older.rowCount()));
+    // Signature files that open, as the next start reads them; SigEnc2.bmp is in neither.
+    ASSERT_EQ(runTool(driverSave("signature", "1")(folder)).status, 0);
+    ASSERT_EQ(runTool(std::string(FERNVALE_SAVE_DRIVER) + " signature " + (folder / "old").string() + " 2").status, 0);
+}
+
 std::vector<Save> saves() {
     return {
         {.id = "Print",
@@ -309,6 +348,15 @@ std::vector<Save> saves() {
              },
          .command = driverSave("signature", "2"),
          .files = {"SigEnc.bmp"}},
+        {.id = "TakeOver",
+         .name = "fernvale-check convert, which takes over an older installation",
+         .prepare = prepareTakeOver,
+         .command =
+             [](const test::TempFolder& folder) {
+                 return std::string(FERNVALE_CHECK_TOOL) + " convert --from " + (folder / "old").string() +
+                        " --folder " + folder.path().string();
+             },
+         .files = takeOverFiles()},
         {.id = "StoreTemporaryCopy",
          .name = "the passphrase stored: the program writes its temporary copy and starts it",
          .prepare = prepareProgram,

@@ -227,9 +227,13 @@ Status finishInterruptedLegendSave(const std::filesystem::path& folder) {
     auto lock = FolderLock::acquire(folder);
     if (!lock)
         return lock.error();
+    // The legend's pair and the archive change together; a take-over of an older installation
+    // replaces prefs.dat and the other files in one change too.
     std::vector<std::filesystem::path> dataFiles;
-    dataFiles.reserve(kSavedDataFiles.size());
+    dataFiles.reserve(kSavedDataFiles.size() + kOtherSavedFiles.size());
     for (const std::string_view name : kSavedDataFiles)
+        dataFiles.push_back(folder / std::string(name));
+    for (const std::string_view name : kOtherSavedFiles)
         dataFiles.push_back(folder / std::string(name));
     return finishInterruptedWrite(folder / kCommitRecordName, dataFiles);
 }

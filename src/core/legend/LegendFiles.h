@@ -35,8 +35,8 @@ std::string formatGridCount(std::size_t rows);
 Status parseGridCells(std::string_view bytes, std::size_t rowCount, LegendGrid& grid);
 std::string formatGridCells(const LegendGrid& grid);
 
-// Completes a save of the legend, or of Archive Data (or of any change of several data files at
-// once), that a kill or a failure interrupted after it was committed (the folder's
+// Completes a save of the legend, or of Archive Data, or a take-over (any change of several of the
+// data folder's files at once), that a kill or a failure interrupted after it was committed (the folder's
 // kCommitRecordName stands beside the files meanwhile), so that the files are wholly the old ones
 // or wholly the new ones. Every read and save of sgrid.dat, sgridc.dat and alegend.dat calls it
 // first. It finishes a save under the folder's lock (taken here when the caller does not hold it),

@@ -1,5 +1,6 @@
 #include "core/upkeep/InstallationTakeOver.h"
 
+#include "core/legend/FolderLock.h"
 #include "core/text/AsciiCase.h"
 
 #include <algorithm>
@@ -67,9 +68,11 @@ struct PendingFile {
     bool isPending{false};
 };
 
-// Takes over one unit (a single file, or the legend pair) and appends its entries to the report.
-void takeOverUnit(const std::vector<std::string>& names, const TakeOverPlaces& places, const TakeOverOptions& options,
-                  std::vector<FileTakeOver>& report) {
+// Reads one unit (a single file, or the legend pair) for the take-over: appends its entries to the
+// report, and the old bytes of the files to take over to `contents`. A unit is taken over whole or
+// not at all. `budget` is what the take-over may still hold in memory.
+void readUnit(const std::vector<std::string>& names, const TakeOverPlaces& places, const TakeOverOptions& options,
+              std::size_t& budget, std::vector<FileTakeOver>& report, std::vector<FileContent>& contents) {
     std::vector<PendingFile> files;
     for (const auto& name : names) {
         PendingFile file;
@@ -101,34 +104,33 @@ void takeOverUnit(const std::vector<std::string>& names, const TakeOverPlaces& p
     if (firstNotPending != files.end())
         holdBackPartners(firstNotPending->entry.fileName);
 
-    std::vector<FileContent> contents;
+    std::vector<FileContent> unit;
+    std::size_t unitBytes = 0;
     for (auto& file : files) {
         if (!file.isPending)
             continue;
-        auto bytes = readFileBytes(file.source, options.maxFileBytes);
+        const std::size_t limit = std::min(options.maxFileBytes, budget - unitBytes);
+        auto bytes = readFileBytes(file.source, limit);
         if (!bytes) {
             file.isPending = false;
             file.entry.outcome = FileTakeOverOutcome::ReadFailed;
-            file.entry.detail = bytes.error().code == ErrorCode::TooLarge
-                                    ? "larger than " + std::to_string(options.maxFileBytes) + " bytes"
-                                    : bytes.error().detail;
+            if (bytes.error().code != ErrorCode::TooLarge)
+                file.entry.detail = bytes.error().detail;
+            else if (limit == options.maxFileBytes)
+                file.entry.detail = "larger than " + std::to_string(options.maxFileBytes) + " bytes";
+            else
+                file.entry.detail =
+                    "the files taken over would come to more than " + std::to_string(options.maxTotalBytes) + " bytes";
             holdBackPartners(file.entry.fileName);
-            contents.clear();
+            unit.clear();
             break;
         }
-        contents.push_back({places.installationFolder / file.entry.fileName, std::move(*bytes)});
+        unitBytes += bytes->size();
+        unit.push_back({places.installationFolder / file.entry.fileName, std::move(*bytes)});
     }
-
-    if (!contents.empty()) {
-        const Status written = options.writeFiles(contents);
-        for (auto& file : files) {
-            if (!file.isPending)
-                continue;
-            file.entry.outcome = written ? FileTakeOverOutcome::TakenOver : FileTakeOverOutcome::WriteFailed;
-            if (!written)
-                file.entry.detail = written.error().detail;
-        }
-    }
+    budget -= unit.empty() ? 0 : unitBytes;
+    for (auto& content : unit)
+        contents.push_back(std::move(content));
     for (auto& file : files)
         report.push_back(std::move(file.entry));
 }
@@ -159,8 +161,6 @@ std::string outcomeText(const FileTakeOver& file) {
         return "not taken over without " + file.detail + "; kept as it was";
     case FileTakeOverOutcome::ReadFailed:
         return "could not be read (" + file.detail + "); kept as it was";
-    case FileTakeOverOutcome::WriteFailed:
-        return "could not be replaced (" + file.detail + "); kept as it was";
     }
     return {};
 }
@@ -173,7 +173,7 @@ std::span<const char* const> takenOverFileNames() {
 
 bool TakeOverReport::hasFailedFiles() const {
     return std::any_of(files.begin(), files.end(), [](const FileTakeOver& file) {
-        return file.outcome == FileTakeOverOutcome::ReadFailed || file.outcome == FileTakeOverOutcome::WriteFailed ||
+        return file.outcome == FileTakeOverOutcome::ReadFailed ||
                file.outcome == FileTakeOverOutcome::PartnerNotTakenOver;
     });
 }
@@ -242,17 +242,30 @@ TakeOverReport takeOverInstallation(const TakeOverPlaces& places, const TakeOver
     }
     report.filledPreferenceLines = converted->filledLines;
 
-    const Status written = options.writeFiles(
-        {FileContent{places.installationFolder / kPreferencesFileName, joinLines(converted->lines)}});
+    // The whole take-over is one change of this installation's folder, made under its lock:
+    // prefs.dat and every data file replaced together, so that no failure and no kill leaves the
+    // new alignment with some of the old data files. A change committed but interrupted before
+    // its files were in place is completed by the next start of the window or the tool.
+    auto lock = FolderLock::acquire(places.installationFolder);
+    if (!lock) {
+        report.status = TakeOverStatus::NotWritten;
+        report.detail = lock.error().detail;
+        return report;
+    }
+    std::vector<FileContent> contents{
+        FileContent{places.installationFolder / kPreferencesFileName, joinLines(converted->lines)}};
+    std::size_t budget = options.maxTotalBytes - std::min(options.maxTotalBytes, contents.front().bytes.size());
+    std::vector<FileTakeOver> files;
+    for (const auto& unit : takeOverUnits())
+        readUnit(unit, places, options, budget, files, contents);
+    const Status written = options.writeFiles(contents);
     if (!written) {
-        report.status = TakeOverStatus::PreferencesNotWritten;
+        report.status = TakeOverStatus::NotWritten;
         report.detail = written.error().detail;
         return report;
     }
     report.status = TakeOverStatus::Completed;
-
-    for (const auto& unit : takeOverUnits())
-        takeOverUnit(unit, places, options, report.files);
+    report.files = std::move(files);
     return report;
 }
 
@@ -268,8 +281,8 @@ std::string takeOverWarning(const TakeOverReport& report) {
         return takeovermsg::kPreferencesUnreadable;
     case TakeOverStatus::PreferencesNotRecognised:
         return takeovermsg::kPreferencesNotRecognised;
-    case TakeOverStatus::PreferencesNotWritten:
-        return takeovermsg::kPreferencesNotWritten;
+    case TakeOverStatus::NotWritten:
+        return takeovermsg::kNotWritten;
     }
     return {};
 }
@@ -283,8 +296,10 @@ std::vector<std::string> describeTakeOver(const TakeOverReport& report) {
         return lines;
     case TakeOverStatus::PreferencesUnreadable:
     case TakeOverStatus::PreferencesNotRecognised:
-    case TakeOverStatus::PreferencesNotWritten:
         lines.push_back(prefs + report.detail);
+        return lines;
+    case TakeOverStatus::NotWritten:
+        lines.push_back("nothing was taken over: " + report.detail);
         return lines;
     case TakeOverStatus::Completed:
         break;

@@ -33,6 +33,7 @@ struct TakeOverPlaces {
 // Seams for tests; the defaults are the real limits and the one atomic writer.
 struct TakeOverOptions {
     std::size_t maxFileBytes = kMaxTakenOverFileBytes;
+    std::size_t maxTotalBytes = kMaxTakenOverFileBytes; // all files together, held at once
     std::function<Status(const std::vector<FileContent>&)> writeFiles = writeFilesAtomically;
 };
 
@@ -42,7 +43,7 @@ enum class TakeOverStatus {
     PreferencesNotFound,      // refused, nothing changed
     PreferencesUnreadable,    // the old prefs.dat could not be read; nothing changed
     PreferencesNotRecognised, // the old prefs.dat lacks its alignment numbers; nothing changed
-    PreferencesNotWritten,    // this installation's prefs.dat could not be replaced; nothing changed
+    NotWritten,               // this installation's files could not be replaced; nothing changed
 };
 
 enum class FileTakeOverOutcome {
@@ -52,7 +53,6 @@ enum class FileTakeOverOutcome {
     SameFile,              // both names lead to one file: there is nothing to take over
     PartnerNotTakenOver,   // the other file of the legend pair was not taken over
     ReadFailed,            // this installation's file stays as it was
-    WriteFailed,           // this installation's file stays as it was
 };
 
 struct FileTakeOver {
@@ -79,9 +79,12 @@ struct TakeOverReport {
 
 // Takes over an older installation: refuses this installation's own folder and a folder without
 // prefs.dat; converts the old prefs.dat into the current layout and writes it as this
-// installation's; then replaces each data file that both folders hold with the old one. Every
-// write goes through a temporary file beside its target that is renamed over it, so a failed copy
-// leaves this installation's file as it was, and a file that is its own source is never touched.
+// installation's, and replaces each data file that both folders hold with the old one. A file
+// that cannot be read is not taken over (the legend's pair only together). Everything else is
+// written as one change under the folder's lock (writeFiles): temporary files beside the targets,
+// committed, then renamed over them. A failure leaves every file of this installation as it was,
+// a kill leaves them all old or all new (a committed change is completed by the next start), and
+// a file that is its own source is never touched.
 TakeOverReport takeOverInstallation(const TakeOverPlaces& places, const TakeOverOptions& options = {});
 
 // Whether two paths name one folder: after resolving links, "." and "..", and trailing
@@ -107,8 +110,7 @@ inline constexpr const char* kPreferencesUnreadable =
 inline constexpr const char* kPreferencesNotRecognised =
     "The prefs.dat file in the selected folder does not hold a check alignment that can be converted. "
     "Nothing was changed.";
-inline constexpr const char* kPreferencesNotWritten =
-    "The prefs.dat file of this installation could not be replaced. Nothing was changed.";
+inline constexpr const char* kNotWritten = "The files of this installation could not be replaced. Nothing was changed.";
 } // namespace takeovermsg
 
 // The warning that ends a take-over: one of the texts above.

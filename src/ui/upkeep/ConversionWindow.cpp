@@ -129,8 +129,7 @@ void ConversionWindow::convert() {
         const std::vector<std::string> described = describeTakeOver(report); // prefs.dat first
         for (std::size_t i = 0; i < report.files.size() && i + 1 < described.size(); ++i) {
             const auto outcome = report.files[i].outcome;
-            if (outcome == FileTakeOverOutcome::ReadFailed || outcome == FileTakeOverOutcome::WriteFailed ||
-                outcome == FileTakeOverOutcome::PartnerNotTakenOver)
+            if (outcome == FileTakeOverOutcome::ReadFailed || outcome == FileTakeOverOutcome::PartnerNotTakenOver)
                 lines << toQt(described[i + 1]);
         }
         Messages::warning(this, lines.join(QLatin1Char('\n')));

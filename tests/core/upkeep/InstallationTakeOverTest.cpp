@@ -1,5 +1,6 @@
 #include "core/upkeep/InstallationTakeOver.h"
 
+#include "core/upkeep/PreferencesConversion.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -227,7 +228,9 @@ TEST(TakeOver, RefusesBeforeChangingAnything) {
     EXPECT_EQ(takeOverInstallation({"", "/nonexistent"}).status, TakeOverStatus::PreferencesNotFound);
 }
 
-TEST(TakeOver, AFailedWriteKeepsThisInstallationsFile) {
+// prefs.dat and the data files are one change: a write that fails on any of them leaves every
+// file of this installation as it was, never the new alignment with some of the old files.
+TEST(TakeOver, AFailedWriteChangesNothing) {
     Installations places;
     places.writeOld("prefs.dat", kOlderPrefs);
     places.writeCurrent("prefs.dat", kCurrentPrefs);
@@ -235,40 +238,71 @@ TEST(TakeOver, AFailedWriteKeepsThisInstallationsFile) {
         places.writeOld(name, std::string("old ") + name);
         places.writeCurrent(name, std::string("mine ") + name);
     }
-    // The real writer, except for the files named here, as if the disk filled up on them.
-    auto failingFor = [](const std::vector<std::string>& failing) {
+    const auto before = folderContents(places.current);
+    // The real writer, except for the file named here, as if the disk filled up on it; it notes
+    // the files of each change it is given.
+    std::vector<std::vector<std::string>> changes;
+    auto failingFor = [&changes](const std::string& failing) {
         TakeOverOptions options;
-        options.writeFiles = [failing](const std::vector<FileContent>& files) -> Status {
+        options.writeFiles = [failing, &changes](const std::vector<FileContent>& files) -> Status {
+            changes.emplace_back();
             for (const auto& file : files)
-                for (const auto& name : failing)
-                    if (file.path.filename() == name)
-                        return makeError(ErrorCode::WriteFailed, "No space left on device");
+                changes.back().push_back(file.path.filename().string());
+            for (const auto& file : files)
+                if (file.path.filename() == failing)
+                    return makeError(ErrorCode::WriteFailed, "No space left on device");
             return writeFilesAtomically(files);
         };
         return options;
     };
 
-    const TakeOverReport refused = takeOverInstallation(places.places(), failingFor({"prefs.dat"}));
-    EXPECT_EQ(refused.status, TakeOverStatus::PreferencesNotWritten);
-    EXPECT_EQ(takeOverWarning(refused),
-              "The prefs.dat file of this installation could not be replaced. Nothing was changed.");
-    EXPECT_EQ(describeTakeOver(refused), std::vector<std::string>{"prefs.dat: No space left on device"});
-    EXPECT_EQ(places.readCurrent("prefs.dat"), kCurrentPrefs);
-    EXPECT_EQ(places.readCurrent("addr.dat"), "mine addr.dat");
+    for (const char* failing : {"prefs.dat", "addr.dat", "sgridc.dat"}) {
+        SCOPED_TRACE(failing);
+        changes.clear();
+        const TakeOverReport refused = takeOverInstallation(places.places(), failingFor(failing));
+        EXPECT_EQ(refused.status, TakeOverStatus::NotWritten);
+        EXPECT_FALSE(refused.hasChangedInstallation());
+        EXPECT_EQ(takeOverWarning(refused),
+                  "The files of this installation could not be replaced. Nothing was changed.");
+        EXPECT_EQ(describeTakeOver(refused),
+                  std::vector<std::string>{"nothing was taken over: No space left on device"});
+        EXPECT_EQ(folderContents(places.current), before);
+        EXPECT_EQ(changes, (std::vector<std::vector<std::string>>{
+                               {"prefs.dat", "addr.dat", "com.dat", "sgrid.dat", "sgridc.dat"}}));
+    }
 
-    // The legend's cells and counts fail together: one without the other would not match.
-    const TakeOverReport report = takeOverInstallation(places.places(), failingFor({"addr.dat", "sgridc.dat"}));
+    const TakeOverReport report = takeOverInstallation(places.places(), failingFor("none"));
     ASSERT_EQ(report.status, TakeOverStatus::Completed);
-    EXPECT_EQ(report.files[0], (FileTakeOver{"addr.dat", Outcome::WriteFailed, "No space left on device"}));
+    EXPECT_FALSE(report.hasFailedFiles());
+    EXPECT_EQ(places.readCurrent("addr.dat"), "old addr.dat");
+    EXPECT_EQ(places.readCurrent("sgridc.dat"), "old sgridc.dat");
+}
+
+// Every file the take-over replaces is held at once, so together they stay within a bound: a file
+// past it is not taken over, and says why.
+TEST(TakeOver, HoldsAtMostItsBoundOfFilesAtOnce) {
+    Installations places;
+    places.writeOld("prefs.dat", kOlderPrefs);
+    places.writeCurrent("prefs.dat", kCurrentPrefs);
+    places.writeOld("com.dat", std::string(40, 'c'));
+    places.writeCurrent("com.dat", "mine");
+    places.writeOld("rtn.dat", std::string(40, 'r'));
+    places.writeCurrent("rtn.dat", "mine");
+    const auto lines = splitLines(kOlderPrefs);
+    ASSERT_TRUE(lines);
+    const auto converted = convertPreferences(*lines);
+    ASSERT_TRUE(converted);
+    // Room for the new prefs.dat and one of the two files.
+    TakeOverOptions options;
+    options.maxTotalBytes = joinLines(converted->lines).size() + 60;
+    const TakeOverReport report = takeOverInstallation(places.places(), options);
+    ASSERT_EQ(report.status, TakeOverStatus::Completed);
     EXPECT_EQ(report.files[2].outcome, Outcome::TakenOver);
-    EXPECT_EQ(report.files[5].outcome, Outcome::WriteFailed);
-    EXPECT_EQ(report.files[6].outcome, Outcome::WriteFailed);
-    EXPECT_TRUE(report.hasFailedFiles());
-    EXPECT_EQ(describeTakeOver(report)[1], "addr.dat: could not be replaced (No space left on device); kept as it was");
-    EXPECT_EQ(places.readCurrent("addr.dat"), "mine addr.dat");
-    EXPECT_EQ(places.readCurrent("com.dat"), "old com.dat");
-    EXPECT_EQ(places.readCurrent("sgrid.dat"), "mine sgrid.dat");
-    EXPECT_EQ(places.readCurrent("sgridc.dat"), "mine sgridc.dat");
+    EXPECT_EQ(report.files[4], (FileTakeOver{"rtn.dat", Outcome::ReadFailed,
+                                             "the files taken over would come to more than " +
+                                                 std::to_string(options.maxTotalBytes) + " bytes"}));
+    EXPECT_EQ(places.readCurrent("com.dat"), std::string(40, 'c'));
+    EXPECT_EQ(places.readCurrent("rtn.dat"), "mine");
 }
 
 TEST(TakeOver, NeverTouchesAFileThatIsItsOwnSource) {
