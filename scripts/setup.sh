@@ -11,7 +11,7 @@ set -euo pipefail
 run_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    nettle-dev libfontconfig-dev libxcb-keysyms1-dev libx11-dev libcups2-dev
+    nettle-dev libsodium-dev libfontconfig-dev libxcb-keysyms1-dev libx11-dev libcups2-dev
     librsvg2-bin xdg-utils
     fonts-liberation fonts-dejavu-core
 )

@@ -1,5 +1,6 @@
 #include "core/signature/SignatureFile.h"
 
+#include "core/signature/SealedSignature.h"
 #include "core/signature/SignatureCipher.h"
 #include "core/text/TextFile.h"
 
@@ -146,28 +147,21 @@ Result<SecretBytes> decryptSignature(std::string_view fileBytes, const Signature
     return plain;
 }
 
-Result<SecretBytes> decryptSignatureFile(const std::filesystem::path& path, const SignatureKey& key,
-                                         std::uint64_t maxFileSize) {
-    auto file = openRegularFile(path, maxFileSize);
-    if (!file)
-        return file.error();
-    SignatureCipher cipher(key);
-    auto matches = readAndCheck(*file, cipher, key, path);
-    if (!matches)
-        return matches.error();
-    if (!*matches)
-        return wrongPassword(path.string());
+namespace {
 
+// Decrypts the rest of a file whose check block matched; the cipher's chain starts afresh.
+Result<SecretBytes> decryptAfterCheckBlock(const OpenedFile& file, SignatureCipher& cipher,
+                                           const std::filesystem::path& path) {
     cipher.restartChain();
     // The size is bounded by maxFileSize, so the buffer is too; the plain picture goes straight
     // into it and nowhere else. The pieces hold ciphertext only.
     const std::size_t expected =
-        static_cast<std::size_t>(file->size - std::min<std::uint64_t>(file->size, kSignatureCheckBlockSize));
+        static_cast<std::size_t>(file.size - std::min<std::uint64_t>(file.size, kSignatureCheckBlockSize));
     SecretBytes plain(expected);
     std::array<std::uint8_t, kSignatureReadPieceSize> piece;
     std::size_t done = 0;
     for (;;) {
-        auto got = readFully(*file, piece, path);
+        auto got = readFully(file, piece, path);
         if (!got)
             return got.error();
         if (*got > expected - done)
@@ -180,6 +174,22 @@ Result<SecretBytes> decryptSignatureFile(const std::filesystem::path& path, cons
     }
     plain.shrink(done);
     return plain;
+}
+
+} // namespace
+
+Result<SecretBytes> decryptSignatureFile(const std::filesystem::path& path, const SignatureKey& key,
+                                         std::uint64_t maxFileSize) {
+    auto file = openRegularFile(path, maxFileSize);
+    if (!file)
+        return file.error();
+    SignatureCipher cipher(key);
+    auto matches = readAndCheck(*file, cipher, key, path);
+    if (!matches)
+        return matches.error();
+    if (!*matches)
+        return wrongPassword(path.string());
+    return decryptAfterCheckBlock(*file, cipher, path);
 }
 
 Result<bool> keyOpensSignatureFile(const std::filesystem::path& path, const SignatureKey& key,
@@ -224,6 +234,109 @@ Status writeSignatureFile(const std::filesystem::path& path, std::string_view pi
     if (!isBitmapPicture(picture))
         return makeError(ErrorCode::Malformed, "the signature picture is not a Windows bitmap (BMP) file");
     return writeFileAtomically(path, encryptSignature(picture, key)); // a new file is the owner's alone
+}
+
+std::string signatureFormatText(SignatureFormat format, const KeyDerivationCost& cost) {
+    if (format == SignatureFormat::Original)
+        return "format 1 (SHA-1 key, Blowfish; readable by older installations)";
+    std::string memory = cost.memoryKiB % 1024 == 0 ? std::to_string(cost.memoryKiB / 1024) + " MiB"
+                                                    : std::to_string(cost.memoryKiB) + " KiB";
+    return "format 2 (Argon2id, " + memory + ", " + std::to_string(cost.passes) +
+           (cost.passes == 1 ? " pass" : " passes") + "; XChaCha20-Poly1305)";
+}
+
+Result<OpenedSignature> openSignatureFile(const std::filesystem::path& path, std::string_view password,
+                                          std::string_view keySuffix, std::uint64_t maxFileSize) {
+    auto file = openRegularFile(path, maxFileSize);
+    if (!file)
+        return file.error();
+    // The first 32 bytes are the check block of an original file, or begin a sealed file's header.
+    CheckBlock head{};
+    auto got = readFully(*file, head, path);
+    if (!got)
+        return got.error();
+    const std::string_view headText(reinterpret_cast<const char*>(head.data()), *got);
+
+    if (startsLikeSealedSignature(headText)) {
+        // A sealed file is authenticated as a whole, so it is read whole; its bytes are ciphertext.
+        std::string bytes(headText);
+        bytes.resize(static_cast<std::size_t>(file->size));
+        const std::span<std::uint8_t> rest(reinterpret_cast<std::uint8_t*>(bytes.data()) + *got,
+                                           bytes.size() - std::min(bytes.size(), *got));
+        auto restGot = readFully(*file, rest, path);
+        if (!restGot)
+            return restGot.error();
+        bytes.resize(*got + *restGot);
+        std::uint8_t extra = 0;
+        auto more = readFully(*file, std::span<std::uint8_t>(&extra, 1), path);
+        if (!more)
+            return more.error();
+        if (*more != 0)
+            return makeError(ErrorCode::ReadFailed, path.string() + ": the file grew while it was read");
+        auto header = readSealedSignatureHeader(bytes);
+        if (!header)
+            return makeError(header.error().code, path.string() + ": " + header.error().detail);
+        auto plain = openSealedSignature(bytes, password);
+        if (!plain)
+            return makeError(plain.error().code, path.string() + ": " + plain.error().detail);
+        return OpenedSignature{SignatureFormat::Sealed, header->cost, std::move(*plain)};
+    }
+
+    const SignatureKey key = deriveSignatureKey(password, keySuffix);
+    SignatureCipher cipher(key);
+    if (!checkBlockMatches(cipher, key, std::span<const std::uint8_t>(head.data(), *got)))
+        return wrongPassword(path.string());
+    auto plain = decryptAfterCheckBlock(*file, cipher, path);
+    if (!plain)
+        return plain.error();
+    return OpenedSignature{SignatureFormat::Original, {}, std::move(*plain)};
+}
+
+Result<SignatureFormat> readSignatureFormat(const std::filesystem::path& path, std::uint64_t maxFileSize) {
+    auto file = openRegularFile(path, maxFileSize);
+    if (!file)
+        return file.error();
+    std::array<std::uint8_t, kSealedSignatureMagic.size()> head{};
+    auto got = readFully(*file, head, path);
+    if (!got)
+        return got.error();
+    const std::string_view headText(reinterpret_cast<const char*>(head.data()), *got);
+    return startsLikeSealedSignature(headText) ? SignatureFormat::Sealed : SignatureFormat::Original;
+}
+
+Status writeSignatureFile(const std::filesystem::path& path, std::string_view picture, std::string_view password,
+                          std::string_view keySuffix, const SignatureWriting& writing) {
+    if (writing.format == SignatureFormat::Original)
+        return writeSignatureFile(path, picture, deriveSignatureKey(password, keySuffix));
+    constexpr std::uint64_t kMaxSealedPictureSize = kMaxSignatureFileSize - kSealedSignatureOverhead;
+    if (picture.size() > kMaxSealedPictureSize)
+        return makeError(ErrorCode::TooLarge,
+                         "a signature picture may have at most " + std::to_string(kMaxSealedPictureSize) + " bytes");
+    if (!isBitmapPicture(picture))
+        return makeError(ErrorCode::Malformed, "the signature picture is not a Windows bitmap (BMP) file");
+    auto sealed = sealSignature(picture, password, writing.cost);
+    if (!sealed)
+        return sealed.error();
+    return writeFileAtomically(path, *sealed); // a new file is the owner's alone
+}
+
+Result<bool> resealSignatureFile(const std::filesystem::path& path, std::string_view password,
+                                 std::string_view keySuffix, const KeyDerivationCost& cost) {
+    // Checked first, so a cost out of bounds refuses before anything is read.
+    if (Status bounded = checkKeyDerivationCost(cost); !bounded)
+        return bounded.error();
+    auto opened = openSignatureFile(path, password, keySuffix);
+    if (!opened)
+        return opened.error();
+    if (opened->format == SignatureFormat::Sealed)
+        return false;
+    // The picture is kept byte for byte, whatever it holds: it opened before and opens the same.
+    auto sealed = sealSignature(opened->plain.view(), password, cost);
+    if (!sealed)
+        return sealed.error();
+    if (Status written = writeFileAtomically(path, *sealed); !written)
+        return written.error();
+    return true;
 }
 
 } // namespace fernvale
