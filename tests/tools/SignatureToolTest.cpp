@@ -75,13 +75,15 @@ std::vector<QImage> pdfPictures(const std::filesystem::path& pdf, const TempFold
     return pictures;
 }
 
-// The picture inside a signature file, decrypted with the core and decoded by Qt's own reader.
+// The picture inside a signature file of either format, opened with the core and decoded by Qt's
+// own reader.
 QImage pictureInside(const std::filesystem::path& file, std::string_view password,
                      std::string_view suffix = kDefaultSignatureKeySuffix) {
-    auto plain = decryptSignatureFile(file, deriveSignatureKey(password, suffix));
-    if (!plain)
+    auto opened = openSignatureFile(file, password, suffix);
+    if (!opened)
         return {};
-    return QImage::fromData(QByteArray(plain->view().data(), static_cast<qsizetype>(plain->size())), "BMP");
+    const SecretBytes& plain = opened->plain;
+    return QImage::fromData(QByteArray(plain.view().data(), static_cast<qsizetype>(plain.size())), "BMP");
 }
 
 // An installation folder with the default data files and "Use Signature" ticked.
@@ -237,6 +239,14 @@ TEST_F(SignatureTool, CheckTellsOpensFromDoesNotOpenFromErrors) {
     // The file of the independent writer cut to its first 1,000 bytes: it opens, and its
     // picture's headers are whole, but only 5 of its 20 rows are.
     std::filesystem::copy_file(kDataFolder / "SigEnc-cut-short.bmp", m_folder / "cut-short.bmp");
+    std::filesystem::copy_file(kDataFolder / "SigEnc.bmp", m_folder / "original.bmp");
+    // The sealed file that make wrote, with one pixel changed, and with a header that asks for 4 GiB.
+    std::string changed = m_folder.read("SigEnc.bmp");
+    changed[changed.size() / 2] = static_cast<char>(changed[changed.size() / 2] ^ 0x01);
+    m_folder.write("changed.bmp", changed);
+    std::string hostile = m_folder.read("SigEnc.bmp");
+    hostile.replace(9, 4, "\xFF\xFF\xFF\xFF");
+    m_folder.write("hostile.bmp", hostile);
     {
         std::ofstream big(m_folder / "huge.bmp", std::ios::binary);
         big.seekp(static_cast<std::streamoff>(kMaxSignatureFileSize));
@@ -249,7 +259,14 @@ TEST_F(SignatureTool, CheckTellsOpensFromDoesNotOpenFromErrors) {
         int status;
         std::string message;
     } cases[] = {
-        {"opens", "right", "SigEnc.bmp", 0, "300 x 100 pixels"},
+        {"opens", "right", "SigEnc.bmp", 0,
+         "in signature format 2 (Argon2id, 64 MiB, 3 passes; XChaCha20-Poly1305): a picture of 300 x 100 pixels"},
+        {"the original format opens", "Hancock 1776", "original.bmp", 0,
+         "in signature format 1 (SHA-1 key, Blowfish; readable by older installations): a picture of 60 x 20"},
+        {"the original format is named weak", "Hancock 1776", "original.bmp", 0, "offers to seal it again"},
+        {"a changed byte of a sealed file", "right", "changed.bmp", 1,
+         "does not open " + (m_folder / "changed.bmp").string() + ", or the file was changed since it was made"},
+        {"a header that asks for 4 GiB", "right", "hostile.bmp", 2, "the file's header is refused"},
         {"letter case differs", "Right", "SigEnc.bmp", 1, "does not open"},
         {"shorter than the check block", "right", "short.bmp", 1, "does not open"},
         {"no bytes at all", "right", "empty.bmp", 1, "does not open"},
@@ -318,11 +335,42 @@ TEST_F(SignatureTool, MakeWhitensScalesAndKeepsWhatWasThere) {
     EXPECT_EQ(pictureInside(m_folder / "a.bmp", "pw").size(), QSize(300, 100));
 }
 
+TEST_F(SignatureTool, MakeWritesFormat2AndFormat1OnlyWhenAsked) {
+    const auto sealed = make("pw", q(m_folder / "scan.png") + " " + q(m_folder / "SigEnc.bmp"));
+    ASSERT_EQ(sealed.status, 0) << sealed.out;
+    EXPECT_NE(sealed.out.find("in signature format 2 (Argon2id, 64 MiB, 3 passes; XChaCha20-Poly1305)"),
+              std::string::npos)
+        << sealed.out;
+    EXPECT_EQ(readSignatureFormat(m_folder / "SigEnc.bmp").value(), SignatureFormat::Sealed);
+
+    const auto original = make("pw", "--format 1 " + q(m_folder / "scan.png") + " " + q(m_folder / "SigEnc2.bmp"));
+    ASSERT_EQ(original.status, 0) << original.out;
+    EXPECT_NE(original.out.find("in signature format 1"), std::string::npos) << original.out;
+    EXPECT_EQ(readSignatureFormat(m_folder / "SigEnc2.bmp").value(), SignatureFormat::Original);
+    // The picture is the same in both.
+    EXPECT_EQ(rgbPixels(pictureInside(m_folder / "SigEnc.bmp", "pw")),
+              rgbPixels(pictureInside(m_folder / "SigEnc2.bmp", "pw")));
+
+    for (const char* format : {"3", "0", "one", ""}) {
+        SCOPED_TRACE(format);
+        const auto refused = make("pw", "--format '" + std::string(format) + "' " + q(m_folder / "scan.png") + " " +
+                                            q(m_folder / "other.bmp"));
+        EXPECT_EQ(refused.status, 2) << refused.out;
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "other.bmp"));
+}
+
+// The key suffix belongs to format 1; format 2 uses the password alone.
 TEST_F(SignatureTool, TheKeySuffixOfTheInstallationsSettingsIsUsed) {
     TempFolder other;
     other.write("Fernvale.ini", "[Signature]\r\nKeySuffix=our own suffix\r\n");
-    const auto made = runWithInput("pw", "signature make --password-stdin --folder " + q(other.path()) + " " +
-                                             q(m_folder / "scan.png") + " " + q(other / "SigEnc.bmp"));
+    const auto sealed = runWithInput("pw", "signature make --password-stdin --folder " + q(other.path()) + " " +
+                                               q(m_folder / "scan.png") + " " + q(other / "SigEnc2.bmp"));
+    ASSERT_EQ(sealed.status, 0) << sealed.out;
+    EXPECT_EQ(check("pw", other / "SigEnc2.bmp").status, 0);
+
+    const auto made = runWithInput("pw", "signature make --password-stdin --format 1 --folder " + q(other.path()) +
+                                             " " + q(m_folder / "scan.png") + " " + q(other / "SigEnc.bmp"));
     ASSERT_EQ(made.status, 0) << made.out;
     EXPECT_FALSE(pictureInside(other / "SigEnc.bmp", "pw", "our own suffix").isNull());
     EXPECT_TRUE(pictureInside(other / "SigEnc.bmp", "pw").isNull());

@@ -2,7 +2,6 @@
 
 #include "core/signature/BitmapLayout.h"
 #include "core/signature/SignatureFile.h"
-#include "core/signature/SignatureKey.h"
 #include "core/signature/SignatureSlot.h"
 #include "qt/print/QtPrintSurface.h"
 
@@ -68,13 +67,15 @@ Result<Bitmap> decodeSignaturePicture(std::span<const std::uint8_t> bytes) {
     return bitmapFromImage(image);
 }
 
-Result<Bitmap> openSignaturePicture(const std::filesystem::path& file, std::string_view password,
-                                    std::string_view keySuffix) {
-    const SignatureKey key = deriveSignatureKey(password, keySuffix);
-    auto plain = decryptSignatureFile(file, key);
-    if (!plain)
-        return plain.error();
-    return decodeSignaturePicture(plain->bytes());
+Result<OpenedSignaturePicture> openSignaturePicture(const std::filesystem::path& file, std::string_view password,
+                                                    std::string_view keySuffix) {
+    auto opened = openSignatureFile(file, password, keySuffix);
+    if (!opened)
+        return opened.error();
+    auto picture = decodeSignaturePicture(opened->plain.bytes());
+    if (!picture)
+        return picture.error();
+    return OpenedSignaturePicture{std::move(*picture), opened->format, opened->cost};
 }
 
 Result<QImage> readSourcePicture(const std::filesystem::path& file) {
@@ -144,11 +145,11 @@ Result<std::string> encodeSignatureBitmap(const QImage& picture) {
 }
 
 Status writeSignaturePicture(const std::filesystem::path& file, const QImage& picture, std::string_view password,
-                             std::string_view keySuffix) {
+                             std::string_view keySuffix, const SignatureWriting& writing) {
     auto bitmap = encodeSignatureBitmap(picture);
     if (!bitmap)
         return bitmap.error();
-    return writeSignatureFile(file, *bitmap, deriveSignatureKey(password, keySuffix));
+    return writeSignatureFile(file, *bitmap, password, keySuffix, writing);
 }
 
 std::string printedSizeText(int width, int height) {

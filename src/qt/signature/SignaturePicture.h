@@ -2,6 +2,7 @@
 
 #include "core/print/BandedReport.h"
 #include "core/print/PrintSurface.h"
+#include "core/signature/SignatureFile.h"
 #include "core/text/Result.h"
 
 #include <QImage>
@@ -25,12 +26,20 @@ inline constexpr int kMaxSignatureSide = kMaxComposedSide;
 // side is above kMaxSignatureSide. The bytes are decoded from memory; nothing is written anywhere.
 Result<Bitmap> decodeSignaturePicture(std::span<const std::uint8_t> bytes);
 
-// Opens a signature file with the password and the key suffix (both code page 1252 bytes) and
-// returns its picture. The plain bytes live in wiped memory only. Errors: those of
-// decryptSignatureFile (FileNotFound, ReadFailed, TooLarge, WrongPassword) and of
-// decodeSignaturePicture (Malformed: the file is damaged).
-Result<Bitmap> openSignaturePicture(const std::filesystem::path& file, std::string_view password,
-                                    std::string_view keySuffix);
+// The picture of a signature file, and the file's format (an original-format file is worth
+// sealing again).
+struct OpenedSignaturePicture {
+    Bitmap picture;
+    SignatureFormat format = SignatureFormat::Sealed;
+    KeyDerivationCost cost;
+};
+
+// Opens a signature file of either format with the password and the key suffix (both code page
+// 1252 bytes) and returns its picture. The plain bytes live in wiped memory only. Errors: those
+// of openSignatureFile (FileNotFound, ReadFailed, TooLarge, WrongPassword, and a sealed file's
+// refused header) and of decodeSignaturePicture (Malformed: the file is damaged).
+Result<OpenedSignaturePicture> openSignaturePicture(const std::filesystem::path& file, std::string_view password,
+                                                    std::string_view keySuffix);
 
 // How a scan or photo becomes the picture inside a signature file.
 struct SignaturePictureOptions {
@@ -53,9 +62,10 @@ Result<QImage> prepareSignaturePicture(const QImage& source, const SignaturePict
 Result<std::string> encodeSignatureBitmap(const QImage& picture);
 
 // Writes a prepared picture as a signature file under the password and key suffix (code page
-// 1252 bytes), atomically and readable by its owner only; the errors of writeSignatureFile.
+// 1252 bytes), sealed unless `writing` asks for the original format, atomically and readable by
+// its owner only; the errors of writeSignatureFile.
 Status writeSignaturePicture(const std::filesystem::path& file, const QImage& picture, std::string_view password,
-                             std::string_view keySuffix);
+                             std::string_view keySuffix, const SignatureWriting& writing = {});
 
 // A picture's size on paper at 96 pixels per inch, for messages: "3.13 x 1.04 inches".
 std::string printedSizeText(int width, int height);

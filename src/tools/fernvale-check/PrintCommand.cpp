@@ -187,7 +187,8 @@ int printCommand(int argc, char* argv[], const std::vector<std::string>& args, b
             return fail(suffix.error().detail + ". Nothing was printed.");
         std::string password;
         const auto read = readSignaturePassword(arguments->has("--signature-password-stdin"), false, password);
-        auto picture = read ? openSignaturePicture(file, password, *suffix) : Result<Bitmap>(read.error());
+        auto picture =
+            read ? openSignaturePicture(file, password, *suffix) : Result<OpenedSignaturePicture>(read.error());
         wipeMemory(password.data(), password.size());
         if (!picture) {
             if (picture.error().code == ErrorCode::Malformed)
@@ -196,7 +197,7 @@ int printCommand(int argc, char* argv[], const std::vector<std::string>& args, b
                                                                           : picture.error().detail) +
                         " Nothing was printed.");
         }
-        signature = std::move(*picture);
+        signature = std::move(picture->picture);
     }
 
     // Everything that recording needs is made and read before anything is printed, so that a

@@ -77,7 +77,7 @@ std::vector<std::string> takePositionals(std::vector<std::string>& args, const s
 }
 
 int runMake(std::vector<std::string> args, int argc, char* argv[]) {
-    const std::set<std::string> valueNames{"--threshold", "--width", "--folder"};
+    const std::set<std::string> valueNames{"--threshold", "--width", "--folder", "--format"};
     const auto positionals = takePositionals(args, valueNames);
     auto arguments = parseArguments(args, valueNames, {"--password-stdin", "--replace"});
     if (!arguments)
@@ -97,6 +97,13 @@ int runMake(std::vector<std::string> args, int argc, char* argv[]) {
         options.width = parseStrictInteger(*width);
         if (!options.width || *options.width < 1 || *options.width > kMaxSignatureSide)
             return fail("make", "--width takes a number of pixels from 1 to " + std::to_string(kMaxSignatureSide));
+    }
+    SignatureWriting writing;
+    if (const auto format = arguments->value("--format")) {
+        if (*format == "1")
+            writing.format = SignatureFormat::Original; // for installations that read no other
+        else if (*format != "2")
+            return fail("make", "--format takes 2 (the default) or 1 (for older installations)");
     }
     std::error_code ec;
     if (std::filesystem::symlink_status(target, ec).type() != std::filesystem::file_type::not_found &&
@@ -122,10 +129,11 @@ int runMake(std::vector<std::string> args, int argc, char* argv[]) {
     Password password;
     if (auto read = readSignaturePassword(arguments->has("--password-stdin"), true, password.bytes); !read)
         return fail("make", read.error().detail);
-    if (Status written = writeSignaturePicture(target, *prepared, password.bytes, *suffix); !written)
+    if (Status written = writeSignaturePicture(target, *prepared, password.bytes, *suffix, writing); !written)
         return fail("make", written.error().detail);
-    std::printf("Wrote %s: a picture of %d x %d pixels, %s on the check\n", target.string().c_str(), prepared->width(),
-                prepared->height(), printedSizeText(prepared->width(), prepared->height()).c_str());
+    std::printf("Wrote %s in signature %s: a picture of %d x %d pixels, %s on the check\n", target.string().c_str(),
+                signatureFormatText(writing.format, writing.cost).c_str(), prepared->width(), prepared->height(),
+                printedSizeText(prepared->width(), prepared->height()).c_str());
     return 0;
 }
 
@@ -150,7 +158,12 @@ int runCheck(std::vector<std::string> args, int argc, char* argv[]) {
     auto picture = openSignaturePicture(file, password.bytes, *suffix);
     if (!picture) {
         if (picture.error().code == ErrorCode::WrongPassword) {
-            std::printf("The password does not open %s\n", file.string().c_str());
+            const auto format = readSignatureFormat(file);
+            // A sealed file cannot tell a wrong password from a change: its tag fails alike.
+            std::printf("The password does not open %s%s\n", file.string().c_str(),
+                        format && *format == SignatureFormat::Sealed
+                            ? ", or the file was changed since it was made (signature format 2)"
+                            : "");
             return 1;
         }
         if (picture.error().code == ErrorCode::Malformed) {
@@ -160,8 +173,13 @@ int runCheck(std::vector<std::string> args, int argc, char* argv[]) {
         }
         return fail("check", picture.error().detail);
     }
-    std::printf("The password opens %s: a picture of %d x %d pixels, %s on the check\n", file.string().c_str(),
-                picture->width, picture->height, printedSizeText(picture->width, picture->height).c_str());
+    const Bitmap& shown = picture->picture;
+    std::printf("The password opens %s, in signature %s: a picture of %d x %d pixels, %s on the check\n",
+                file.string().c_str(), signatureFormatText(picture->format, picture->cost).c_str(), shown.width,
+                shown.height, printedSizeText(shown.width, shown.height).c_str());
+    if (picture->format == SignatureFormat::Original)
+        std::printf("Format 1 gives way to a guessed password quickly; \"Load Signature\" in Fernvale offers to "
+                    "seal it again in format 2, or make it again with signature make\n");
     return 0;
 }
 

@@ -215,30 +215,38 @@ Commands:
       a printer that is not there), 2 bad options.
 
   signature make PICTURE FILE [--threshold PERCENT] [--width PIXELS] [--replace]
-                 [--password-stdin] [--folder F]
+                 [--format 2|1] [--password-stdin] [--folder F]
       Makes a signature file that "Load Signature" opens: reads a scan or photo
       of a signature (PNG, JPEG, BMP, TIFF, ...), puts it on white, and writes
-      it encrypted under a password. Name FILE SigEnc.bmp (signature A) or
-      SigEnc2.bmp (signature B) in the installation folder. The picture prints
-      at 96 pixels per inch: 240 pixels wide is 2.5 inches on the check.
+      it encrypted under a password, in signature format 2: an Argon2id key
+      (64 MiB, 3 passes, a random salt) and XChaCha20-Poly1305, so a wrong
+      password or a changed file is refused. Name FILE SigEnc.bmp (signature
+      A) or SigEnc2.bmp (signature B) in the installation folder. The picture
+      prints at 96 pixels per inch: 240 pixels wide is 2.5 inches on the check.
       --threshold  pixels at least this light (1 to 100 percent) become white,
                    so a scan's grey paper prints as nothing
       --width      scales the picture to this many pixels wide (1 to 4096)
       --replace    writes over an existing FILE; without it FILE must be new
+      --format 1   writes the original format instead, for installations of
+                   Fernvale that read no other; it gives way to a guessed
+                   password far sooner
       --password-stdin  the password is the first line of standard input;
                    otherwise it is asked twice at the terminal, not echoed
       Exit status: 0 written, 2 refused or failed (the old FILE stays as it was).
 
   signature check FILE [--password-stdin] [--folder F]
-      Tells whether the password opens the signature file and what picture it
-      holds. A file that the password opens but whose picture is cut short or
-      damaged is "the file is damaged; make it again": Load Signature and print
-      --signature refuse it too, and nothing is printed. Exit status: 0 it opens,
-      1 it does not (a wrong password, or a damaged file), 2 errors (no such
-      file, a file too large, no password).
+      Tells whether the password opens the signature file, its format (1, the
+      original, or 2) and what picture it holds. A file that the password
+      opens but whose picture is cut short or damaged is "the file is damaged;
+      make it again": Load Signature and print --signature refuse it too, and
+      nothing is printed. Exit status: 0 it opens, 1 it does not (a wrong
+      password, a damaged file, or in format 2 a file changed since it was
+      made), 2 errors (no such file, a file too large, a refused format 2
+      header, no password).
 
-  Signature files use the key suffix of the installation's Fernvale.ini
-  (section [Signature], key KeySuffix), or the built-in default without one.
+  Format 1 signature files use the key suffix of the installation's
+  Fernvale.ini (section [Signature], key KeySuffix), or the built-in default
+  without one; format 2 files use the password alone.
 
   help, --help, -h
       Prints this text.

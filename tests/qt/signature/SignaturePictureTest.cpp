@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qt/signature/SignaturePicture.h"
 
+#include "core/signature/SealedSignature.h"
 #include "core/signature/SignatureKey.h"
 #include "core/signature/SignatureSlot.h"
 #include "qt/print/QtPrintSurface.h"
+#include "support/TempFolder.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -57,7 +59,7 @@ std::vector<QRgb> rgbPixels(const QImage& image) {
     return pixels;
 }
 
-void expectDamaged(const Result<Bitmap>& picture) {
+template <class T> void expectDamaged(const Result<T>& picture) {
     ASSERT_FALSE(picture);
     EXPECT_EQ(picture.error().code, ErrorCode::Malformed);
     EXPECT_EQ(picture.error().detail, kDamagedSignatureMessage);
@@ -151,7 +153,8 @@ TEST(SignaturePicture, ASignatureFileCutShortOpensAsDamaged) {
     const auto whole =
         openSignaturePicture(kDataFolder / "signature/SigEnc.bmp", "Hancock 1776", kDefaultSignatureKeySuffix);
     ASSERT_TRUE(whole) << whole.error().detail;
-    EXPECT_EQ(QSize(whole->width, whole->height), QSize(60, 20));
+    EXPECT_EQ(QSize(whole->picture.width, whole->picture.height), QSize(60, 20));
+    EXPECT_EQ(whole->format, SignatureFormat::Original);
     expectDamaged(openSignaturePicture(kDataFolder / "signature/SigEnc-cut-short.bmp", "Hancock 1776",
                                        kDefaultSignatureKeySuffix));
     // The wrong password is told apart from damage.
@@ -159,6 +162,30 @@ TEST(SignaturePicture, ASignatureFileCutShortOpensAsDamaged) {
                                             kDefaultSignatureKeySuffix);
     ASSERT_FALSE(wrong);
     EXPECT_EQ(wrong.error().code, ErrorCode::WrongPassword);
+}
+
+// A sealed file opens to the same picture; one whose sealed content is no whole picture (sealed
+// so by a broken writer) is damaged, not a picture of whatever it holds.
+TEST(SignaturePicture, ASealedSignatureOpensToItsPictureAndDamageInsideIsStillRefused) {
+    fernvale::test::TempFolder folder;
+    const std::string picture = readData("signature/signature.bmp");
+    constexpr KeyDerivationCost kCheapCost{64, 1};
+    ASSERT_TRUE(writeSignatureFile(folder / "SigEnc.bmp", picture, "Hancock 1776", kDefaultSignatureKeySuffix,
+                                   {SignatureFormat::Sealed, kCheapCost}));
+    const auto sealed = openSignaturePicture(folder / "SigEnc.bmp", "Hancock 1776", kDefaultSignatureKeySuffix);
+    ASSERT_TRUE(sealed) << sealed.error().detail;
+    EXPECT_EQ(sealed->format, SignatureFormat::Sealed);
+    EXPECT_EQ(sealed->cost, kCheapCost);
+    const auto original =
+        openSignaturePicture(kDataFolder / "signature/SigEnc.bmp", "Hancock 1776", kDefaultSignatureKeySuffix);
+    ASSERT_TRUE(original);
+    EXPECT_EQ(sealed->picture.width, original->picture.width);
+    EXPECT_EQ(sealed->picture.pixels, original->picture.pixels);
+
+    auto cut = sealSignature(picture.substr(0, 1000), "Hancock 1776", kCheapCost);
+    ASSERT_TRUE(cut);
+    folder.write("cut.bmp", *cut);
+    expectDamaged(openSignaturePicture(folder / "cut.bmp", "Hancock 1776", kDefaultSignatureKeySuffix));
 }
 
 int main(int argc, char** argv) {
