@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QtTest>
+#include <fstream>
 #include <memory>
 #include <poll.h>
 #include <set>
@@ -34,9 +35,17 @@ using namespace fernvale;
 namespace {
 
 const std::filesystem::path kDataFolder = std::filesystem::path(FERNVALE_TEST_DATA_DIR) / "signature";
-// tests/data/signature/SigEnc.bmp holds signature.bmp (60 x 20) under this password; it was made
-// by tests/support/make_signature_file.py, which shares no code with Fernvale.
+// tests/data/signature/SigEnc.bmp holds signature.bmp (60 x 20) under this password in the original
+// format; it was made by tests/support/make_signature_file.py, which shares no code with Fernvale.
+// The fixture seals the same picture under the same password.
 const QString kPassword = QStringLiteral("Hancock 1776");
+// Sealed files in these tests derive their keys at this cost, far below the default.
+constexpr KeyDerivationCost kCheapCost{64, 1};
+
+std::string readData(const std::string& name) {
+    std::ifstream in(kDataFolder / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 FontLookup anyFont() {
     return [](const std::string& name) { return name.empty() ? std::nullopt : std::optional<std::string>(name); };
@@ -99,7 +108,8 @@ struct Fixture {
 
     Fixture() {
         lines.put(PrefLine::UseSignature, "Use Signature");
-        std::filesystem::copy_file(kDataFolder / "SigEnc.bmp", folder / "SigEnc.bmp");
+        QVERIFY(writeSignatureFile(folder / "SigEnc.bmp", readData("signature.bmp"), "Hancock 1776",
+                                   kDefaultSignatureKeySuffix, {SignatureFormat::Sealed, kCheapCost}));
         window = std::make_unique<CheckFormWindow>(lines, anyFont());
         window->setSignatureFolder(folder.path());
         CheckFormHost host;
@@ -126,14 +136,14 @@ struct Fixture {
     }
 };
 
-// Writes a signature file of the picture as the core writes it.
+// Writes a sealed signature file of the picture as the core writes it.
 void writeSignature(const std::filesystem::path& file, const QImage& picture, const char* password) {
     QByteArray bmp;
     QBuffer buffer(&bmp);
     buffer.open(QIODevice::WriteOnly);
     QVERIFY(picture.save(&buffer, "BMP"));
-    QVERIFY(writeSignatureFile(file, std::string_view(bmp.constData(), static_cast<std::size_t>(bmp.size())),
-                               deriveSignatureKey(password, kDefaultSignatureKeySuffix)));
+    QVERIFY(writeSignatureFile(file, std::string_view(bmp.constData(), static_cast<std::size_t>(bmp.size())), password,
+                               kDefaultSignatureKeySuffix, {SignatureFormat::Sealed, kCheapCost}));
 }
 
 void checkAccessibleNames(QWidget* window) {
@@ -221,6 +231,61 @@ private slots:
         for (const auto& entry : std::filesystem::directory_iterator(f.folder.path()))
             after.insert(entry.path().filename().string());
         QCOMPARE(after, before);
+    }
+
+    // A file of the original format opens as before, and the user is asked whether to seal it
+    // again with the same password; declining keeps the file, accepting rewrites it sealed.
+    void anOriginalFileOpensAndIsOfferedToBeSealedAgain() {
+        Fixture f;
+        std::filesystem::copy_file(kDataFolder / "SigEnc.bmp", f.folder / "SigEnc2.bmp");
+        f.messages.answer = false;
+        f.loadSignature(true);
+        f.typePassword(kPassword);
+        QVERIFY(!f.dialog()->isVisible());
+        QCOMPARE(f.messages.shown.size(), 1);
+        QCOMPARE(f.messages.shown[0].first, Messages::Kind::Confirmation);
+        QVERIFY(
+            f.messages.texts()[0].startsWith(QStringLiteral("Signature B (SigEnc2.bmp) is in the original format")));
+        QCOMPARE(rgbPixels(imageFromBitmap(*f.item().picture)), rgbPixels(dataPicture()));
+        QCOMPARE(f.folder.read("SigEnc2.bmp"), readData("SigEnc.bmp"));
+
+        f.messages.answer = true;
+        f.loadSignature(true);
+        f.typePassword(kPassword);
+        QVERIFY(!f.dialog()->isVisible());
+        QCOMPARE(f.messages.shown.size(), 3);
+        QCOMPARE(f.messages.shown[1].first, Messages::Kind::Confirmation);
+        QCOMPARE(f.messages.shown[2].first, Messages::Kind::Plain);
+        QCOMPARE(f.messages.texts()[2],
+                 QStringLiteral("Signature B (SigEnc2.bmp) is now in the stronger format; it opens with the same "
+                                "password."));
+        QCOMPARE(rgbPixels(imageFromBitmap(*f.item().picture)), rgbPixels(dataPicture()));
+        QCOMPARE(readSignatureFormat(f.folder / "SigEnc2.bmp").value(), SignatureFormat::Sealed);
+        auto opened = openSignatureFile(f.folder / "SigEnc2.bmp", "Hancock 1776", "a suffix it does not need");
+        QVERIFY(opened);
+        QCOMPARE(opened->plain.view(), readData("signature.bmp"));
+
+        // Sealed now, it opens without a question.
+        f.loadSignature(true);
+        f.typePassword(kPassword);
+        QVERIFY(!f.dialog()->isVisible());
+        QCOMPARE(f.messages.shown.size(), 3);
+    }
+
+    // A sealed file changed by one byte gives no picture of noise: the password is refused as a
+    // wrong one is, and the check keeps what it had.
+    void aChangedSealedFileIsRefusedAsAWrongPassword() {
+        Fixture f;
+        std::string bytes = f.folder.read("SigEnc.bmp");
+        bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x04);
+        f.folder.write("SigEnc.bmp", bytes);
+        f.loadSignature(false);
+        f.typePassword(kPassword);
+        QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("Invalid password!")});
+        QVERIFY(f.dialog()->isVisible());
+        QVERIFY(f.dialog()->passwordBox()->text().isEmpty());
+        QCOMPARE(*f.item().picture, signaturePlaceholder());
+        QTest::keyClick(f.dialog()->passwordBox(), Qt::Key_Escape);
     }
 
     void decryptingAgainReplacesThePicture() {
@@ -393,6 +458,7 @@ private slots:
         QVERIFY(maker.passwordBox()->text().isEmpty());
         QCOMPARE(std::filesystem::status(f.folder / "SigEnc.bmp").permissions() & std::filesystem::perms::all,
                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        QCOMPARE(readSignatureFormat(f.folder / "SigEnc.bmp").value(), SignatureFormat::Sealed);
 
         // The check form opens it with that password.
         f.loadSignature(false);

@@ -1,5 +1,6 @@
 #include "ui/signature/SignatureDecryptionWindow.h"
 
+#include "core/signature/SignatureFile.h"
 #include "qt/platform/QtText.h"
 #include "qt/signature/SignaturePicture.h"
 #include "ui/signature/SignaturePassword.h"
@@ -14,6 +15,19 @@
 #include <QVBoxLayout>
 
 namespace fernvale {
+
+namespace {
+
+// The busy pointer while a key is derived, put back however the derivation ends.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
 
 SignatureDecryptionWindow::SignatureDecryptionWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
@@ -77,12 +91,15 @@ void SignatureDecryptionWindow::decrypt() {
         Messages::warning(this, toQt(kNoPasswordMessage), QPoint(0, 0));
         return;
     }
-    Result<Bitmap> picture = [this] {
-        const SignaturePassword password(*m_password);
-        return openSignaturePicture(signatureFilePath(m_folder, m_slot), password.bytes(), m_keySuffix);
+    const SignaturePassword password(*m_password);
+    const auto file = signatureFilePath(m_folder, m_slot);
+    Result<OpenedSignaturePicture> opened = [&] {
+        // A sealed file's key derivation takes a noticeable moment.
+        const WaitCursor wait;
+        return openSignaturePicture(file, password.bytes(), m_keySuffix);
     }();
-    if (!picture) {
-        const Error& error = picture.error();
+    if (!opened) {
+        const Error& error = opened.error();
         if (error.code == ErrorCode::WrongPassword) {
             forgetPassword(*m_password);
             Messages::warning(this, toQt(kInvalidPasswordMessage), QPoint(0, 0));
@@ -99,9 +116,37 @@ void SignatureDecryptionWindow::decrypt() {
         }
         return;
     }
+    if (opened->format == SignatureFormat::Original)
+        offerToReseal(file, password.bytes());
     if (m_onOpened)
-        m_onOpened(std::move(*picture));
+        m_onOpened(std::move(opened->picture));
     accept();
+}
+
+void SignatureDecryptionWindow::offerToReseal(const std::filesystem::path& file, const std::string& password) {
+    const QString slot = m_slot == SignatureSlot::A ? QStringLiteral("A") : QStringLiteral("B");
+    const QString name = toQt(signatureFileName(m_slot));
+    if (!Messages::confirm(this, QStringLiteral("Signature %1 (%2) is in the original format, which gives way to a "
+                                                "guessed password quickly. Encrypt it again in the stronger format, "
+                                                "with the same password?\n\nOlder installations of Fernvale cannot "
+                                                "open the stronger format.")
+                                     .arg(slot, name)))
+        return;
+    const Result<bool> resealed = [&] {
+        const WaitCursor wait;
+        return resealSignatureFile(file, password, m_keySuffix);
+    }();
+    if (!resealed) {
+        // The picture opened and still goes on the check; only the file stays as it was.
+        Messages::warning(this,
+                          QStringLiteral("Signature %1 was not encrypted again: %2. It still opens as before.")
+                              .arg(slot, toQt(resealed.error().detail)),
+                          QPoint(0, 0));
+        return;
+    }
+    Messages::plain(this, QStringLiteral("Signature %1 (%2) is now in the stronger format; it opens with the same "
+                                         "password.")
+                              .arg(slot, name));
 }
 
 void SignatureDecryptionWindow::done(int result) {

@@ -16,7 +16,8 @@ namespace fernvale {
 // "Signature Decryption": asks for the password of one signature file and opens it in memory.
 // A wrong password empties the box and lets the user try again; a good one hands the picture on
 // and closes; a file that cannot be loaded (damaged, too large, unreadable, gone) is named and
-// reported as refused. Nothing plain is written to disk, and the password lives only while it is typed
+// reported as refused. A file of the original format, once open, is offered to be sealed again
+// in format 2 under the same password. Nothing plain is written to disk, and the password lives only while it is typed
 // and while the file is opened: the box is emptied whenever the window closes.
 class SignatureDecryptionWindow : public QDialog {
     Q_OBJECT
@@ -46,6 +47,10 @@ protected:
     void done(int result) override;
 
 private:
+    // After an original-format file opened: asks whether to seal it again in format 2 under the
+    // same password, and does it.
+    void offerToReseal(const std::filesystem::path& file, const std::string& password);
+
     QLineEdit* m_password{nullptr};
     QPushButton* m_decrypt{nullptr};
     QPushButton* m_close{nullptr};
