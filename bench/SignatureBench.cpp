@@ -1,5 +1,7 @@
-// Decryption of a 10 MB signature file, against nettle's own Blowfish CBC over the same bytes.
+// Decryption of a 10 MB signature file, against nettle's own Blowfish CBC over the same bytes; and
+// the key derivation of a sealed file at the default cost, which opening one costs the user.
 #include "core/signature/SignatureFile.h"
+#include "core/signature/SodiumCrypto.h"
 #include "support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -67,6 +69,18 @@ void BM_NettleBlowfishCbc(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * whole));
 }
 BENCHMARK(BM_NettleBlowfishCbc)->Unit(benchmark::kMillisecond);
+
+// One Argon2id derivation at the cost new signature files are written with (64 MiB, 3 passes).
+void BM_SealedKeyDerivation(benchmark::State& state) {
+    const Argon2Salt salt{};
+    for (auto _ : state) {
+        auto key = deriveSealKey("Hancock 1776", salt, kDefaultKeyDerivationCost);
+        if (!key)
+            state.SkipWithError("the derivation failed");
+        benchmark::DoNotOptimize(key);
+    }
+}
+BENCHMARK(BM_SealedKeyDerivation)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
