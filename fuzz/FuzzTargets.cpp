@@ -17,6 +17,7 @@
 #include "core/prefs/PreferenceLines.h"
 #include "core/print/PrintPlacement.h"
 #include "core/signature/BitmapLayout.h"
+#include "core/signature/SealedSignature.h"
 #include "core/signature/SignatureFile.h"
 #include "core/signature/SignatureSlot.h"
 #include "core/store/Base32.h"
@@ -413,6 +414,21 @@ void runSignatureFile(std::string_view bytes) {
     if (bytes.size() <= kMaxSignaturePictureSize) {
         auto roundTrip = decryptSignature(encryptSignature(bytes, key), key);
         require(roundTrip && roundTrip->view() == bytes, "an encrypted picture decrypts back");
+    }
+
+    // The same bytes as a sealed file's header, after the magic: read before any key is derived,
+    // it is refused in one of three ways or asks for a derivation within bounds.
+    for (const std::string& sealed : {std::string(bytes), std::string(kSealedSignatureMagic) + std::string(bytes)}) {
+        auto header = readSealedSignatureHeader(sealed);
+        if (header) {
+            require(startsLikeSealedSignature(sealed) && header->version == kSealedSignatureVersion,
+                    "only a sealed file of the known version has a header");
+            require(checkKeyDerivationCost(header->cost).hasValue(), "a header that reads asks for a bounded cost");
+        } else {
+            const ErrorCode code = header.error().code;
+            require(code == ErrorCode::Refused || code == ErrorCode::Unavailable || code == ErrorCode::OutOfRange,
+                    "a sealed file's header is refused, of another version, or too costly");
+        }
     }
 }
 
