@@ -259,10 +259,11 @@ Result<OpenedSignature> openSignatureFile(const std::filesystem::path& path, std
 
     if (startsLikeSealedSignature(headText)) {
         // A sealed file is authenticated as a whole, so it is read whole; its bytes are ciphertext.
+        if (*got > file->size)
+            return makeError(ErrorCode::ReadFailed, path.string() + ": the file grew while it was read");
         std::string bytes(headText);
         bytes.resize(static_cast<std::size_t>(file->size));
-        const std::span<std::uint8_t> rest(reinterpret_cast<std::uint8_t*>(bytes.data()) + *got,
-                                           bytes.size() - std::min(bytes.size(), *got));
+        const std::span<std::uint8_t> rest(reinterpret_cast<std::uint8_t*>(bytes.data()) + *got, bytes.size() - *got);
         auto restGot = readFully(*file, rest, path);
         if (!restGot)
             return restGot.error();
