@@ -289,6 +289,21 @@ TEST(SealedSignature, AHostileHeaderIsRefusedBeforeAnyKeyIsDerived) {
         EXPECT_TRUE(checkKeyDerivationCost(cost)) << cost.memoryKiB << " KiB, " << cost.passes << " passes";
 }
 
+// tests/data/signature/SigEnc-sealed.bmp holds signature.bmp under "Hancock 1776" at 64 KiB and one
+// pass, written by tests/support/make_sealed_signature_file.c, which calls libsodium directly and
+// shares no code with Fernvale: a change to the layout, the key or the associated data on both
+// sides of a round trip still fails here.
+TEST(SealedSignature, TheFileOfTheIndependentWriterOpens) {
+    const std::string file = readData("SigEnc-sealed.bmp");
+    auto header = readSealedSignatureHeader(file);
+    ASSERT_TRUE(header) << header.error().detail;
+    EXPECT_EQ(header->cost, kCheapCost);
+    auto plain = openSealedSignature(file, "Hancock 1776");
+    ASSERT_TRUE(plain) << plain.error().detail;
+    EXPECT_EQ(plain->view(), readData("signature.bmp"));
+    EXPECT_EQ(errorOf(openSealedSignature(file, "Hancock 1777")), ErrorCode::WrongPassword);
+}
+
 TEST(SignatureFile, OpensFilesOfBothFormatsAndSaysWhichItIs) {
     TempFolder folder;
     const std::string picture = readData("signature.bmp");
