@@ -3,10 +3,13 @@
 #include "ui/platform/DesktopPointer.h"
 #include "ui/widgets/Messages.h"
 
+#include <QApplication>
 #include <QList>
 #include <QPair>
 #include <QPoint>
 #include <QString>
+#include <QTimer>
+#include <functional>
 
 namespace fernvale::test {
 
@@ -24,8 +27,9 @@ public:
 class RecordingMessages {
 public:
     RecordingMessages() {
-        Messages::setHandler([this](Messages::Kind kind, const QString& text) {
+        Messages::setHandler([this](Messages::Kind kind, const QString& text, const QString& acceptButton) {
             shown.append({kind, text});
+            lastAcceptButton = acceptButton;
             return answer;
         });
     }
@@ -37,7 +41,23 @@ public:
         return list;
     }
     QList<QPair<Messages::Kind, QString>> shown;
+    // The caption of the last message's button that answers true ("OK", "Yes", "Delete").
+    QString lastAcceptButton;
     bool answer = true;
 };
+
+// Runs drive on the modal dialog of type D as soon as it shows, from inside its event loop.
+template <class D> void whenShown(std::function<void(D&)> drive) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, drive] {
+        if (auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            drive(*dialog);
+        }
+    });
+    timer->start();
+}
 
 } // namespace fernvale::test

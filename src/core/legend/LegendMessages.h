@@ -52,6 +52,9 @@ inline LegendMessage confirmDeleteLine() {
             "Are you sure that you want to delete the highlighted line?\nDoes this line need to be archived first?",
             PointerOffset{-25, 35}};
 }
+// The button of that question which deletes. The second sentence asks something else than the
+// first, so a "Yes" would not say which question it answers; Cancel keeps its name.
+inline constexpr const char* kDeleteLineButton = "Delete";
 inline LegendMessage firstPlaceAnX() {
     return {MessageKind::Warning, "First place an x in lines to be archived.", PointerOffset{5, 35}};
 }

@@ -211,7 +211,7 @@ void LegendController::clearSelection() {
     grid->setCurrentIndex(QModelIndex());
 }
 
-bool LegendController::show(const LegendMessage& message) {
+bool LegendController::show(const LegendMessage& message, const QString& acceptButton) {
     m_host.stopStayingOnTop();
     const QString text = toQt(message.text);
     if (message.kind == MessageKind::Confirmation) {
@@ -219,7 +219,7 @@ bool LegendController::show(const LegendMessage& message) {
             DesktopPointer& pointer = DesktopPointer::instance();
             pointer.moveTo(pointer.desktopCentre() + QPoint(message.pointer->dx, message.pointer->dy));
         }
-        return Messages::confirm(m_host.window, text);
+        return Messages::confirm(m_host.window, text, acceptButton);
     }
     if (message.pointer)
         Messages::warning(m_host.window, text, QPoint(message.pointer->dx, message.pointer->dy));
@@ -388,7 +388,7 @@ void LegendController::deleteHighlightedLine() {
         show(legendmsg::noRowHighlighted());
         return;
     }
-    if (!show(legendmsg::confirmDeleteLine()))
+    if (!show(legendmsg::confirmDeleteLine(), QString::fromLatin1(legendmsg::kDeleteLineButton)))
         return;
     // The row the user saw, wherever it stands now; a row another process changed meanwhile is
     // not deleted.

@@ -121,8 +121,9 @@ protected:
 private:
     std::optional<std::size_t> currentRow() const;
     void clearSelection();
-    // Stops staying on top, moves the pointer and shows the message; true for Yes.
-    bool show(const LegendMessage& message);
+    // Stops staying on top, moves the pointer and shows the message; true for Yes. A confirmation
+    // with a non-empty acceptButton shows that caption instead of "Yes".
+    bool show(const LegendMessage& message, const QString& acceptButton = {});
     void setBalanceText(const QString& text);
     // The balance; with onceForTheSameLegend the dollar-column warning is left out when it would
     // name the same lines of a legend that did not change since it was last shown.

@@ -13,8 +13,9 @@ namespace fernvale {
 class Messages {
 public:
     enum class Kind { Plain, Warning, Confirmation };
-    // Returns true for OK or Yes.
-    using Handler = std::function<bool(Kind kind, const QString& text)>;
+    // Returns true for OK or Yes. acceptButton is the caption of the button that answers true:
+    // "OK", "Yes", or the name a confirmation gave its button.
+    using Handler = std::function<bool(Kind kind, const QString& text, const QString& acceptButton)>;
 
     // The platform's plain message box: the application title as caption, one OK button.
     static void plain(QWidget* parent, const QString& text);
@@ -22,13 +23,15 @@ public:
     static void warning(QWidget* parent, const QString& text, QPoint offsetFromCentre);
     // A "Warning" box with one OK where the pointer stays where it is.
     static void warning(QWidget* parent, const QString& text);
-    // Yes and Cancel; true for Yes.
-    static bool confirm(QWidget* parent, const QString& text);
+    // Yes and Cancel; true for Yes. A non-empty acceptButton is the caption that stands instead
+    // of "Yes", for a question whose Yes would not say what it does. Cancel is the default button.
+    static bool confirm(QWidget* parent, const QString& text, const QString& acceptButton = {});
 
     static void setHandler(Handler handler);
 
 private:
-    static bool dispatch(Kind kind, const QString& text, const std::function<bool()>& show);
+    static bool dispatch(Kind kind, const QString& text, const QString& acceptButton,
+                         const std::function<bool()>& show);
 };
 
 } // namespace fernvale

@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -356,6 +357,7 @@ private slots:
         QCOMPARE(messages.shown[0].first, Messages::Kind::Confirmation);
         QCOMPARE(messages.shown[0].second, QStringLiteral("Are you sure that you want to delete the highlighted "
                                                           "line?\nDoes this line need to be archived first?"));
+        QCOMPARE(messages.lastAcceptButton, QStringLiteral("Delete"));
         QCOMPARE(pointer.moves.last(), kCentre + QPoint(-25, 35));
         QCOMPARE(cell(*w, 2, LegendColumn::Number), QStringLiteral("1002"));
 
@@ -366,6 +368,47 @@ private slots:
         QCOMPARE(w->legendModel()->grid().row(2), makeRow("", "", "", "", "X"));
         QCOMPARE(loadSaved(install).row(2), makeRow("", "", "", "", "X"));
         QVERIFY(!w->legendView()->currentIndex().isValid());
+    }
+
+    // The real question box: its buttons say what they do, and Enter or Escape deletes nothing.
+    void theDeleteQuestionsButtonsAreDeleteAndCancel_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("deletes");
+        QTest::newRow("Enter") << "Enter" << false;
+        QTest::newRow("Escape") << "Escape" << false;
+        QTest::newRow("Cancel clicked") << "Cancel" << false;
+        QTest::newRow("Delete clicked") << "Delete" << true;
+    }
+    void theDeleteQuestionsButtonsAreDeleteAndCancel() {
+        QFETCH(QString, answer);
+        QFETCH(bool, deletes);
+        LegendGrid grid;
+        grid.row(2) = makeRow("1002", "03/02/2026", "-1.00", "Gone");
+        Installation install(grid);
+        test::RecordingPointer pointer;
+        auto w = makeWindow(install);
+        QStringList captions;
+        bool cancelIsDefault = false;
+        test::whenShown<QMessageBox>([&](QMessageBox& box) {
+            for (QAbstractButton* button : box.buttons())
+                captions << button->text().remove(QLatin1Char('&'));
+            cancelIsDefault = box.defaultButton() == box.button(QMessageBox::Cancel);
+            if (answer == QLatin1String("Enter"))
+                QTest::keyClick(&box, Qt::Key_Return);
+            else if (answer == QLatin1String("Escape"))
+                QTest::keyClick(&box, Qt::Key_Escape);
+            else
+                for (QAbstractButton* button : box.buttons())
+                    if (button->text().remove(QLatin1Char('&')) == answer)
+                        button->click();
+        });
+        selectRow(*w, 2);
+        menuAction(*w, "deleteHighlightedLineAction")->trigger();
+        captions.sort();
+        QCOMPARE(captions, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Delete")}));
+        QVERIFY(cancelIsDefault);
+        QCOMPARE(cell(*w, 2, LegendColumn::Number), deletes ? QString() : QStringLiteral("1002"));
+        QCOMPARE(loadSaved(install).row(2).isBlank(), deletes);
     }
 
     void errorMarksFollowTheirRowsAfterDeleteAndInsert() {

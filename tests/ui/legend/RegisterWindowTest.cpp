@@ -37,6 +37,7 @@ using namespace fernvale;
 namespace {
 
 using test::makeRow;
+using test::whenShown;
 using Installation = test::ScratchInstallation;
 
 std::unique_ptr<MainWindow> makeWindow(const Installation& install) {
@@ -90,20 +91,6 @@ void printToPdf(const std::filesystem::path& file) {
         printer.setResolution(150);
         return true;
     });
-}
-
-// Runs drive on the modal dialog of type D as soon as it shows, from inside its event loop.
-template <class D> void whenShown(std::function<void(D&)> drive) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, drive] {
-        if (auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            drive(*dialog);
-        }
-    });
-    timer->start();
 }
 
 std::string fromHex(const std::string& hex) {
