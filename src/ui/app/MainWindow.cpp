@@ -491,10 +491,14 @@ void MainWindow::buildLegendArea() {
                             QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     m_grid->setWordWrap(false);
     m_grid->setItemDelegate(new Cp1252ItemDelegate(m_grid));
-    connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    const auto toggleMark = [this](const QModelIndex& index) {
         if (index.column() == int(LegendColumn::Mark))
             m_legend->toggleMark(index.row());
-    });
+    };
+    connect(m_grid, &QTableView::clicked, this, toggleMark);
+    // The second click of a fast double click reaches the view as a double click, not as a click:
+    // each click on an "X" cell toggles it, however fast they follow each other.
+    connect(m_grid, &QTableView::doubleClicked, this, toggleMark);
 }
 
 PassphrasePanel* MainWindow::passphrasePanel() {

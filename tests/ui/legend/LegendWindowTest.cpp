@@ -27,6 +27,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 #include <memory>
 #include <optional>
@@ -279,6 +280,41 @@ private slots:
         }
         QCOMPARE(w->legendModel()->grid().rowCount(), std::size_t(21));
         QVERIFY(!w->legendController()->calendarPanel()->isVisible());
+    }
+
+    // Every click on an "X" cell toggles it, the two clicks of a fast double click as well, and
+    // each toggle is saved.
+    void eachClickOnAMarkCellTogglesIt() {
+        LegendGrid grid;
+        grid.row(1) = makeRow("1001", "03/01/2026", "-5.00", "Shop");
+        grid.row(2) = makeRow("1002", "03/02/2026", "-6.00", "Shop", "X");
+        Installation install(grid);
+        auto w = makeWindow(install);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTableView* view = w->legendView();
+        // Through the window, so that the platform makes a double click of two fast clicks.
+        auto markCell = [&](int row) {
+            const QRect r = view->visualRect(w->legendModel()->index(row, int(LegendColumn::Mark)));
+            return view->viewport()->mapTo(w.get(), r.center());
+        };
+        auto savedMark = [&](int row) {
+            return QString::fromStdString(std::string(loadSaved(install).cell(std::size_t(row), LegendColumn::Mark)));
+        };
+        QWindow* window = w->windowHandle();
+
+        QTest::mouseClick(window, Qt::LeftButton, {}, markCell(1));
+        QCOMPARE(cell(*w, 1, LegendColumn::Mark), QStringLiteral("X"));
+        QTest::mouseDClick(window, Qt::LeftButton, {}, markCell(1));
+        QCOMPARE(cell(*w, 1, LegendColumn::Mark), QStringLiteral("X"));
+        QTest::mouseDClick(window, Qt::LeftButton, {}, markCell(2));
+        QCOMPARE(cell(*w, 2, LegendColumn::Mark), QStringLiteral("X"));
+        QTest::mouseClick(window, Qt::LeftButton, {}, markCell(1));
+        QCOMPARE(cell(*w, 1, LegendColumn::Mark), QString());
+        QCOMPARE(savedMark(1), QString());
+        QCOMPARE(savedMark(2), QStringLiteral("X"));
+        // A double click opens no editor on the mark.
+        QVERIFY(!view->indexWidget(w->legendModel()->index(2, int(LegendColumn::Mark))));
     }
 
     void depositAndWithdrawalLinesFillTheFirstBlankRow() {
