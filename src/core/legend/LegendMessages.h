@@ -66,8 +66,5 @@ inline LegendMessage confirmArchiveSave() {
             PointerOffset{30, 35}};
 }
 
-// "Paste date" moves the pointer over the legend calendar.
-inline constexpr PointerOffset kPasteDatePointer{-41, 81};
-
 } // namespace legendmsg
 } // namespace fernvale

@@ -19,6 +19,7 @@
 #include "ui/platform/DesktopPointer.h"
 #include "ui/widgets/Messages.h"
 
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QDir>
 #include <QEvent>
@@ -311,8 +312,10 @@ void LegendController::pasteDate() {
     calendar->setDate(m_host.today());
     calendar->show();
     calendar->raise();
-    DesktopPointer& pointer = DesktopPointer::instance();
-    pointer.moveTo(pointer.desktopCentre() + QPoint(legendmsg::kPasteDatePointer.dx, legendmsg::kPasteDatePointer.dy));
+    // The pointer goes over the calendar's days, wherever the window stands: a fixed offset from
+    // the desktop's centre is over them only while the window is centred at its design size.
+    QWidget* days = calendar->calendar();
+    DesktopPointer::instance().moveTo(days->mapToGlobal(days->rect().center()));
 }
 
 void LegendController::writeRememberedDate(const Date& date) {

@@ -498,7 +498,11 @@ private slots:
         menuAction(*w, "pasteDateAction")->trigger();
         QVERIFY(panel->isVisible());
         QCOMPARE(calendar->selectedDate(), QDate(2026, 3, 7));
-        QCOMPARE(pointer.moves.last(), kCentre + QPoint(-41, 81));
+        // Over the calendar's days, wherever the window stands.
+        auto overTheCalendar = [&] {
+            return QRect(calendar->mapToGlobal(QPoint(0, 0)), calendar->size()).contains(pointer.moves.last());
+        };
+        QVERIFY(overTheCalendar());
         QCOMPARE(panel->state().navigationFlag(), false);
 
         QTableView* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
@@ -551,6 +555,14 @@ private slots:
         QTest::mouseClick(panel->cancelButton(), Qt::LeftButton);
         QVERIFY(!panel->isVisible());
         QVERIFY(cell(*w, 6, LegendColumn::Date).isEmpty());
+
+        // The window moved elsewhere: the pointer follows the calendar.
+        const QPoint elsewhere = w->pos() + QPoint(310, 170);
+        w->move(elsewhere);
+        QTRY_COMPARE(w->pos(), elsewhere);
+        selectRow(*w, 7);
+        menuAction(*w, "pasteDateAction")->trigger();
+        QVERIFY(overTheCalendar());
     }
 
     void printFontMenuAndLegendPrintout() {
