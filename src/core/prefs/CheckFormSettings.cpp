@@ -1,6 +1,7 @@
 #include "core/prefs/CheckFormSettings.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace fernvale {
 
@@ -23,6 +24,20 @@ int CheckFormSettings::fontSize() const {
 FontSpec checkTextFont(const PreferenceLines& lines, const CheckFormSettings& settings) {
     const int size = settings.fontSize();
     return FontSpec{lines.get(PrefLine::FontName), size > 0 ? size : kDefaultCheckFontPoints};
+}
+
+bool isCheckTextFont(bool symbolEncoded, const std::function<bool(char32_t)>& hasCharacter) {
+    if (symbolEncoded)
+        return false;
+    // The amounts, the amount in words with its asterisks, the dates and the check number.
+    constexpr std::string_view kSigns = "$*,-./";
+    for (char32_t c = U'0'; c <= U'9'; ++c)
+        if (!hasCharacter(c))
+            return false;
+    for (char32_t c = U'A'; c <= U'Z'; ++c)
+        if (!hasCharacter(c) || !hasCharacter(c + (U'a' - U'A')))
+            return false;
+    return std::all_of(kSigns.begin(), kSigns.end(), [&](char sign) { return hasCharacter(char32_t(sign)); });
 }
 
 ApplyOutcome applyPreferenceLines(PreferenceLines& lines, CheckFormSettings& settings, const FontLookup& findFont) {

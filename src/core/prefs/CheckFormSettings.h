@@ -123,6 +123,12 @@ FontSpec checkTextFont(const PreferenceLines& lines, const CheckFormSettings& se
 // the font list spells it, or nothing when no such font is installed.
 using FontLookup = std::function<std::optional<std::string>(const std::string& name)>;
 
+// Whether an installed font may be offered for the check texts: not a symbol font (one whose
+// character map is the symbol encoding, whatever shapes it draws for letters), and one that has
+// the letters, digits and signs every check text is made of. `hasCharacter` answers for one
+// Unicode code point.
+bool isCheckTextFont(bool symbolEncoded, const std::function<bool(char32_t)>& hasCharacter);
+
 // Where applying the preference lines stopped: at the first integer line that is empty, not a
 // number or a position or length beyond kMaxDesignPixels (everything after it keeps its
 // previous value), or not at all.

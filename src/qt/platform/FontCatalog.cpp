@@ -24,13 +24,22 @@ std::vector<std::string> trueTypeFamilies() {
         return families;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_SYMBOL, FC_CHARSET, nullptr);
     FcFontSet* set = FcFontList(nullptr, pattern, objects);
     if (set) {
         for (int i = 0; i < set->nfont; ++i) {
+            const FcPattern* font = set->fonts[i];
+            FcBool symbol = FcFalse;
+            (void)FcPatternGetBool(font, FC_SYMBOL, 0, &symbol); // absent: not a symbol font
+            FcCharSet* characters = nullptr;
+            if (FcPatternGetCharSet(font, FC_CHARSET, 0, &characters) != FcResultMatch)
+                characters = nullptr;
+            const bool offered = isCheckTextFont(symbol == FcTrue, [characters](char32_t c) {
+                return characters && FcCharSetHasChar(characters, FcChar32(c));
+            });
             FcChar8* family = nullptr;
             // The first family name is the font's own; later ones are localised variants.
-            if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family)
+            if (offered && FcPatternGetString(font, FC_FAMILY, 0, &family) == FcResultMatch && family)
                 families.emplace_back(reinterpret_cast<const char*>(family));
         }
         FcFontSetDestroy(set);

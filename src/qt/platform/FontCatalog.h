@@ -7,7 +7,8 @@
 
 namespace fernvale {
 
-// The installed TrueType font families, as fontconfig lists them, sorted and without duplicates.
+// The installed TrueType font families that can write the check texts (isCheckTextFont), as
+// fontconfig lists them, sorted and without duplicates; symbol fonts are left out.
 std::vector<std::string> trueTypeFamilies();
 
 // Finds an installed TrueType family by name, upper and lower case alike. The families are listed

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace fernvale;
 
@@ -114,6 +115,32 @@ TEST(CheckFontSize, TheSizeBoxTakesZeroToTwelvePoints) {
     EXPECT_EQ(checkTextFont(lines, settings).points, 8);
     settings.fontSizeText = "11";
     EXPECT_EQ(checkTextFont(lines, settings).points, 11);
+}
+
+// A font is offered for the check texts only when it writes them: a symbol font (symbol
+// encoding) or one that lacks a letter, a digit or a sign of the check texts is left out.
+TEST(CheckTextFont, OnlyFontsThatWriteTheCheckTextsAreOffered) {
+    struct Case {
+        const char* font;
+        bool symbolEncoded;
+        std::u32string missing; // characters the font lacks
+        bool offered;
+    };
+    const Case cases[] = {
+        {"a text font", false, U"", true},
+        {"a text font without accents", false, U"\u00e9\u00fc", true},
+        {"a symbol font with a full map", true, U"", false},
+        {"capitals only", false, U"q", false},
+        {"no dollar sign", false, U"$", false},
+        {"no asterisk", false, U"*", false},
+        {"no digit nine", false, U"9", false},
+        {"no capital Z", false, U"Z", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.font);
+        const auto has = [&c](char32_t ch) { return c.missing.find(ch) == std::u32string::npos; };
+        EXPECT_EQ(isCheckTextFont(c.symbolEncoded, has), c.offered);
+    }
 }
 
 TEST(ApplyPreferenceLines, SetsEveryControlInOrder) {
