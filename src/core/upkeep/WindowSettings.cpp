@@ -114,7 +114,9 @@ template <class Value> std::optional<Value> readValue(const ProfileFile& profile
 
 template <> std::optional<int> readValue<int>(const ProfileFile& profile, const StoredWindowKey& entry) {
     const auto value = profile.integer(entry.section, entry.key);
-    if (entry.form == Form::Size && value && *value <= 0)
+    // A stored 0 leaves the design value in place, as older installations read their files: a
+    // window saved at the screen's left or top edge reopens at its design place.
+    if (value && (*value == 0 || (entry.form == Form::Size && *value < 0)))
         return std::nullopt;
     return value;
 }

@@ -88,7 +88,7 @@ inline constexpr const char* kEnvelopeWindowSection = "Form4";
 
 // How a stored value is written and read back.
 enum class StoredValueForm {
-    Position, // decimal integer, any sign
+    Position, // decimal integer, any sign; 0 reads as absent (the design place)
     Size,     // decimal integer above 0
     Flag,     // "TRUE" or "FALSE"
     Text,     // as is; an empty text is neither written nor restored

@@ -198,7 +198,7 @@ TEST(WindowSettings, ValuesThatDoNotConvertKeepTheDesignValue) {
                                        "CheckBox3.Checked=1\r\n");
     const MainWindowSettings main = loadMainWindowSettings(profile);
     EXPECT_EQ(main.placement.top, std::nullopt);
-    EXPECT_EQ(main.placement.left, 0); // a window saved at the screen's edge comes back there
+    EXPECT_EQ(main.placement.left, std::nullopt); // a stored 0 leaves the design left
     EXPECT_EQ(main.placement.width, std::nullopt);
     EXPECT_EQ(main.placement.height, std::nullopt);
     EXPECT_EQ(main.placement.isMaximized, std::nullopt);
@@ -212,6 +212,18 @@ TEST(WindowSettings, ValuesThatDoNotConvertKeepTheDesignValue) {
 
     EXPECT_EQ(loadMainWindowSettings(ProfileFile{}), MainWindowSettings{});
     EXPECT_EQ(loadEnvelopeWindowSettings(ProfileFile{}), EnvelopeWindowSettings{});
+}
+
+// A stored 0 leaves the design place, as older installations read it; any other position,
+// negative ones on a screen left of or above the first, is restored.
+TEST(WindowSettings, APositionOfZeroLeavesTheDesignPlace) {
+    const ProfileFile profile = parsed("[Form1]\r\nTop=-20\r\nLeft=0\r\n[Form4]\r\nTop=0\r\nLeft=7\r\n");
+    const MainWindowSettings main = loadMainWindowSettings(profile);
+    EXPECT_EQ(main.placement.top, -20);
+    EXPECT_EQ(main.placement.left, std::nullopt);
+    const EnvelopeWindowSettings envelope = loadEnvelopeWindowSettings(profile);
+    EXPECT_EQ(envelope.placement.top, std::nullopt);
+    EXPECT_EQ(envelope.placement.left, 7);
 }
 
 TEST(WindowSettings, AValueThatCannotBeStoredIsSkippedAlone) {
