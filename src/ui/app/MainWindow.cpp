@@ -1055,7 +1055,14 @@ void MainWindow::restoreWindowSettings(const Result<ProfileFile>& kept) {
     const PrintFontMenu* fonts = m_legendController->printFontItems();
     for (const auto& [field, action] : checkMarkBindings()) {
         const std::optional<bool> checked = settings.*field;
-        if (!action || !checked || !action->isCheckable() || action->isChecked() == *checked)
+        if (!action || !checked)
+            continue;
+        if (!action->isCheckable()) {
+            // An item that shows no check mark still carries its mark over to the next run.
+            m_plainItemMarks[action] = *checked;
+            continue;
+        }
+        if (action->isChecked() == *checked)
             continue;
         const bool isSize =
             action == fonts->sizeAction(0) || action == fonts->sizeAction(1) || action == fonts->sizeAction(2);
@@ -1079,9 +1086,13 @@ Status MainWindow::saveWindowSettings() {
     settings.memoText = fromQt(m_memo->text());
     settings.dateText = fromQt(m_dateText->text());
     settings.checkNumberText = fromQt(m_checkNumber->text());
-    for (const auto& [field, action] : checkMarkBindings())
-        if (action)
-            settings.*field = action->isChecked();
+    for (const auto& [field, action] : checkMarkBindings()) {
+        if (!action)
+            continue;
+        const auto plain = m_plainItemMarks.find(action);
+        settings.*field =
+            action->isCheckable() ? action->isChecked() : plain != m_plainItemMarks.end() && plain->second;
+    }
     // The passphrase box is never stored: it would keep a secret in the clear.
     const EnvelopeWindowSettings envelope = envelopeWindow()->keptSettings();
     return updateProfileFile(m_context.folder / kSettingsFileName, [&settings, &envelope](ProfileFile& profile) {

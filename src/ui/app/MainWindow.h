@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -265,6 +266,9 @@ private:
     QAction* m_xpHelp = nullptr;
     QAction* m_numberInSequence = nullptr;
     QList<QAction*> m_topMenuActions;
+    // The check marks Fernvale.ini holds for menu items that show none (commands such as "NoTop"
+    // or "Add deposit line"): written back as they were read, false for an item it held none for.
+    std::map<const QAction*, bool> m_plainItemMarks;
     CheckFormWindow* m_checkForm = nullptr;
     PayeeListWindow* m_payeeList = nullptr;
     ConversionWindow* m_conversion = nullptr;

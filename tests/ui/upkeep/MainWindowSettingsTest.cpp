@@ -115,6 +115,26 @@ private slots:
         QVERIFY(!sizeItem(*w, 2)->isChecked());
     }
 
+    // Items that show no check mark ("Form", "NoTop", "XP Help", "Add deposit line" ...) write back
+    // the mark the file held, untouched; one the file held none for is written FALSE.
+    void checkMarksOfPlainItemsCarryOver() {
+        test::ScratchInstallation install;
+        install.folder.write("Fernvale.ini", "[Form1]\r\nOT1.Checked=TRUE\r\nChkForm1.Checked=TRUE\r\n"
+                                             "XPHelpfile1.Checked=TRUE\r\nAddDL1.Checked=TRUE\r\n"
+                                             "DeleteL1.Checked=FALSE\r\nPrintfontsizeL1.Checked=TRUE\r\n");
+        {
+            auto w = makeWindow(install);
+            QCOMPARE(w->stayOnTopAction()->text(), QStringLiteral("NoTop")); // no command ran
+            QVERIFY(w->saveWindowSettings());
+        }
+        const std::string saved = install.folder.read("Fernvale.ini");
+        for (const char* line :
+             {"OT1.Checked=TRUE\r\n", "ChkForm1.Checked=TRUE\r\n", "XPHelpfile1.Checked=TRUE\r\n",
+              "AddDL1.Checked=TRUE\r\n", "DeleteL1.Checked=FALSE\r\n", "PrintfontsizeL1.Checked=TRUE\r\n",
+              "Company1.Checked=FALSE\r\n", "AddL2.Checked=FALSE\r\n"})
+            QVERIFY2(saved.find(line) != std::string::npos, line);
+    }
+
     void aPlacementNoScreenShowsComesBackOnScreen_data() {
         QTest::addColumn<int>("left");
         QTest::addColumn<int>("top");
