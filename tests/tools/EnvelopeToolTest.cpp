@@ -166,7 +166,7 @@ TEST_F(EnvelopeTool, RefusalsAndBadOptions) {
         {"--printer P --dpi 300 --address 1", 2, "--dpi goes with --pdf"},
         {"--pdf x.pdf --size 7 --address 1", 2, "--size is 9.5"},
         {"--pdf x.pdf --centre -4 --address 1", 2, "--centre must be a whole number"},
-        {"--pdf x.pdf --centre 100000 --address 1", 2, "--centre must be a whole number"},
+        {"--pdf x.pdf --centre 1000000 --address 1", 2, "--centre must be a whole number"},
         {"--pdf x.pdf --landscape --portrait --address 1", 2, "not both"},
         {"--pdf x.pdf --printer-name P --address 1", 2, "unknown option"},
     };

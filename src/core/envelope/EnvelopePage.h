@@ -20,9 +20,10 @@ enum class EnvelopeSize {
     Number6AndThreeQuarters // "3.625 x 6.5", centred on the "Top" box (also a horizontal position)
 };
 
-// Largest value a centre box may hold, in page design pixels (over a thousand inches): the
-// boxes take digits without limit, and this keeps every later product within an int.
-inline constexpr int kMaxEnvelopeCentre = 99'999;
+// Largest value a centre box may hold, in page design pixels: over ten thousand inches, far
+// beyond any paper. The boxes take digits without limit; the bound only keeps a number typed
+// or stored in them, and every position made from it, well within an int.
+inline constexpr int kMaxEnvelopeCentre = 999'999;
 
 // The envelope window's print settings; a default value holds the window's design values.
 struct EnvelopeSettings {

@@ -37,8 +37,9 @@ namespace {
 
 // The window's design width; it grows when the desktop's font needs more room.
 constexpr int kDesignWidth = 276;
-// A centre box holds at most kMaxEnvelopeCentre, five digits.
-constexpr int kCentreDigits = 5;
+// A centre box holds at most kMaxEnvelopeCentre, six digits.
+constexpr int kCentreDigits = 6;
+static_assert(kMaxEnvelopeCentre == 999'999, "a centre box holds as many digits as its largest value has");
 
 const char* const kHelpLines[] = {
     "Printer setup: ",
@@ -430,6 +431,8 @@ void EnvelopeWindow::restoreSettings(const EnvelopeWindowSettings& restored) {
     };
     restoreCentre(m_leftCentre, restored.largeEnvelopeCentreText);
     restoreCentre(m_topCentre, restored.smallEnvelopeCentreText);
+    if (restored.updateAddressesItemChecked)
+        m_updateAddressesMark = *restored.updateAddressesItemChecked;
 }
 
 EnvelopeWindowSettings EnvelopeWindow::keptSettings() const {
@@ -444,6 +447,7 @@ EnvelopeWindowSettings EnvelopeWindow::keptSettings() const {
     // An empty box is not written, so the file keeps its earlier value.
     kept.largeEnvelopeCentreText = fromQt(m_leftCentre->text());
     kept.smallEnvelopeCentreText = fromQt(m_topCentre->text());
+    kept.updateAddressesItemChecked = m_updateAddressesMark;
     return kept;
 }
 

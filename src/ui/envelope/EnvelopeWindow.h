@@ -64,7 +64,8 @@ public:
     Status saveReturnAddress();
 
     // What this run keeps for the next one (Fernvale.ini): the window's placement, the print
-    // choices, the size option, "Print Landscape" and the centre boxes.
+    // choices, the size option, "Print Landscape", the centre boxes and the check mark of
+    // "Update Addresses".
     EnvelopeWindowSettings keptSettings() const;
 
     // The print settings the controls hold; an error when a centre box holds no usable number.
@@ -145,6 +146,9 @@ private:
     QPushButton* m_close{nullptr};
     QPushButton* m_clear{nullptr};
     AddressListWindow* m_addressListWindow{nullptr};
+    // The check mark Fernvale.ini holds for "Update Addresses", an item that shows none: written
+    // back as it was read, false when the file held none.
+    bool m_updateAddressesMark{false};
 };
 
 } // namespace fernvale

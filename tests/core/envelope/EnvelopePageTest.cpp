@@ -159,7 +159,7 @@ const PageCase kPageCases[] = {
      10,
      {"Bob", "", "", ""},
      30,
-     99'984},
+     999'984},
 };
 
 } // namespace
@@ -246,8 +246,9 @@ TEST(EnvelopePage, CentreBoxValues) {
         {"460", 460, std::nullopt},
         {"0338", 338, std::nullopt},
         {"99999", 99'999, std::nullopt},
+        {"999999", 999'999, std::nullopt},
         {"000000000000000000000000042", 42, std::nullopt},
-        {"100000", 0, ErrorCode::OutOfRange},
+        {"1000000", 0, ErrorCode::OutOfRange},
         {"99999999999999999999999999", 0, ErrorCode::OutOfRange},
         {"-5", 0, ErrorCode::Malformed},
         {" 5", 0, ErrorCode::Malformed},
@@ -289,7 +290,7 @@ TEST(EnvelopePage, EmptyCentreBoxesKeepTheDesignCentres) {
     };
     const Case cases[] = {
         {"", "", 460, 338, true}, {"", "300", 460, 300, true},  {"500", "", 500, 338, true},
-        {"0", "0", 0, 0, true},   {"12x", "", 460, 338, false}, {"", "100000", 460, 338, false},
+        {"0", "0", 0, 0, true},   {"12x", "", 460, 338, false}, {"", "1000000", 460, 338, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.number10Box) + " / " + c.number6Box);

@@ -711,6 +711,42 @@ private slots:
         QVERIFY(main->checkForm()->settings().envelopeLandscape);
     }
 
+    // A centre of six digits comes back from Fernvale.ini, and the check mark of "Update
+    // Addresses" is written back as the file held it (false when it held none).
+    void aSixDigitCentreAndTheUpdateAddressesMarkCarryOver_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("writtenMark");
+        QTest::newRow("marked") << "Updateaddresses1.Checked=TRUE\r\n"
+                                << "Updateaddresses1.Checked=TRUE\r\n";
+        QTest::newRow("unmarked") << "Updateaddresses1.Checked=FALSE\r\n"
+                                  << "Updateaddresses1.Checked=FALSE\r\n";
+        QTest::newRow("never stored") << ""
+                                      << "Updateaddresses1.Checked=FALSE\r\n";
+    }
+    void aSixDigitCentreAndTheUpdateAddressesMarkCarryOver() {
+        QFETCH(QString, stored);
+        QFETCH(QString, writtenMark);
+        test::ScratchInstallation install;
+        install.folder.write("Fernvale.ini", "[Form4]\r\numNumberEdit2.Text=999999\r\n" + stored.toStdString());
+        {
+            auto main = makeMainWindow(install);
+            EnvelopeWindow* envelope = main->envelopeWindow();
+            QCOMPARE(envelope->topCentreBox()->text(), QStringLiteral("999999"));
+            envelope->number6Option()->setChecked(true);
+            const auto settings = envelope->settings();
+            QVERIFY(settings);
+            QCOMPARE(settings->centre(), 999'999);
+            // The box takes no seventh digit.
+            envelope->topCentreBox()->selectAll();
+            QTest::keyClicks(envelope->topCentreBox(), QStringLiteral("1234567"));
+            QCOMPARE(envelope->topCentreBox()->text(), QStringLiteral("123456"));
+            QVERIFY(main->saveWindowSettings());
+        }
+        const std::string ini = install.folder.read("Fernvale.ini");
+        QVERIFY2(ini.find(writtenMark.toStdString()) != std::string::npos, ini.c_str());
+        QVERIFY2(ini.find("umNumberEdit2.Text=123456\r\n") != std::string::npos, ini.c_str());
+    }
+
     void theEnvelopeOrientationGoesIntoPrefsDat() {
         test::ScratchInstallation install;
         test::RecordingMessages messages;
