@@ -23,6 +23,7 @@
 #include "ui/widgets/AmountBox.h"
 #include "ui/widgets/Cp1252Input.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -779,6 +780,53 @@ private slots:
         QTRY_COMPARE(balance->text(), QStringLiteral("($25.00)"));
         QCOMPARE(w->stayOnTopAction()->text(), QStringLiteral("NoTop"));
         QCOMPARE(messages.shown.size(), 1);
+    }
+
+    // Long values are shown whole: the amount box widens leftwards, the legend's amount column
+    // takes the room its longest amount needs, and the payee list opens as wide as its longest
+    // entry, which its tooltip also holds.
+    void longValuesAreShownWhole() {
+        Installation install;
+        LegendGrid grid = oneCheck();
+        grid.setCell(1, LegendColumn::Number, "1002");
+        grid.setCell(1, LegendColumn::Amount, "-987654321.99");
+        QVERIFY(saveGrid(install.folder.path(), grid));
+        const QString longEntry = QStringLiteral("Oak Street Property Management Cooperative - suite 4B;Rent");
+        install.folder.write("com.dat", "Acme\r\n" + longEntry.toStdString() + "\r\n");
+        test::RecordingPointer pointer;
+        auto w = makeWindow(install);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->activate();
+
+        QLineEdit* amount = w->amountBox();
+        const QRect design = amount->geometry();
+        amount->setFocus();
+        amount->selectAll();
+        QTest::keyClicks(amount, QStringLiteral("987654321.99"));
+        QCOMPARE(amount->text(), QStringLiteral("987654321.99"));
+        QVERIFY(amount->fontMetrics().horizontalAdvance(amount->text()) < amount->contentsRect().width() - 4);
+        QCOMPARE(amount->geometry().right(), design.right());
+        auto* caption = w->findChild<QLabel*>(QStringLiteral("amountCaption"));
+        QVERIFY(caption->mapToGlobal(QPoint(caption->width(), 0)).x() < amount->mapToGlobal(QPoint(0, 0)).x());
+        amount->selectAll();
+        QTest::keyClicks(amount, QStringLiteral("5"));
+        QCOMPARE(amount->geometry(), design);
+
+        QTableView* legend = w->legendView();
+        const int amounts = int(LegendColumn::Amount);
+        const int descriptions = int(LegendColumn::Transaction);
+        QVERIFY(legend->columnWidth(amounts) >=
+                legend->fontMetrics().horizontalAdvance(QStringLiteral("-987654321.99")) + 8);
+        QCOMPARE(legend->columnWidth(amounts) + legend->columnWidth(descriptions), 80 + 378);
+
+        QComboBox* payee = w->payeeBox();
+        QCOMPARE(payee->itemData(1, Qt::ToolTipRole).toString(), longEntry);
+        QCOMPARE(payee->view()->textElideMode(), Qt::ElideRight);
+        payee->showPopup();
+        QTRY_VERIFY(payee->view()->isVisible());
+        QVERIFY(payee->view()->viewport()->width() > payee->view()->fontMetrics().horizontalAdvance(longEntry));
+        payee->hidePopup();
     }
 
     void numberingInSequenceOffersTheNextNumberAtTheStart() {

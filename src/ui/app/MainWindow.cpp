@@ -16,6 +16,7 @@
 #include "qt/platform/QtText.h"
 #include "qt/platform/QtTextMeasurer.h"
 #include "ui/app/PassphrasePanel.h"
+#include "ui/app/PayeeBox.h"
 #include "ui/app/PayeeEntryModel.h"
 #include "ui/checkform/CheckFormWindow.h"
 #include "ui/envelope/EnvelopeWindow.h"
@@ -68,6 +69,16 @@ constexpr int kLegendRowHeight = 16;
 // A click this close to an activation is the one that caused it.
 constexpr qint64 kActivatingClickMs = 500;
 constexpr int kLegendWidths[kLegendColumns] = {42, 96, 80, 378, 19};
+// The description column keeps room for a payee's first words when the amounts widen theirs.
+constexpr int kMinDescriptionWidth = 150;
+// A cell's text margins and grid line, beside its text.
+constexpr int kCellTextPadding = 10;
+// The entry panel's boxes span these x positions; the amount box stands at their right end.
+constexpr int kEntryBoxesLeft = 7;
+constexpr int kEntryBoxesRight = 169;
+constexpr int kAmountDesignWidth = 57;
+// A line edit's margins around its text inside the frame, and room for the caret.
+constexpr int kLineEditTextMargins = 8;
 
 void paint(QWidget* widget, const QColor& colour) {
     widget->setAutoFillBackground(true);
@@ -334,22 +345,22 @@ void MainWindow::buildEntryColumn() {
     // since Linux fonts run wider than the 8-point font the panel was drawn for.
     // In the desktop's font the caption may not fit on one line left of the amount box: it then
     // wraps, upwards into the column's margin, and ends level with the box.
-    auto* caption = new QLabel(QStringLiteral("Check Amount: (0.00):"), column);
-    caption->setObjectName(QStringLiteral("amountCaption"));
-    caption->setWordWrap(true);
-    caption->setAlignment(Qt::AlignRight | Qt::AlignBottom);
-    caption->setGeometry(2, 15 + 8 + 21 - 40, 16 + 110 - 4, 40);
+    m_amountCaption = new QLabel(QStringLiteral("Check Amount: (0.00):"), column);
+    m_amountCaption->setObjectName(QStringLiteral("amountCaption"));
+    m_amountCaption->setWordWrap(true);
+    m_amountCaption->setAlignment(Qt::AlignRight | Qt::AlignBottom);
 
     m_amount = new AmountBox(m_context.locale.decimalSeparator, m_entryPanel);
     m_amount->setObjectName(QStringLiteral("amountEdit"));
-    m_amount->setGeometry(112, 8, 57, 21);
+    placeAmountBox(kAmountDesignWidth);
+    connect(m_amount, &QLineEdit::textChanged, this, &MainWindow::fitAmountBox);
     m_amount->setAccessibleName(QStringLiteral("Check amount"));
     m_amount->setAlignment(Qt::AlignRight);
     m_amount->setMouseTracking(true);
     m_amount->installEventFilter(this);
     m_amount->setFocusPolicy(Qt::StrongFocus);
 
-    m_payee = new QComboBox(m_entryPanel);
+    m_payee = new PayeeBox(m_entryPanel);
     m_payee->setObjectName(QStringLiteral("payeeCombo"));
     m_payee->setEditable(true);
     m_payee->setInsertPolicy(QComboBox::NoInsert);
@@ -486,6 +497,10 @@ void MainWindow::buildLegendArea() {
     m_grid->horizontalHeader()->setHighlightSections(false);
     for (int c = 0; c < kLegendColumns; ++c)
         m_grid->setColumnWidth(c, kLegendWidths[c]);
+    connect(m_legend, &QAbstractItemModel::modelReset, this, &MainWindow::fitLegendAmountColumn);
+    connect(m_legend, &QAbstractItemModel::dataChanged, this, &MainWindow::fitLegendAmountColumn);
+    connect(m_legend, &QAbstractItemModel::rowsInserted, this, &MainWindow::fitLegendAmountColumn);
+    connect(m_legend, &QAbstractItemModel::rowsRemoved, this, &MainWindow::fitLegendAmountColumn);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
@@ -590,6 +605,42 @@ void MainWindow::splitPayeeMemo() {
         m_memo->setFocus(Qt::OtherFocusReason);
         m_memo->end(false);
     }
+}
+
+void MainWindow::placeAmountBox(int width) {
+    // The box keeps its right edge, level with the boxes below it, and the caption ends just
+    // left of it.
+    const int left = kEntryBoxesRight - width;
+    m_amount->setGeometry(left, 8, width, 21);
+    m_amountCaption->setGeometry(2, 15 + 8 + 21 - 40, 16 + left - 2 - 4, 40);
+}
+
+void MainWindow::fitAmountBox() {
+    // A long amount is shown whole: the box widens leftwards as far as the boxes below it reach.
+    const int chrome = m_amount->width() - m_amount->contentsRect().width() + kLineEditTextMargins;
+    const int needed = m_amount->fontMetrics().horizontalAdvance(m_amount->text()) + chrome;
+    const int widest = kEntryBoxesRight - kEntryBoxesLeft;
+    const int width = std::clamp(needed, kAmountDesignWidth, widest);
+    if (width != m_amount->width())
+        placeAmountBox(width);
+}
+
+void MainWindow::fitLegendAmountColumn() {
+    // The amount column is as wide as its longest amount, taking the room from the description,
+    // which keeps at least kMinDescriptionWidth; no amount is cut short.
+    const int amount = int(LegendColumn::Amount);
+    const int description = int(LegendColumn::Transaction);
+    const QFontMetrics metrics(m_grid->font());
+    int widest = 0;
+    const LegendGrid& grid = m_legend->grid();
+    for (std::size_t row = 0; row < grid.rowCount(); ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(toQt(std::string(grid.cell(row, LegendColumn::Amount)))));
+    const int both = kLegendWidths[amount] + kLegendWidths[description];
+    const int width = std::clamp(widest + kCellTextPadding, kLegendWidths[amount], both - kMinDescriptionWidth);
+    if (width == m_grid->columnWidth(amount))
+        return;
+    m_grid->setColumnWidth(amount, width);
+    m_grid->setColumnWidth(description, both - width);
 }
 
 void MainWindow::writeDateBox() {

@@ -173,6 +173,10 @@ private:
     void setPayeeText(const QString& text);
     void amountFocusChanged(bool focusIn, Qt::FocusReason reason);
     void writeDateBox();
+    // The amount box at the given width, its right edge and the caption's end in place.
+    void placeAmountBox(int width);
+    void fitAmountBox();
+    void fitLegendAmountColumn();
     // Print's composition of a check into the check form, shown in print mode; `reprint` names the
     // legend row of a check printed again ("Reprint…").
     void composeAndShow(const CheckEntry& entry, const std::optional<ReprintTarget>& reprint);
@@ -248,6 +252,7 @@ private:
     QWidget* m_entryPanel = nullptr;
     QLineEdit* m_amount = nullptr;
     QComboBox* m_payee = nullptr;
+    QLabel* m_amountCaption = nullptr;
     PayeeEntryModel* m_payeeEntries = nullptr;
     QLineEdit* m_memo = nullptr;
     QLineEdit* m_checkNumber = nullptr;

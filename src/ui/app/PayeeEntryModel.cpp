@@ -38,6 +38,7 @@ QVariant PayeeEntryModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
+    case Qt::ToolTipRole: // the whole entry, where the list cuts a long one at its end
         return m_entries[index.row()];
     case NameRole:
         return m_names[index.row()];
