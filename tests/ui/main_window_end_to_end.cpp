@@ -334,6 +334,46 @@ private slots:
         QCOMPARE(w->legendModel()->index(0, 0).data().toString(), QStringLiteral("1001"));
     }
 
+    // With a line whose amount does not read left in the legend: its warning at the start is
+    // the only one, and archiving brings neither a balance nor the warning back.
+    void archiveDataLeavesTheBalanceEmptyBesideAnUnreadableAmount() {
+        LegendGrid grid = legendWithUnreadableAmounts();
+        grid.setCell(0, LegendColumn::Mark, "X");
+        Installation install(grid);
+        MessageBoxWatcher boxes;
+        auto w = makeWindow(install);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->legendController()->balanceDisplay()->text(), QStringLiteral("$100.00"), 5000);
+        boxes.answer = Qt::Key_Y;
+        QTest::mouseClick(w->legendController()->archiveDataButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(install.folder.read("alegend.dat").empty(), false, 5000);
+        // Long enough for the 250 ms balance that an activation would start.
+        QTest::qWait(1500);
+        QCOMPARE(boxes.texts.size(), 2);
+        QVERIFY(w->legendController()->balanceDisplay()->text().isEmpty());
+        QCOMPARE(w->legendModel()->index(0, 0).data().toString(), QStringLiteral("1001"));
+    }
+
+    // With "Number checks in sequence" on, the check number box starts on the number after the
+    // highest check of the legend.
+    void theCheckNumberBoxOffersTheNextNumberAtTheStart() {
+        Installation install(legendWithUnreadableAmounts());
+        MessageBoxWatcher boxes;
+        auto w = makeWindow(install);
+        QVERIFY(w->numberInSequenceAction()->isChecked());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(w->checkNumberBox()->text(), QStringLiteral("1003"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow(), 5000);
+        QCOMPARE(w->checkNumberBox()->text(), QStringLiteral("1003"));
+    }
+
     // "NoTop" puts the window above the others and keeps it there: the switch is no activation.
     void stayOnTopSwitchesUnderTheWindowManager() {
         Installation install;
