@@ -11,10 +11,13 @@
 #include <QColor>
 #include <QImage>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <regex>
+#include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -396,6 +399,22 @@ TEST_F(SignatureTool, ACrashWhileAskingForThePasswordLeavesNoCore) {
                                          m_folder.path().string(),
                                          (m_folder / "scan.png").string(),
                                          (m_folder / "SigEnc.bmp").string()};
+    // A sanitizer build would catch the crash with its own handler and exit; the system's own end
+    // of a crashed process is what this test is about. The environment is made before the fork.
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        if (!std::string_view(*variable).starts_with("ASAN_OPTIONS=") &&
+            !std::string_view(*variable).starts_with("UBSAN_OPTIONS="))
+            environment.emplace_back(*variable);
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        const char* set = std::getenv(name);
+        environment.push_back(std::string(name) + "=" + (set != nullptr ? set : "") + ":handle_segv=0");
+    }
+    std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
+    for (auto& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
         rlimit most{};
@@ -407,12 +426,13 @@ TEST_F(SignatureTool, ACrashWhileAskingForThePasswordLeavesNoCore) {
         ::close(input[1]);
         if (::chdir(crashFolder.path().c_str()) != 0)
             ::_exit(100);
+
         std::vector<char*> argv;
         argv.reserve(words.size() + 1);
         for (const auto& word : words)
             argv.push_back(const_cast<char*>(word.c_str()));
         argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(101);
     }
     ::close(input[0]);

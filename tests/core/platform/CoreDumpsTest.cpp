@@ -62,7 +62,8 @@ TEST(CoreDumps, ACrashAfterwardsLeavesNoCore) {
     // The same crash without the call shows whether this system writes core files at all.
     test::TempFolder unprotected;
     const int control = inChild(unprotected.path(), [] { return ::raise(SIGSEGV); });
-    ASSERT_TRUE(WIFSIGNALED(control));
+    if (!WIFSIGNALED(control))
+        GTEST_SKIP() << "a crash handler of this build (a sanitizer's) ends the process itself";
     if (!WCOREDUMP(control))
         GTEST_SKIP() << "this system writes no core for a crash (core size limit or core_pattern)";
 
