@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of printing a check to PDF: one line of text on a 600-dpi Letter page through QPrinter,
 // as fernvale-check's PDF printer is set up.
 //

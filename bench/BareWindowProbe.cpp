@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of start-up: a bare Qt Widgets window of the given size, from the start of the
 // process to its first frame on the screen. Reports "shown-ns N" (CLOCK_MONOTONIC) on file
 // descriptor 3 and exits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long one check takes from the entry to the page: composing it (with the written amount
 // fitted in the real font), filling the band and running the page engine, once to the recording
 // surface and once to a 600-dpi PDF through Qt.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fernvale's hot paths as single commands, and the files they work on, so that scripts/bench-ratios.sh
 // can time each against the tool that does the least possible with the same bytes.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Validation and Calc Balance over legends of 1,000 to 100,000 rows; Sort over 100,000 archive
 // lines.
 #include "core/legend/Archive.h"

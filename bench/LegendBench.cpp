@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // loadGrid and saveGrid over legends of 1,000 to 100,000 rows.
 #include "core/legend/LegendFiles.h"
 #include "support/TempFolder.h"

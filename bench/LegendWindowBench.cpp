@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Calc Balance on the main window over a 100,000-row legend: the core's sum plus the table
 // model's refresh and the validation colours, under the offscreen platform.
 #include "core/legend/LegendFiles.h"

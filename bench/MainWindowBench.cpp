@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the main window takes to load a legend of 1,000 to 100,000 rows when it activates.
 #include "core/legend/LegendFiles.h"
 #include "core/prefs/CheckFormSettings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the real main window, measured: the program starts exactly as src/app/main.cpp
 // starts Fernvale (store start-up, working folder, the window's context, the session guard) and
 // reports on file descriptor 3 when the window showed its first frame with the legend loaded:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times two commands against each other, alternating A, B, A, B, ... so that a change of load on
 // the machine falls on both alike, and prints the medians and the median of the pairs' ratios.
 //

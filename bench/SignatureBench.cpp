@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decryption of a 10 MB signature file, against nettle's own Blowfish CBC over the same bytes; and
 // the key derivation of a sealed file at the default cost, which opening one costs the user.
 #include "core/signature/SignatureFile.h"

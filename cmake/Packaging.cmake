@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package, made from an installation of this build: `cpack -G DEB` in the build folder.
 # Its runtime dependencies are computed from the programs' libraries by dpkg-shlibdeps.
 set(FERNVALE_PACKAGE_MAINTAINER "Fernvale maintainers <maintainers@fernvale.invalid>"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The libFuzzer entry of one target, named at build time by FERNVALE_FUZZ_TARGET.
 #include "FuzzTargets.h"
 

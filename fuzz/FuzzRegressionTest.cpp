@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every input the fuzzers ever found a fault with, and every seed they start from, run through
 // its target again: a fixed fault that comes back fails here, in the ordinary test run.
 #include "FuzzTargets.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "FuzzTargets.h"
 
 #include "core/check/CheckComposer.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures Fernvale's hot paths against the least work that does the same job, in one run, and
 # prints each as a ratio with its goal. Every ratio is the median over pairs of runs taken
 # alternately (A, B, A, B, ...), so that the load of a shared machine falls on both sides alike.

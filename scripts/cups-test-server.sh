@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A private CUPS server for the printing tests, with one PDF printer made by cups-pdf.
 # Source this file, then call fernvale_start_cups and, when done, fernvale_stop_cups.
 #

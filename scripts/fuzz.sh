@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer programs (the fuzz preset: clang with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each of them for SECONDS (default 60), FUZZ_JOBS (default
 # 2) at a time. Not part of the test command.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up what Fernvale needs to build and run, builds the release, installs it for this user
 # into ~/.local and starts the installed program.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the whole project with AddressSanitizer and UndefinedBehaviorSanitizer (the asan-ubsan
 # preset: -O1, line tables only, no benchmarks, no style checks) and runs every test of it: the
 # core's, the Qt adapters', the tools' (fernvale-check and fernvale-defaults run under the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, builds and runs every test: core, tools and windows (headless), printing through a
 # private CUPS server with a PDF printer, the installation and the Debian package.
 set -euo pipefail

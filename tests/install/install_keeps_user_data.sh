@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # An installation made with `cmake --install`, as scripts/run.sh makes one into ~/.local: it never
 # ships the passphrase that the build tree's ready-to-run program stored into itself, the
 # installed program runs from the user's own copy, and installing again (a rebuild, a new clone,

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The manual pages name every option that the programs' own --help lists, and no other.
 # Usage: man_pages_match_help.sh SOURCE_FOLDER FERNVALE FERNVALE_CHECK
 set -euo pipefail

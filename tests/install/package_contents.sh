@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package that `cpack -G DEB` makes from this build, and the desktop files it ships:
 # validated by the desktop's own checkers, its control fields and contents read with dpkg-deb.
 # Usage: package_contents.sh BUILD_FOLDER SOURCE_FOLDER

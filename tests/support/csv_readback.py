@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads a CSV file with Python's csv module and writes its records back in a form a C++ test
 can compare without a CSV parser of its own: one record per line, each field as the hexadecimal
 digits of its UTF-8 bytes, fields separated by one blank (an empty field is "-").

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Computes, independently of Fernvale's code, the unabridged check verification number that this
 computer and this account give: the 32 uppercase hexadecimal digits of the MD5 digest (Python's
 hashlib) of passphrase, product key, account name, payee, amount, date and passphrase again,

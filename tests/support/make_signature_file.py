@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes an encrypted Fernvale signature file from a picture file and a password.
 
 A second, independent implementation of the signature file layout, for the tests: its own

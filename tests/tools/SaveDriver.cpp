@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs one of Fernvale's saves on an installation folder, as the windows run it, for the tests
 // that kill it at every write, sync, rename and removal:
 //   fernvale_save_driver archive FOLDER          Archive Data on the legend's "X" rows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every save Fernvale makes, killed at every write, sync, rename and removal of its run (strace's
 // fault injection) and made on a full disk; and its tool run against files of every hostile kind.
 

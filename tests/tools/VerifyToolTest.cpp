@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/check/Verification.h"
 #include "core/platform/MachineIdentity.h"
 #include "core/prefs/CheckFormSettings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows every window of Fernvale in turn on a real display and takes a screenshot of the whole
 // screen after each, so the windows can be looked at on a small screen and at a large scale:
 //   ui_screen_tour <folder for the PNG files>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every window on a small screen: run on a 1366x768 screen at the scale factor the test's
 // environment sets (QT_SCALE_FACTOR), each window fits, its texts are the desktop's size, every
 // control has an accessible name, Escape cancels, and the keyboard reaches the main actions.

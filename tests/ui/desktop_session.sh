@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command on a private X server with a window manager (openbox), so that activation,
 # focus and stay-on-top behave as on a desktop. Both are stopped when the command ends, however
 # it ends; the command's exit status is this script's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on a real X display under a window manager (openbox), where activation, focus
 // and the stay-on-top state behave as on a desktop. desktop_session.sh starts the display and the
 // window manager; message boxes are real ones, answered as a user would.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The main window's placement and check marks in Fernvale.ini, with the real program under a
 # private X server: restored at start (and brought back onto the screen), written when the
 # session ends (SIGTERM) and when the window is closed; the passphrase box is never written.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The first-start restart of the real program, on a copy of the installation folder under a
 # private X server: the passphrase panel, OK, the restart through temp0a0.exe, and the next runs.
 # Usage: restart_end_to_end.sh INSTALLATION_FOLDER   (run through desktop_session.sh; exit 77: skipped)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Screenshots of every window on a 1366x768 screen with a window manager, at 100 %, 125 % and
 # 150 % scale: bash screen_tour.sh <ui_screen_tour program> <folder for the pictures>
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "qt/platform/FontCatalog.h"
 
 #include "core/text/Cp1252.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "qt/platform/QtText.h"
 
 #include "core/text/Cp1252.h"

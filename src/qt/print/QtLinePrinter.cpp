@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "qt/print/QtLinePrinter.h"
 
 #include "qt/platform/QtText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/legend/Archive.h"
 #include "core/legend/CheckNumbers.h"
 #include "core/legend/CheckRecorder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The register's subcommands: export, positive-pay and print-batch. Each runs the core function
 // that the main window's command runs.
 #include "core/legend/Archive.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/prefs/PreferenceLines.h"
 #include "core/signature/SecretBytes.h"
 #include "core/signature/SignatureFile.h"

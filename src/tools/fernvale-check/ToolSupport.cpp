@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/fernvale-check/ToolSupport.h"
 
 #include "core/legend/DataFolder.h"

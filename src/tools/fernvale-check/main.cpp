@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fernvale-check: Fernvale's check composition and envelope printing for scripts and for checking
 // a printout, and the take-over of an older installation.
 #include "core/platform/BuildInfo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fernvale-defaults FOLDER: writes the default data files of a new installation into FOLDER,
 // leaving any file that is already there untouched.
 #include "core/legend/LegendFiles.h"

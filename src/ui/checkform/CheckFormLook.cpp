@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/checkform/CheckFormLook.h"
 
 #include "qt/platform/QtTextMeasurer.h"

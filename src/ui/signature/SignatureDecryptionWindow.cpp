@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/signature/SignatureDecryptionWindow.h"
 
 #include "core/signature/SignatureFile.h"

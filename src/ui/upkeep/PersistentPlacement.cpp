@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/upkeep/PersistentPlacement.h"
 
 #include "core/upkeep/ScreenFit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/Cp1252Input.h"
 
 #include "core/text/Cp1252.h"

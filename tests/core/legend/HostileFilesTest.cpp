@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every file Fernvale reads, replaced in turn by a FIFO, a folder, a socket, a link to /dev/zero, a
 // link to a file elsewhere, a link to nothing and a file it may not read. Each reader runs in a
 // child process with a time limit, so a read that blocks fails the test instead of hanging it.

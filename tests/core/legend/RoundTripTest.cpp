@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files as an older installation wrote them (code page 1252, CR LF, bytes above 0x7F) are read by
 // the core's loaders and written back by its savers byte for byte.
 #include "core/legend/Archive.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stands in for Fernvale in the restart tests: the same store start-up and commit as the
 // program, without the windows. It appends what each run saw to probe.log in its folder.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/print/CheckPrinting.h"
 #include "core/print/PageConversion.h"
 #include "qt/print/QtLinePrinter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/upkeep/ProfileFile.h"
 #include "support/ScratchInstallation.h"
 #include "support/UiTestSupport.h"
