@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what Fernvale needs from Debian's packages. Quick when all is there.
 #   setup.sh        what building and running the program needs (scripts/run.sh)
 #   setup.sh test   that and what the tests need: test frameworks, a private CUPS server with a
@@ -9,7 +10,7 @@ set -euo pipefail
 # Building and running: the compiler and build tools, Qt and the libraries the program links,
 # the icon renderer, the fonts the check form's defaults name, and the opener for the guide.
 run_packages=(
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ pkg-config ccache
     qt6-base-dev qt6-base-dev-tools libgl-dev
     nettle-dev libsodium-dev libfontconfig-dev libxcb-keysyms1-dev libx11-dev libcups2-dev
     librsvg2-bin xdg-utils
