@@ -22,6 +22,7 @@ test_packages=(
     xvfb xauth xdotool x11-utils openbox poppler-utils imagemagick strace
     clang-format clang-tidy
     desktop-file-utils appstream dpkg-dev file man-db
+    libreoffice-calc-nogui hledger
 )
 
 case "${1:-run}" in

@@ -25,16 +25,20 @@ public:
 };
 
 // Answers every message box at once and keeps its text; `answer` is the reply to confirmations.
+// The handler before it comes back when it ends, so a test's own recorder may live inside a
+// fixture's.
 class RecordingMessages {
 public:
-    RecordingMessages() {
+    RecordingMessages() : m_previous(Messages::currentHandler()) {
         Messages::setHandler([this](Messages::Kind kind, const QString& text, const QString& acceptButton) {
             shown.append({kind, text});
             lastAcceptButton = acceptButton;
             return answer;
         });
     }
-    ~RecordingMessages() { Messages::setHandler({}); }
+    ~RecordingMessages() { Messages::setHandler(m_previous); }
+    RecordingMessages(const RecordingMessages&) = delete;
+    RecordingMessages& operator=(const RecordingMessages&) = delete;
     QStringList texts() const {
         QStringList list;
         for (const auto& m : shown)
@@ -45,6 +49,9 @@ public:
     // The caption of the last message's button that answers true ("OK", "Yes", "Delete").
     QString lastAcceptButton;
     bool answer = true;
+
+private:
+    Messages::Handler m_previous;
 };
 
 // Runs drive on the modal dialog of type D as soon as it shows, from inside its event loop.

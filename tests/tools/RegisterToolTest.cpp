@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
@@ -66,6 +67,43 @@ std::optional<std::vector<std::vector<std::string>>> csvReadBack(const std::file
         records.push_back(record);
     }
     return records;
+}
+
+// A CSV file as LibreOffice Calc opens it as UTF-8 (comma-separated, quotes; formulas evaluated as
+// its import does by default), saved as a flat OpenDocument spreadsheet; nothing when Calc is not
+// installed. Its own profile folder lets it run beside another Calc.
+std::optional<std::string> openedInCalc(const std::filesystem::path& csv, const std::filesystem::path& work) {
+    const std::string soffice = FERNVALE_SOFFICE;
+    if (soffice.empty() || soffice.ends_with("NOTFOUND") || !std::filesystem::exists(soffice))
+        return std::nullopt;
+    const ToolRun converted = run("LC_ALL=C HOME=" + quoted(work) + " '" + soffice +
+                                  "' --headless --norestore -env:UserInstallation=file://" + work.string() +
+                                  "/profile --infilter=CSV:44,34,76,1 --convert-to fods --outdir " + quoted(work) +
+                                  " " + quoted(csv) + " 2>&1");
+    EXPECT_EQ(converted.status, 0) << converted.out;
+    std::ifstream in(work / (csv.stem().string() + ".fods"), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_FALSE(bytes.str().empty()) << converted.out;
+    return bytes.str();
+}
+
+// The texts of a flat spreadsheet's cells, one a line, for a failure's message.
+std::string cellTexts(const std::string& fods) {
+    std::string texts;
+    const std::regex cell("<text:p>([^<]*)</text:p>");
+    for (auto it = std::sregex_iterator(fods.begin(), fods.end(), cell); it != std::sregex_iterator(); ++it)
+        texts += (*it)[1].str() + "\n";
+    return texts;
+}
+
+// The cells of a flat spreadsheet whose content is a formula.
+std::size_t formulaCells(const std::string& fods) {
+    std::size_t count = 0;
+    for (std::size_t at = fods.find("table:formula="); at != std::string::npos;
+         at = fods.find("table:formula=", at + 1))
+        ++count;
+    return count;
 }
 
 // An installation whose register holds a check with a memo, a deposit whose payee holds a comma,
@@ -145,10 +183,48 @@ TEST_F(RegisterTool, QifExportToStandardOutputReadsBack) {
     EXPECT_EQ(qif.transactions, expected);
 }
 
+TEST_F(RegisterTool, ExportTakesTheLinesTheFiltersFind) {
+    struct Case {
+        std::string options;
+        std::string numbers; // the first column of the records after the header
+    } cases[] = {
+        {"--payee acme", "1001"},
+        {"--payee ACME --archive", "1001"},
+        {"--memo rent", "1001"},
+        {"--archive --from 2026-03-02 --to 2026-03-04", "D W 1002"},
+        {"--archive --to 2026-02-28", "999"},
+        {"--archive --numbers 1000-", "1001 1002 1003"},
+        {"--archive --numbers -1001", "999 1001"},
+        {"--archive --numbers 1002", "1002"},
+        {"--archive --amounts 10-40", "999 1001 W"},
+        {"--archive --amounts 9.50", "1002"},
+        {"--amounts 500", "D"},
+        {"--payee nobody", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        const ToolRun result = run("(" + std::string(FERNVALE_CHECK_TOOL) + " export --format csv --folder " +
+                                   quoted(m_folder.path()) + " " + c.options + " 2>/dev/null)");
+        ASSERT_EQ(result.status, 0) << result.out;
+        std::istringstream lines(result.out);
+        std::string line;
+        std::getline(lines, line); // the header
+        std::string numbers;
+        while (std::getline(lines, line))
+            numbers += (numbers.empty() ? "" : " ") + line.substr(0, line.find(','));
+        EXPECT_EQ(numbers, c.numbers);
+    }
+    for (const std::string& options : {std::string("--from 2026-13-01"), std::string("--numbers x-"),
+                                       std::string("--amounts -"), std::string("--amounts 1-x")}) {
+        SCOPED_TRACE(options);
+        EXPECT_EQ(tool("export", "--format csv " + options).status, 2);
+    }
+}
+
 TEST_F(RegisterTool, ExportRefusesBadOptions) {
     for (const std::string& options :
          {std::string("--format xls"), std::string(""), std::string("--format csv --encoding latin9"),
-          std::string("--format csv --x")}) {
+          std::string("--format csv --x"), std::string("--format qif --encoding utf-8-bom")}) {
         SCOPED_TRACE(options);
         EXPECT_EQ(tool("export", options).status, 2);
     }
@@ -166,15 +242,151 @@ TEST_F(RegisterTool, PositivePayWritesTheBanksLayoutAndRemembersTheAccount) {
     EXPECT_NE(result.out.find("legend row 5"), std::string::npos) << result.out;
     EXPECT_EQ(m_folder.read("issue.csv"), "123456789,1001,03/01/2026,25.00,Acme Supplies,\r\n"
                                           "123456789,1002,03/04/2026,9.50,Bob's Garage,V\r\n");
-    EXPECT_NE(m_folder.read("Fernvale.ini").find("[Register]\r\nNumberInSequence=TRUE\r\nAccountNumber=123456789\r\n"),
+    EXPECT_NE(m_folder.read("Fernvale.ini")
+                  .find("[Register]\r\nAccountNumber=123456789\r\nPositivePaySent=1001-1002\r\n"
+                        "PositivePayFrom=2026-03-01\r\nPositivePayTo=2026-03-31\r\n"),
               std::string::npos)
         << m_folder.read("Fernvale.ini");
 
-    // The next run takes the remembered account; the archived check of February is in range now.
-    result = tool("positive-pay", "--from 2026-02-01 --to 2026-02-28 --header");
+    // The next run takes the remembered account; the archived check of February is in range now
+    // (standard output alone: check 1003, not sent, is named on standard error).
+    result = run("(" + std::string(FERNVALE_CHECK_TOOL) + " positive-pay --folder " + quoted(m_folder.path()) +
+                 " --from 2026-02-01 --to 2026-02-28 --header 2>/dev/null)");
     ASSERT_EQ(result.status, 0) << result.out;
     EXPECT_EQ(result.out, "Account Number,Check Number,Issue Date,Amount,Payee,Void\r\n"
                           "123456789,999,02/15/2026,10.00,Old Payee,\r\n");
+}
+
+// Without dates every check not yet sent goes, post-dated ones too, and each goes once; a check
+// written later with an earlier date is not lost for its date.
+TEST_F(RegisterTool, PositivePayWithoutDatesSendsEveryCheckNotYetSentOnce) {
+    LegendGrid grid = legend();
+    grid.row(5) = makeRow("1004", "12/31/2099", "-70.00", "Post-dated");
+    ASSERT_TRUE(saveGrid(m_folder.path(), grid));
+    ToolRun result = run("(" + std::string(FERNVALE_CHECK_TOOL) + " positive-pay --account 0042 --folder " +
+                         quoted(m_folder.path()) + " 2>/dev/null)");
+    ASSERT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(result.out, "0042,999,02/15/2026,10.00,Old Payee,\r\n"
+                          "0042,1001,03/01/2026,25.00,Acme Supplies,\r\n"
+                          "0042,1002,03/04/2026,9.50,Bob's Garage,V\r\n"
+                          "0042,1004,12/31/2099,70.00,Post-dated,\r\n");
+
+    result = run("(" + std::string(FERNVALE_CHECK_TOOL) + " positive-pay --folder " + quoted(m_folder.path()) +
+                 " 2>/dev/null)");
+    ASSERT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(result.out, "");
+
+    grid.row(6) = makeRow("1005", "03/02/2026", "-5.00", "Written late, dated early");
+    grid.row(7) = makeRow("1006", "01/15/2100", "-6.00", "Post-dated again");
+    ASSERT_TRUE(saveGrid(m_folder.path(), grid));
+    // Dates that leave a check not yet sent out name it.
+    result = tool("positive-pay", "--from 2026-03-01 --to 2026-03-31");
+    ASSERT_EQ(result.status, 0) << result.out;
+    EXPECT_NE(result.out.find("0042,1005,03/02/2026,5.00,\"Written late, dated early\",\r\n"), std::string::npos);
+    EXPECT_NE(result.out.find("1 check not yet sent is outside the dates: 1006 (2100-01-15)"), std::string::npos)
+        << result.out;
+    result = run("(" + std::string(FERNVALE_CHECK_TOOL) + " positive-pay --folder " + quoted(m_folder.path()) +
+                 " 2>/dev/null)");
+    EXPECT_EQ(result.out, "0042,1006,01/15/2100,6.00,Post-dated again,\r\n");
+}
+
+// What a bookkeeper opens in a spreadsheet computes, links and runs nothing, and shows its accents;
+// the positive pay file for a spreadsheet keeps the account's zeros. The raw export, for programs,
+// is the control: Calc does take its cells for formulas.
+TEST_F(RegisterTool, ExportsForASpreadsheetRunNothingInCalc) {
+    LegendGrid grid;
+    grid.row(0) = makeRow("1001", "03/01/2026", "-25.00", "=SUM(1+1)*CMD   : @SUM(A1)");
+    grid.row(1) = makeRow("1002", "03/02/2026", "-9.50", "=HYPERLINK(\"http://evil.example\",\"Pay\")");
+    grid.row(2) = makeRow("1003", "03/03/2026", "-1.00", "+1+1");
+    grid.row(3) = makeRow("1004", "03/04/2026", "-2.00", "Caf\xE9 M\xFCller");
+    ASSERT_TRUE(saveGrid(m_folder.path(), grid));
+    const auto work = m_folder / "calc";
+    std::filesystem::create_directories(work);
+    const auto safe = work / "safe.csv";
+    const auto raw = work / "raw.csv";
+    const auto issue = work / "issue.csv";
+    ASSERT_EQ(tool("export", "--format csv --encoding utf-8-bom --output " + quoted(safe)).status, 0);
+    ASSERT_EQ(tool("export", "--format csv --raw --output " + quoted(raw)).status, 0);
+    ASSERT_EQ(tool("positive-pay", "--account 000123 --encoding utf-8-bom --output " + quoted(issue)).status, 0);
+
+    const auto safeSheet = openedInCalc(safe, work);
+    if (!safeSheet)
+        GTEST_SKIP() << "LibreOffice Calc is not installed";
+    EXPECT_EQ(formulaCells(*safeSheet), 0u);
+    for (const std::string& text :
+         {std::string("<text:p>&apos;=SUM(1+1)*CMD</text:p>"), std::string("<text:p>&apos;@SUM(A1)</text:p>"),
+          std::string("<text:p>&apos;+1+1</text:p>"), std::string("<text:p>Caf\xC3\xA9 M\xC3\xBCller</text:p>"),
+          std::string("<text:p>number</text:p>")})
+        EXPECT_NE(safeSheet->find(text), std::string::npos) << text << " among\n" << cellTexts(*safeSheet);
+    // The amounts are still numbers a spreadsheet sums.
+    EXPECT_NE(safeSheet->find("office:value-type=\"float\" office:value=\"-9.5\""), std::string::npos);
+
+    const auto rawSheet = openedInCalc(raw, work);
+    ASSERT_TRUE(rawSheet);
+    EXPECT_GE(formulaCells(*rawSheet), 2u);
+
+    const auto issueSheet = openedInCalc(issue, work);
+    ASSERT_TRUE(issueSheet);
+    EXPECT_EQ(formulaCells(*issueSheet), 0u);
+    EXPECT_NE(issueSheet->find("<text:p>&apos;000123</text:p>"), std::string::npos);
+    EXPECT_EQ(issueSheet->find("office:value=\"123\""), std::string::npos);
+}
+
+// The report as text and as a PDF: the same balances, the header with the remembered account, the
+// voided check and the page number; a line that cannot be summed is named.
+TEST_F(RegisterTool, TheReportOfAMonthAsTextAndOnPaper) {
+    ASSERT_EQ(tool("positive-pay", "--account 000123 --output " + quoted(m_folder / "issue.csv")).status, 0);
+    ToolRun result =
+        run("(" + std::string(FERNVALE_CHECK_TOOL) + " report --from 2026-03-01 --to 2026-03-31 --folder " +
+            quoted(m_folder.path()) + " 2>" + quoted(m_folder / "errors.txt") + ")");
+    ASSERT_EQ(result.status, 0) << result.out;
+    for (const char* text : {"Register report, account 000123, 03/01/2026 to 03/31/2026\n",
+                             "03/02/2026       D          500.00          465.00  Salary, March\n",
+                             "Opening balance                 -10.00\n", "Closing balance                 425.00\n",
+                             "    1002  03/04/2026  Bob's Garage (was -9.50)\n", "Page 1 of 1\n"})
+        EXPECT_NE(result.out.find(text), std::string::npos) << text << "\n" << result.out;
+    EXPECT_NE(m_folder.read("errors.txt").find("legend row 5: the amount \"abc\" does not read"), std::string::npos);
+
+    const auto pdf = m_folder / "report.pdf";
+    result = tool("report", "--from 2026-03-01 --to 2026-03-31 --font-size 12 --pdf " + quoted(pdf));
+    ASSERT_EQ(result.status, 0) << result.out;
+    EXPECT_NE(result.out.find("Printed the register report (4 lines, 1 page) to " + pdf.string()), std::string::npos)
+        << result.out;
+    const std::string text = pageText(pdf, 1);
+    for (const char* words : {"Closing balance", "425.00", "Page 1 of 1", "account 000123"})
+        EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
+    EXPECT_EQ(legendFiles(), m_legendBefore);
+
+    for (const std::string& options : {std::string("--from 2026-03-31 --to 2026-03-01"), std::string("--font-size 9"),
+                                       std::string("--pdf a.pdf --printer b"), std::string("--dpi 300")}) {
+        SCOPED_TRACE(options);
+        EXPECT_EQ(tool("report", options).status, 2);
+    }
+}
+
+// hledger, reading the export with a rules file of its own, finds the balance the report closes on.
+TEST_F(RegisterTool, HledgerReadsTheExportToTheReportsBalance) {
+    const std::string hledger = FERNVALE_HLEDGER;
+    if (hledger.empty() || hledger.ends_with("NOTFOUND") || !std::filesystem::exists(hledger))
+        GTEST_SKIP() << "hledger is not installed";
+    // Check 1003's amount does not read; the lines up to the day before it do.
+    const auto csv = m_folder / "register.csv";
+    ASSERT_EQ(tool("export", "--format csv --raw --archive --to 2026-03-04 --output " + quoted(csv)).status, 0);
+    m_folder.write("register.rules", "skip 1\n"
+                                     "fields code, date, amount, description, memo, verification, archived\n"
+                                     "date-format %Y-%m-%d\n"
+                                     "account1 assets:checking\n"
+                                     "account2 equity:unknown\n");
+    const ToolRun balance = run("'" + hledger + "' -f " + quoted(csv) + " --rules-file " +
+                                quoted(m_folder / "register.rules") + " balance assets:checking -O csv 2>&1");
+    ASSERT_EQ(balance.status, 0) << balance.out;
+    EXPECT_NE(balance.out.find("\"assets:checking\",\"425.00\""), std::string::npos) << balance.out;
+
+    const ToolRun report =
+        run("(" + std::string(FERNVALE_CHECK_TOOL) + " report --from 2026-01-01 --to 2026-03-04 --folder " +
+            quoted(m_folder.path()) + " 2>/dev/null)");
+    ASSERT_EQ(report.status, 0) << report.out;
+    EXPECT_NE(report.out.find("Closing balance                 425.00"), std::string::npos) << report.out;
 }
 
 TEST_F(RegisterTool, PositivePayRefusals) {

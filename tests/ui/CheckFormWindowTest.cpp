@@ -43,6 +43,8 @@ FontLookup anyFont() {
 
 // The check form of one installation, with a main window stand-in that records what Print did.
 struct Fixture {
+    // Prints to a file and test prints say where they went.
+    test::RecordingMessages messages;
     test::TempFolder folder;
     PreferenceLines lines = defaultPreferenceLines();
     std::unique_ptr<CheckFormWindow> window;
@@ -67,6 +69,7 @@ struct Fixture {
         };
         host.clearEntries = [this] { ++cleared; };
         host.restorePlaceholders = [this] { ++placeholders; };
+        host.settingsFile = folder / "Fernvale.ini";
         window->setHost(std::move(host));
     }
     // A check as Print composes it in this installation, measured at a fixed pitch.
@@ -686,6 +689,45 @@ private slots:
         QVERIFY(w.isLayoutMode());
         QVERIFY(!f.committed);
         click(w.layoutEditor()->cancelButton());
+    }
+
+    // Test prints and calibration pages say where they went, as do checks printed to a file, and
+    // the next print dialog, in this run or the next, opens there.
+    void printsSayWhereTheyWentAndTheDialogOpensThereNextTime() {
+        Fixture f;
+        CheckFormWindow& w = *f.window;
+        w.showComposed(f.composed(), Date{2026, 3, 7});
+        const auto test = f.folder / "test.pdf";
+        answerDialogWithPdf(test, 300);
+        click(w.printMode()->testPrintButton());
+        const QString testPath = QString::fromStdString(test.string());
+        QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("The test print went to the file %1.").arg(testPath)});
+        click(w.printMode()->cancelButton());
+
+        // The next run: a new window opens its dialog on the file, and a cancelled dialog says nothing.
+        f.make();
+        QString offered;
+        CheckPrintMode::setPrintDialogRunner([&offered](QPrinter& printer, QWidget*) {
+            offered = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+            return false;
+        });
+        f.window->showComposed(f.composed(), Date{2026, 3, 7});
+        click(f.window->printMode()->testPrintButton());
+        QCOMPARE(offered, testPath);
+        QCOMPARE(f.messages.shown.size(), 1);
+
+        const auto check = f.folder / "check.pdf";
+        answerDialogWithPdf(check, 300);
+        click(f.window->printMode()->printButton());
+        QVERIFY(f.committed);
+        QCOMPARE(f.messages.texts().last(),
+                 QStringLiteral("The check went to the file %1.").arg(QString::fromStdString(check.string())));
+        QVERIFY(f.folder.read("Fernvale.ini").find("CheckFormFile=" + check.string() + "\r\n") != std::string::npos);
+
+        f.window->printCalibrationPage();
+        QCOMPARE(
+            f.messages.texts().last(),
+            QStringLiteral("The calibration page went to the file %1.").arg(QString::fromStdString(check.string())));
     }
 
     void placementIsTypedSavedAndPrinted() {

@@ -96,6 +96,8 @@ struct Program {
 
 // The check form of one installation, for printing: a check composed at a fixed pitch.
 struct CheckForm {
+    // A check printed to a file says where it went.
+    test::RecordingMessages messages;
     test::TempFolder folder;
     PreferenceLines lines = defaultPreferenceLines();
     std::unique_ptr<CheckFormWindow> window;

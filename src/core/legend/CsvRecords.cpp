@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/legend/CsvRecords.h"
 
+#include <algorithm>
+
 namespace fernvale {
 
 namespace {
@@ -147,6 +149,30 @@ std::string csvField(std::string_view value) {
     }
     out += '"';
     return out;
+}
+
+namespace {
+
+// Digits with an optional sign and an optional decimal part: a number, not a formula.
+bool isPlainNumber(std::string_view value) {
+    if (!value.empty() && (value.front() == '+' || value.front() == '-'))
+        value.remove_prefix(1);
+    const auto digits = [](std::string_view part) {
+        return !part.empty() && std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const std::size_t point = value.find('.');
+    if (point == std::string_view::npos)
+        return digits(value);
+    return digits(value.substr(0, point)) && digits(value.substr(point + 1));
+}
+
+} // namespace
+
+std::string spreadsheetSafeField(std::string_view value) {
+    if (value.empty() || std::string_view("=+-@\t\r").find(value.front()) == std::string_view::npos ||
+        isPlainNumber(value))
+        return std::string(value);
+    return "'" + std::string(value);
 }
 
 void appendCsvRecord(std::string& out, std::span<const std::string> fields) {

@@ -43,6 +43,13 @@ Result<std::vector<CsvRecord>> readCsvRecords(std::string_view bytes, const CsvL
 // quote, a CR or an LF or starts with the bytes of a UTF-8 byte order mark; otherwise unchanged.
 std::string csvField(std::string_view value);
 
+// A text field as a spreadsheet may safely read it. Spreadsheets take a cell that starts with "=",
+// "+", "-" or "@" for a formula, which can compute, link or run something, and some of them skip a
+// leading tab or carriage return before looking; a field starting with any of these gets a leading "'", which
+// spreadsheets show as the mark of a text cell and never evaluate. A field that is a plain number ("-1234.50", "+7") is
+// left as it is, since it is read as the number it is. Every other field is unchanged.
+std::string spreadsheetSafeField(std::string_view value);
+
 // Appends the fields as one record ended by CR LF; a record of one empty field is written as "",
 // since an empty line is no record.
 void appendCsvRecord(std::string& out, std::span<const std::string> fields);

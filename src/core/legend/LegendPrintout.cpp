@@ -2,6 +2,7 @@
 #include "core/legend/LegendPrintout.h"
 
 #include "core/legend/Archive.h"
+#include "core/legend/LegendBalance.h"
 
 namespace fernvale {
 namespace {
@@ -25,6 +26,33 @@ std::vector<std::string> legendPrintoutLines(const LegendGrid& grid) {
     lines.emplace_back();
     for (const LegendRow& row : grid.rows())
         lines.push_back(printedLegendRow(row));
+    return lines;
+}
+
+std::vector<std::string> legendPrintoutLines(const LegendGrid& grid, const LocaleFormat& locale) {
+    std::vector<std::string> lines = legendPrintoutLines(grid);
+    Cents total;
+    std::size_t unreadable = 0;
+    for (const LegendRow& row : grid.rows()) {
+        const std::string_view amount = row[LegendColumn::Amount];
+        if (amount.find_first_not_of(' ') == std::string_view::npos)
+            continue;
+        if (const auto cents = readLegendAmount(amount, locale))
+            total.value += cents->value;
+        else
+            ++unreadable;
+    }
+    std::string sum = formatAmount(total);
+    for (char& c : sum)
+        if (c == '.')
+            c = locale.decimalSeparator;
+    std::string note;
+    if (unreadable == 1)
+        note = "1 amount does not read and is not in the total";
+    else if (unreadable > 1)
+        note = std::to_string(unreadable) + " amounts do not read and are not in the total";
+    lines.emplace_back();
+    lines.push_back(std::string(kIndent) + formatArchiveLine(LegendRow("", "Total", sum, note)));
     return lines;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/legend/LegendGrid.h"
+#include "core/platform/LocaleFormat.h"
 
 #include <string>
 #include <string_view>
@@ -21,6 +22,10 @@ std::string printedLegendRow(const LegendRow& row);
 
 // The legend printout: an empty line, the header, an empty line, then every row of the grid.
 std::vector<std::string> legendPrintoutLines(const LegendGrid& grid);
+
+// The same, ending with a total line: an empty line, then "Total" in the date column and the sum of
+// the amounts that read (in the locale's form) in the amount column, and how many did not read.
+std::vector<std::string> legendPrintoutLines(const LegendGrid& grid, const LocaleFormat& locale);
 
 // The archive printout: a line of one blank, the header, a line of one blank, then each archive
 // line behind four blanks.

@@ -37,6 +37,8 @@ std::optional<int> readDigits(std::string_view text, std::size_t& i, std::size_t
     return value;
 }
 
+} // namespace
+
 RegisterEntry entryFromRow(const LegendRow& row, EntrySource source, std::size_t position) {
     return RegisterEntry{source,
                          position,
@@ -45,8 +47,6 @@ RegisterEntry entryFromRow(const LegendRow& row, EntrySource source, std::size_t
                          std::string(trimBlanks(row[LegendColumn::Amount])),
                          std::string(row[LegendColumn::Transaction])};
 }
-
-} // namespace
 
 std::string describeLocation(EntrySource source, std::size_t position) {
     return (source == EntrySource::Legend ? "legend row " : "archive line ") + std::to_string(position + 1);

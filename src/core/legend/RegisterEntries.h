@@ -55,6 +55,9 @@ std::string describeLocation(EntrySource source, std::size_t position);
 // typed into the archive window in another form) or a number, date or amount holds a blank.
 std::optional<LegendRow> parseArchiveLine(std::string_view line);
 
+// A legend row or a parsed archive line as a register line.
+RegisterEntry entryFromRow(const LegendRow& row, EntrySource source, std::size_t position);
+
 // Kind letters "D", "W" and "B" mark deposits, withdrawals and debit lines; compared exactly.
 bool isKindLetter(std::string_view number);
 

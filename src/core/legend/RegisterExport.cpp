@@ -59,7 +59,13 @@ ExportFields exportFields(const RegisterEntry& entry, const ExportOptions& optio
 }
 
 std::string encoded(std::string_view cp1252, ExportEncoding encoding) {
-    return encoding == ExportEncoding::Utf8 ? cp1252ToUtf8(cp1252) : std::string(cp1252);
+    return exportText(cp1252, encoding);
+}
+
+// A CSV text field: encoded, and neutralised for a spreadsheet when asked.
+std::string textField(std::string_view cp1252, const ExportOptions& options) {
+    std::string text = encoded(cp1252, options.encoding);
+    return options.safety == FieldSafety::SpreadsheetSafe ? spreadsheetSafeField(text) : text;
 }
 
 // QIF has one field per line: a line break or other control character inside a value would end
@@ -80,22 +86,32 @@ void appendQifField(std::string& out, char code, std::string_view value, ExportE
 
 } // namespace
 
+std::string_view exportPreamble(ExportEncoding encoding) {
+    return encoding == ExportEncoding::Utf8WithBom ? std::string_view("\xEF\xBB\xBF") : std::string_view();
+}
+
+std::string exportText(std::string_view cp1252, ExportEncoding encoding) {
+    return encoding == ExportEncoding::CodePage1252 ? std::string(cp1252) : cp1252ToUtf8(cp1252);
+}
+
 RegisterExport exportRegisterCsv(const LegendGrid& legend, std::span<const std::string> archiveLines,
                                  const ExportOptions& options, const LocaleFormat& locale) {
     RegisterEntries lines = collectRegisterEntries(legend, archiveLines);
     RegisterExport result;
     result.problems = std::move(lines.problems);
+    result.bytes = exportPreamble(options.encoding);
     const std::array<std::string, 7> header = {"number", "date", "amount", "payee", "memo", "verification", "archived"};
     appendCsvRecord(result.bytes, header);
     for (const RegisterEntry& entry : lines.entries) {
+        if (!matchesFilter(entry, options.filter, options.switches, locale))
+            continue;
         ExportFields fields = exportFields(entry, options, locale, result.problems);
-        const std::array<std::string, 7> record = {encoded(fields.number, options.encoding),
-                                                   encoded(fields.date, options.encoding),
-                                                   encoded(fields.amount, options.encoding),
-                                                   encoded(fields.payee, options.encoding),
-                                                   encoded(fields.memo, options.encoding),
-                                                   encoded(fields.verification, options.encoding),
-                                                   fields.archived ? "yes" : "no"};
+        // A number, date or amount that does not read is exported as written, so it is text
+        // like the others and neutralised like them.
+        const std::array<std::string, 7> record = {
+            textField(fields.number, options), textField(fields.date, options), textField(fields.amount, options),
+            textField(fields.payee, options),  textField(fields.memo, options), textField(fields.verification, options),
+            fields.archived ? "yes" : "no"};
         appendCsvRecord(result.bytes, record);
         ++result.entryCount;
     }
@@ -107,8 +123,12 @@ RegisterExport exportRegisterQif(const LegendGrid& legend, std::span<const std::
     RegisterEntries lines = collectRegisterEntries(legend, archiveLines);
     RegisterExport result;
     result.problems = std::move(lines.problems);
+    // A QIF file is read by programs, whose readers expect "!Type" as its first bytes: no byte
+    // order mark, whatever the encoding asks for.
     result.bytes = "!Type:Bank\r\n";
     for (const RegisterEntry& entry : lines.entries) {
+        if (!matchesFilter(entry, options.filter, options.switches, locale))
+            continue;
         ExportFields fields = exportFields(entry, options, locale, result.problems);
         // Quicken's own date form with a four-digit year, which the importers of other programs
         // read as well.

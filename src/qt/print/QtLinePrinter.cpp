@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
+#include <algorithm>
 
 namespace fernvale {
 
@@ -84,6 +85,24 @@ void QtLinePrinter::drawText(int x, int y, std::string_view text) {
         return;
     const QFontMetrics metrics(m_font, &m_printer);
     m_painter->drawText(QPoint(x, y + metrics.ascent()), toQt(text));
+}
+
+std::size_t textLinesPerPage(QPrinter& printer, const LinePrintFont& font) {
+    const int line = QFontMetrics(QtLinePrinter::qtFont(font), &printer).height() + 2;
+    return std::size_t(std::max(1, printer.height() / std::max(1, line)));
+}
+
+LinePrintFont fontFittingLines(QPrinter& printer, LinePrintFont font, const std::vector<std::string>& lines) {
+    const auto widest = [&printer, &lines](const LinePrintFont& candidate) {
+        const QFontMetrics metrics(QtLinePrinter::qtFont(candidate), &printer);
+        int width = 0;
+        for (const std::string& line : lines)
+            width = std::max(width, metrics.horizontalAdvance(toQt(line)));
+        return width;
+    };
+    while (font.pointSize > kMinFittedPointSize && widest(font) > printer.width())
+        --font.pointSize;
+    return font;
 }
 
 Status printTextLines(QPrinter& printer, const LinePrintFont& font, const std::vector<std::string>& lines) {

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QString>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,15 @@ private:
     std::unique_ptr<QPainter> m_painter;
     QFont m_font;
 };
+
+// How many lines of the font a page of the printer holds, as printTextLines advances them (the
+// text's height and 2 pixels a line); at least 1.
+std::size_t textLinesPerPage(QPrinter& printer, const LinePrintFont& font);
+
+// The font at its size, or smaller down to kMinFittedPointSize, at which the widest line fits the
+// printer's page width, so that no line wraps; the smallest size when none fits.
+inline constexpr int kMinFittedPointSize = 5;
+LinePrintFont fontFittingLines(QPrinter& printer, LinePrintFont font, const std::vector<std::string>& lines);
 
 // Prints the lines (code page 1252) as one document in the font. Fails without printing when
 // the printer cannot begin the document.

@@ -18,6 +18,7 @@ int runConvert(const std::vector<std::string>& args);
 int runExport(const std::vector<std::string>& args);
 int runPositivePay(const std::vector<std::string>& args);
 int runPrintBatch(int argc, char* argv[], const std::vector<std::string>& args);
+int runReport(int argc, char* argv[], const std::vector<std::string>& args);
 int runRecover(const std::vector<std::string>& args);
 int runEnvelope(int argc, char* argv[], const std::vector<std::string>& args);
 int runSignature(int argc, char* argv[], const std::vector<std::string>& args);

@@ -3,12 +3,16 @@
 // that the main window's command runs.
 #include "core/legend/Archive.h"
 #include "core/legend/BatchFile.h"
+#include "core/legend/CheckNumbers.h"
 #include "core/legend/CheckRecorder.h"
+#include "core/legend/LegendBalance.h"
 #include "core/legend/LegendDocument.h"
 #include "core/legend/LegendFiles.h"
 #include "core/legend/PositivePay.h"
 #include "core/legend/PrintIntents.h"
 #include "core/legend/RegisterExport.h"
+#include "core/legend/RegisterReport.h"
+#include "core/legend/RegisterSearch.h"
 #include "core/legend/RegisterSettings.h"
 #include "core/platform/MachineIdentity.h"
 #include "core/print/BatchPrinting.h"
@@ -19,6 +23,7 @@
 #include "qt/platform/FontCatalog.h"
 #include "qt/platform/QtText.h"
 #include "qt/platform/QtTextMeasurer.h"
+#include "qt/print/QtLinePrinter.h"
 #include "qt/print/QtPrintSurface.h"
 #include "tools/fernvale-check/Commands.h"
 #include "tools/fernvale-check/ToolSupport.h"
@@ -26,6 +31,7 @@
 #include <QGuiApplication>
 #include <QPrinter>
 #include <cstdio>
+#include <limits>
 
 namespace fernvale::tool {
 
@@ -72,9 +78,68 @@ Result<ExportEncoding> encodingOption(const Arguments& arguments) {
     const std::string name = arguments.value("--encoding").value_or("utf-8");
     if (name == "utf-8")
         return ExportEncoding::Utf8;
+    if (name == "utf-8-bom")
+        return ExportEncoding::Utf8WithBom;
     if (name == "cp1252")
         return ExportEncoding::CodePage1252;
-    return makeError(ErrorCode::Malformed, "--encoding must be utf-8 or cp1252");
+    return makeError(ErrorCode::Malformed, "--encoding must be utf-8, utf-8-bom or cp1252");
+}
+
+// "A-B", "A-" or "-B" (an open end) or "A" (exactly A), each end read by `read`.
+template <typename T, typename Read>
+Status readRange(const std::string& option, const std::string& text, Read read, std::optional<T>& from,
+                 std::optional<T>& to) {
+    const std::size_t dash = text.find('-');
+    const std::string first = dash == std::string::npos ? text : text.substr(0, dash);
+    const std::string last = dash == std::string::npos ? text : text.substr(dash + 1);
+    if (first.empty() && last.empty())
+        return makeError(ErrorCode::Malformed, option + " takes FROM-TO, FROM-, -TO or one value");
+    for (const auto& [part, bound] : {std::pair{&first, &from}, std::pair{&last, &to}}) {
+        if (part->empty())
+            continue;
+        const std::optional<T> value = read(*part);
+        if (!value)
+            return makeError(ErrorCode::Malformed, option + ": \"" + *part + "\" does not read");
+        *bound = value;
+    }
+    return Ok{};
+}
+
+// The export's filter from --payee, --memo, --from, --to, --numbers and --amounts.
+Result<RegisterFilter> filterOption(const Arguments& arguments) {
+    RegisterFilter filter;
+    filter.payee = utf8ToCp1252(arguments.value("--payee").value_or(""));
+    filter.memo = utf8ToCp1252(arguments.value("--memo").value_or(""));
+    for (const auto& [name, date] : {std::pair{"--from", &filter.dateFrom}, std::pair{"--to", &filter.dateTo}}) {
+        if (const auto text = arguments.value(name)) {
+            auto parsed = parseIsoDate(*text);
+            if (!parsed)
+                return makeError(ErrorCode::Malformed, std::string(name) + ": " + parsed.error().detail);
+            *date = *parsed;
+        }
+    }
+    if (const auto numbers = arguments.value("--numbers")) {
+        const auto readNumber = [](const std::string& text) -> std::optional<std::uint64_t> {
+            const auto number = readCheckNumber(text);
+            return number ? std::optional<std::uint64_t>(number->value) : std::nullopt;
+        };
+        if (Status read =
+                readRange<std::uint64_t>("--numbers", *numbers, readNumber, filter.numberFrom, filter.numberTo);
+            !read)
+            return read.error();
+    }
+    if (const auto amounts = arguments.value("--amounts")) {
+        const auto readAmount = [](const std::string& text) -> std::optional<Cents> {
+            auto amount = readLegendAmount(text, LocaleFormat::enUS());
+            if (!amount || amount->value < 0)
+                return std::nullopt;
+            return *amount;
+        };
+        if (Status read = readRange<Cents>("--amounts", *amounts, readAmount, filter.amountFrom, filter.amountTo);
+            !read)
+            return read.error();
+    }
+    return filter;
 }
 
 // Writes the bytes to --output (replaced atomically) or to standard output.
@@ -95,7 +160,10 @@ void reportProblems(const char* command, const std::vector<RegisterProblem>& pro
 
 int runExport(const std::vector<std::string>& args) {
     const char* const command = "export";
-    auto arguments = parseArguments(args, {"--format", "--folder", "--output", "--encoding"}, {"--archive"});
+    auto arguments = parseArguments(args,
+                                    {"--format", "--folder", "--output", "--encoding", "--payee", "--memo", "--from",
+                                     "--to", "--numbers", "--amounts"},
+                                    {"--archive", "--raw"});
     if (!arguments)
         return failWith(command, arguments.error().detail, 2);
     const std::string format = arguments->value("--format").value_or("");
@@ -104,12 +172,21 @@ int runExport(const std::vector<std::string>& args) {
     const auto encoding = encodingOption(*arguments);
     if (!encoding)
         return failWith(command, encoding.error().detail, 2);
+    if (format == "qif" && *encoding == ExportEncoding::Utf8WithBom)
+        return failWith(command,
+                        "utf-8-bom is for a CSV file that a spreadsheet opens; a QIF file takes utf-8 or cp1252", 2);
+
+    auto filter = filterOption(*arguments);
+    if (!filter)
+        return failWith(command, filter.error().detail, 2);
 
     const auto folder = openDataFolder(*arguments);
     auto loaded = loadRegister(folder);
     if (!loaded)
         return failWith(command, loaded.error().detail, 1);
-    const ExportOptions options{*encoding, storedLegendSwitches(folder)};
+    const ExportOptions options{*encoding, storedLegendSwitches(folder),
+                                arguments->has("--raw") ? FieldSafety::Raw : FieldSafety::SpreadsheetSafe,
+                                std::move(*filter)};
     const std::span<const std::string> archive =
         arguments->has("--archive") ? std::span<const std::string>(loaded->archive) : std::span<const std::string>();
     const LocaleFormat locale = systemLocaleFormat();
@@ -126,8 +203,8 @@ int runExport(const std::vector<std::string>& args) {
 
 int runPositivePay(const std::vector<std::string>& args) {
     const char* const command = "positive-pay";
-    auto arguments =
-        parseArguments(args, {"--account", "--from", "--to", "--folder", "--output", "--encoding"}, {"--header"});
+    auto arguments = parseArguments(args, {"--account", "--from", "--to", "--folder", "--output", "--encoding"},
+                                    {"--header", "--raw"});
     if (!arguments)
         return failWith(command, arguments.error().detail, 2);
     const auto encoding = encodingOption(*arguments);
@@ -136,6 +213,7 @@ int runPositivePay(const std::vector<std::string>& args) {
     PositivePayRequest request;
     request.encoding = *encoding;
     request.withHeader = arguments->has("--header");
+    request.safety = arguments->has("--raw") ? FieldSafety::Raw : FieldSafety::SpreadsheetSafe;
     request.from = Date{1900, 1, 1};
     request.to = Date{9999, 12, 31};
     for (const auto& [name, date] : {std::pair{"--from", &request.from}, std::pair{"--to", &request.to}}) {
@@ -157,24 +235,120 @@ int runPositivePay(const std::vector<std::string>& args) {
     if (request.account.empty())
         return failWith(command, "give the account number with --account (it is remembered for the next time)", 2);
 
+    auto record = loadPositivePayRecord(settingsFile);
+    if (!record)
+        return failWith(command, "the settings file cannot be read: " + record.error().detail, 1);
+    request.sent = &record->sent;
+
     auto loaded = loadRegister(folder);
     if (!loaded)
         return failWith(command, loaded.error().detail, 1);
-    auto exported = exportPositivePay(loaded->legend, loaded->archive, request, systemLocaleFormat());
+    const LocaleFormat locale = systemLocaleFormat();
+    // Without dates, every check not yet sent, post-dated ones included.
+    if (!arguments->value("--from") && !arguments->value("--to")) {
+        const DateRange unsent = unsentCheckDates(loaded->legend, loaded->archive, record->sent, locale, todayLocal());
+        request.from = unsent.from;
+        request.to = unsent.to;
+    }
+    auto exported = exportPositivePay(loaded->legend, loaded->archive, request, locale);
     if (!exported)
         return failWith(command, toTerminal(exported.error().detail), 2);
     reportProblems(command, exported->problems);
+    if (const std::string leftOut = leftOutText(exported->leftOut); !leftOut.empty())
+        std::fprintf(stderr, "fernvale-check positive-pay: %s\n", leftOut.c_str());
     if (Status written = writeOutput(*arguments, exported->bytes); !written)
         return failWith(command, written.error().detail, 1);
-    if (accountGiven && request.account != settings->accountNumber) {
-        settings->accountNumber = request.account;
-        if (Status saved = saveRegisterSettings(settingsFile, *settings); !saved)
-            std::fprintf(stderr, "fernvale-check positive-pay: the account number could not be remembered: %s\n",
-                         saved.error().detail.c_str());
-    }
+    // The checks written count as sent: the next run without dates starts after them.
+    if (Status saved =
+            recordPositivePaySent(settingsFile, request.account, request.from, request.to, exported->written);
+        !saved)
+        std::fprintf(
+            stderr, "fernvale-check positive-pay: the account number and the checks sent could not be remembered: %s\n",
+            saved.error().detail.c_str());
     if (arguments->value("--output"))
         std::fprintf(stderr, "fernvale-check positive-pay: %zu checks written to %s\n", exported->entryCount,
                      arguments->value("--output")->c_str());
+    return 0;
+}
+
+int runReport(int argc, char* argv[], const std::vector<std::string>& args) {
+    const char* const command = "report";
+    auto arguments = parseArguments(
+        args, {"--from", "--to", "--account", "--folder", "--pdf", "--printer", "--dpi", "--margins-of", "--font-size"},
+        {});
+    if (!arguments)
+        return failWith(command, arguments.error().detail, 2);
+    RegisterReportRequest request;
+    // Without dates, this month so far.
+    const Date today = todayLocal();
+    request.from = Date{today.year, today.month, 1};
+    request.to = today;
+    for (const auto& [name, date] : {std::pair{"--from", &request.from}, std::pair{"--to", &request.to}}) {
+        if (const auto text = arguments->value(name)) {
+            auto parsed = parseIsoDate(*text);
+            if (!parsed)
+                return failWith(command, std::string(name) + ": " + parsed.error().detail, 2);
+            *date = *parsed;
+        }
+    }
+    if (isEarlier(request.to, request.from))
+        return failWith(command, "--to is before --from", 2);
+    LinePrintFont font;
+    if (const auto size = arguments->value("--font-size")) {
+        if (*size != "8" && *size != "10" && *size != "12")
+            return failWith(command, "--font-size is 8, 10 or 12", 2);
+        font.pointSize = std::stoi(*size);
+    }
+    const bool printing = arguments->value("--pdf") || arguments->value("--printer") || arguments->value("--dpi") ||
+                          arguments->value("--margins-of");
+    std::optional<PrintTarget> target;
+    if (printing) {
+        auto made = printTargetFromArguments(*arguments);
+        if (!made)
+            return failWith(command, made.error().detail, 2);
+        target = *made;
+    }
+
+    const auto folder = openDataFolder(*arguments);
+    if (const auto account = arguments->value("--account")) {
+        request.account = utf8ToCp1252(*account);
+    } else if (const auto settings = loadRegisterSettings(folder / kSettingsFileName)) {
+        request.account = settings->accountNumber;
+    }
+    request.switches = storedLegendSwitches(folder);
+    auto loaded = loadRegister(folder);
+    if (!loaded)
+        return failWith(command, loaded.error().detail, 1);
+    const LocaleFormat locale = systemLocaleFormat();
+
+    if (!printing) {
+        // As text, on one endless page.
+        request.pageLines = std::numeric_limits<std::size_t>::max() / 2;
+        const RegisterReport report = composeRegisterReport(loaded->legend, loaded->archive, request, locale);
+        reportProblems(command, report.problems);
+        std::string text;
+        for (const std::string& line : report.lines)
+            text += toTerminal(line) + "\n";
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+            return failWith(command, "standard output could not be written", 1);
+        return 0;
+    }
+
+    preferOffscreenPlatform();
+    QGuiApplication app(argc, argv);
+    // The paper the checks print on, which the user has in the printer.
+    const auto placement = readPrintPlacement(folder / kSettingsFileName);
+    auto printer = makeTargetPrinter(*target, placement ? placement->paper : PaperSize::Letter);
+    if (!printer)
+        return failWith(command, printer.error().detail + " Nothing was printed.", 1);
+    request.pageLines = textLinesPerPage(**printer, font);
+    const RegisterReport report = composeRegisterReport(loaded->legend, loaded->archive, request, locale);
+    reportProblems(command, report.problems);
+    if (Status printed = printTextLines(**printer, font, report.lines); !printed)
+        return failWith(command, printed.error().detail + "; nothing was printed", 1);
+    const std::string where = target->queue ? "printer " + *target->queue : *target->pdf;
+    std::printf("Printed the register report (%zu lines, %zu %s) to %s\n", report.entryCount, report.pages,
+                report.pages == 1 ? "page" : "pages", where.c_str());
     return 0;
 }
 

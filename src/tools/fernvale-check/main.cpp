@@ -138,27 +138,59 @@ Commands:
       are waiting (listed), or the legend could not be read or saved; 2 bad
       options.
 
-  export --format csv|qif [--archive] [--encoding utf-8|cp1252] [--output FILE]
-         [--folder F]
+  export --format csv|qif [--archive] [--encoding utf-8|utf-8-bom|cp1252]
+         [--raw] [--payee TEXT] [--memo TEXT] [--from YYYY-MM-DD]
+         [--to YYYY-MM-DD] [--numbers FROM-TO] [--amounts FROM-TO]
+         [--output FILE] [--folder F]
       Writes the legend (and with --archive the archive first) for a
       spreadsheet or a personal-finance program; blank rows are left out.
         csv   RFC 4180 with a header: number, date (YYYY-MM-DD), amount ("."
               and two decimals), payee, memo, verification, archived (yes/no)
         qif   !Type:Bank with D (mm/dd/yyyy), T, N, P, M and ^ per line
       --output    the file to write (replaced whole); default standard output
-      --encoding  default utf-8; cp1252 for older programs
+      --encoding  default utf-8, for programs; utf-8-bom starts the file with a
+                  byte order mark, so that spreadsheets read it as UTF-8 (CSV
+                  only); cp1252 for older programs
+      --raw       writes text as it is. Without it a CSV text field that a
+                  spreadsheet would take for a formula (starting with =, +, -,
+                  @, tab or carriage return, and not a plain number) starts
+                  with ' so that it stays text
+      --payee, --memo  only lines whose payee or memo holds the text (any
+                  case); --from, --to only lines dated in the range (both
+                  included); --numbers only checks numbered in the range;
+                  --amounts only amounts of that size, sign ignored (100-200
+                  finds a check of -150.00). A range is FROM-TO, FROM-, -TO
+                  or one value
       A date or amount that does not read is exported as written and named on
       standard error.
 
   positive-pay [--account NUMBER] [--from YYYY-MM-DD] [--to YYYY-MM-DD]
-               [--header] [--encoding utf-8|cp1252] [--output FILE] [--folder F]
+               [--header] [--encoding utf-8|utf-8-bom|cp1252] [--raw]
+               [--output FILE] [--folder F]
       Writes the positive pay issue file a bank takes: one CSV record per check
-      written from --from to --to (both included; default all), in the columns
-      account number, check number, issue date (MM/DD/YYYY), amount, payee and
-      a void flag ("V" for a voided check). --header adds a first record naming
-      the columns. The account number is remembered in Fernvale.ini, so later
-      runs may leave it out. A check whose date or amount does not read is left
-      out and named on standard error.
+      written from --from to --to (both included), in the columns account
+      number, check number, issue date (MM/DD/YYYY), amount, payee and a void
+      flag ("V" for a voided check). Without dates: every check not yet sent,
+      post-dated ones included. The checks written count as sent, and with the
+      account number and the dates they are remembered in Fernvale.ini, so later
+      runs may leave them out. Checks not yet sent that the dates leave out are
+      named on standard error, as is a check whose date or amount does not read.
+      --header adds a first record naming the columns. --encoding and --raw are
+      those of export; with utf-8-bom (to look at in a spreadsheet, not for the
+      bank) an account number of digits is written as text, '000123, so that
+      its leading zeros stay.
+
+  report [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--account NUMBER]
+         [--pdf FILE [--dpi N] [--margins-of QUEUE] | --printer NAME]
+         [--font-size 8|10|12] [--folder F]
+      The register report of a range of days (default this month so far):
+      the legend's and the archive's lines in date order with a running
+      balance, the opening and closing balances, the totals of checks,
+      deposits and withdrawals and the voided checks, under a header with the
+      account (default the one positive-pay remembers) and the range, with
+      page numbers. Printed to the PDF file or the printer, or without either
+      written as text to standard output. A line whose date or amount does not
+      read is left out and named on standard error.
 
   verify --payee P --amount A --date TEXT [--pattern PAT] [--unabridged]
          [--signature] [--passphrase-stdin] [--product-key K] [--user U]
@@ -299,6 +331,8 @@ int main(int argc, char* argv[]) {
         return fernvale::tool::runPositivePay(args);
     if (command == "print-batch")
         return fernvale::tool::runPrintBatch(argc, argv, args);
+    if (command == "report")
+        return fernvale::tool::runReport(argc, argv, args);
     if (command == "envelope")
         return fernvale::tool::runEnvelope(argc, argv, args);
     if (command == "signature")

@@ -222,6 +222,7 @@ CheckFormWindow* MainWindow::checkForm() {
         m_memo->clear();
     };
     host.restorePlaceholders = [this] { resetEntries(); };
+    host.settingsFile = m_context.folder / kSettingsFileName;
     m_checkForm->setHost(std::move(host));
     connect(m_checkForm, &CheckFormWindow::checkPrinted, this, [this] { offerNextCheckNumber(); });
 

@@ -2,11 +2,13 @@
 #include "ui/checkform/CheckPrintMode.h"
 
 #include "core/print/TestPrint.h"
+#include "core/upkeep/PrinterChoices.h"
 #include "qt/platform/QtText.h"
 #include "qt/print/QtPrintSurface.h"
 #include "ui/checkform/CheckBandView.h"
 #include "ui/checkform/CheckFormLook.h"
 #include "ui/widgets/Messages.h"
+#include "ui/widgets/PrinterMemory.h"
 
 #include <QKeySequence>
 #include <QPageSize>
@@ -119,7 +121,12 @@ void CheckPrintMode::setButtonsShown(bool shown) {
 bool CheckPrintMode::runDialog(PaperSize paper) {
     // The dialog starts on the placement's paper; the page keeps it whatever is chosen there.
     m_printer->setPageSize(qtPageSize(paper));
-    return dialogRunner()(*m_printer, &m_window);
+    // It opens on the printer or file the last print of this window went to.
+    restorePrinterChoice(*m_printer, m_host.settingsFile, kCheckFormPrinter);
+    if (!dialogRunner()(*m_printer, &m_window))
+        return false;
+    rememberPrinterChoice(*m_printer, m_host.settingsFile, kCheckFormPrinter);
+    return true;
 }
 
 void CheckPrintMode::printTest(CheckReport& report, const std::array<FieldBox, kCheckFieldCount>& boxes,
@@ -134,7 +141,9 @@ void CheckPrintMode::printTest(CheckReport& report, const std::array<FieldBox, k
         Messages::warning(&m_window,
                           QStringLiteral("The test print was not printed: %1").arg(toQt(printed.error().detail)),
                           QPoint(0, 0));
+        return;
     }
+    Messages::plain(&m_window, QStringLiteral("The test print went to %1.").arg(printDestination(*m_printer)));
 }
 
 void CheckPrintMode::printCalibration(PaperSize paper) {
@@ -147,7 +156,9 @@ void CheckPrintMode::printCalibration(PaperSize paper) {
         Messages::warning(&m_window,
                           QStringLiteral("The calibration page was not printed: %1").arg(toQt(printed.error().detail)),
                           QPoint(0, 0));
+        return;
     }
+    Messages::plain(&m_window, QStringLiteral("The calibration page went to %1.").arg(printDestination(*m_printer)));
 }
 
 void CheckPrintMode::setSignatureInUse(bool inUse) {
@@ -222,6 +233,10 @@ void CheckPrintMode::print(Orientation orientation, const PrintPlacement& placem
                            "it when it next starts.")
                 .arg(toQt(outcome->saved.error().detail)),
             QPoint(0, 0));
+    else if (printsToFile(*m_printer))
+        // Paper from a printer speaks for itself; a file is said where it went.
+        Messages::plain(m_window.parentWidget(),
+                        QStringLiteral("The check went to %1.").arg(printDestination(*m_printer)));
     emit checkPrinted(outcome->row);
 }
 

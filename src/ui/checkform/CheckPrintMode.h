@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QSize>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,6 +38,8 @@ struct CheckFormHost {
     std::function<void()> restorePlaceholders;
     // The user's regional settings for the legend's date and amount.
     LocaleFormat locale = LocaleFormat::enUS();
+    // The settings file, where the print dialog's last printer or file is kept; none when empty.
+    std::filesystem::path settingsFile;
 };
 
 // The check form's print mode: "Print", "Cancel", "Load Signature" and the "Sig A" and "Sig B"

@@ -4,6 +4,8 @@
 #include "core/envelope/AddressFiles.h"
 #include "core/envelope/AddressList.h"
 #include "core/envelope/EnvelopePrinting.h"
+#include "core/upkeep/PrinterChoices.h"
+#include "core/upkeep/ProfileFile.h"
 #include "qt/platform/QtText.h"
 #include "qt/platform/QtTextMeasurer.h"
 #include "qt/print/QtPrintSurface.h"
@@ -12,6 +14,7 @@
 #include "ui/platform/DesktopPointer.h"
 #include "ui/upkeep/PersistentPlacement.h"
 #include "ui/widgets/Messages.h"
+#include "ui/widgets/PrinterMemory.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -398,8 +401,12 @@ void EnvelopeWindow::print() {
         // The dialog opens on the orientation that will print; the engine applies it again, so
         // an orientation picked in the dialog never wins.
         m_printer->setPageOrientation(current->landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        // It opens on the printer or file the last envelope went to.
+        const auto settingsFile = m_folder / kSettingsFileName;
+        restorePrinterChoice(*m_printer, settingsFile, kEnvelopePrinter);
         if (!dialogRunner()(*m_printer, this))
             continue;
+        rememberPrinterChoice(*m_printer, settingsFile, kEnvelopePrinter);
         QtPrintSurface surface(*m_printer);
         const auto page = printEnvelope(side, lines, *current, envelopeMeasurer(side), surface);
         if (!page) {
@@ -409,6 +416,8 @@ void EnvelopeWindow::print() {
             return;
         }
         emit envelopePrinted(*page);
+        if (printsToFile(*m_printer))
+            Messages::plain(this, QStringLiteral("The envelope went to %1.").arg(printDestination(*m_printer)));
     }
 }
 

@@ -4,7 +4,11 @@
 #include "core/legend/Archive.h"
 #include "core/legend/LegendMessages.h"
 #include "core/legend/LegendPrintout.h"
+#include "core/legend/RegisterSearch.h"
+#include "core/upkeep/PrinterChoices.h"
+#include "core/upkeep/ProfileFile.h"
 #include "qt/platform/QtText.h"
+#include "ui/legend/RegisterFindDialog.h"
 #include "ui/legend/TextPrinting.h"
 #include "ui/platform/DesktopPointer.h"
 #include "ui/widgets/Messages.h"
@@ -15,6 +19,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace fernvale {
@@ -98,6 +105,64 @@ ArchiveWindow::ArchiveWindow(std::filesystem::path folder, QWidget* parent)
     m_print->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_print, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_fontMenu->popup(m_print->mapToGlobal(at)); });
+
+    auto* findShortcut = new QShortcut(QKeySequence::Find, this);
+    connect(findShortcut, &QShortcut::activated, this, &ArchiveWindow::find);
+}
+
+void ArchiveWindow::setSearchSettings(const LocaleFormat& locale, const LegendSwitches& switches) {
+    m_locale = locale;
+    m_switches = switches;
+}
+
+void ArchiveWindow::find() {
+    if (!m_find) {
+        m_find = new RegisterFindDialog(m_locale, false, this);
+        connect(m_find, &RegisterFindDialog::filterChanged, this, &ArchiveWindow::applyFilter);
+        connect(m_find, &QDialog::finished, this, &ArchiveWindow::applyFilter);
+        connect(m_text, &QPlainTextEdit::textChanged, this, &ArchiveWindow::applyFilter);
+    }
+    m_find->show();
+    m_find->raise();
+    m_find->activateWindow();
+    applyFilter();
+}
+
+void ArchiveWindow::applyFilter() {
+    if (!m_find)
+        return;
+    QList<QTextEdit::ExtraSelection> marks;
+    const RegisterFilter filter = m_find->filter();
+    if (!m_find->isVisible() || filter.isEmpty()) {
+        m_text->setExtraSelections(marks);
+        m_find->setCount(QString());
+        return;
+    }
+    QTextCharFormat found;
+    found.setBackground(QColor(214, 232, 255));
+    found.setProperty(QTextFormat::FullWidthSelection, true);
+    QTextCharFormat other;
+    other.setForeground(QColor(165, 165, 165));
+    other.setProperty(QTextFormat::FullWidthSelection, true);
+    std::size_t lines = 0;
+    std::size_t matching = 0;
+    for (QTextBlock block = m_text->document()->begin(); block.isValid(); block = block.next()) {
+        const std::string line = fromQt(block.text());
+        if (line.find_first_not_of(' ') == std::string::npos)
+            continue;
+        ++lines;
+        const bool matches =
+            matchesFilter(archiveEntry(line, std::size_t(block.blockNumber())), filter, m_switches, m_locale);
+        matching += matches ? 1 : 0;
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = QTextCursor(block);
+        mark.cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        mark.format = matches ? found : other;
+        marks.append(mark);
+    }
+    m_text->setExtraSelections(marks);
+    m_find->setCount(matching == 1 ? QStringLiteral("1 of %1 lines matches").arg(lines)
+                                   : QStringLiteral("%1 of %2 lines match").arg(matching).arg(lines));
 }
 
 void ArchiveWindow::setLines(const std::vector<std::string>& lines) {
@@ -159,9 +224,11 @@ void ArchiveWindow::sort() {
 
 void ArchiveWindow::print() {
     TextPrinting& printing = TextPrinting::shared();
-    if (!printing.showDialog(this))
+    if (!printing.showDialog(this, m_folder / kSettingsFileName, kArchivePrinter))
         return;
-    printing.printOrWarn(this, archivePrintoutLines(lines()));
+    // An archived check carries its verification number at the end of a long line; the printout
+    // keeps each line whole on paper.
+    printing.printOrWarn(this, archivePrintoutLines(lines()), true);
 }
 
 void ArchiveWindow::save() {

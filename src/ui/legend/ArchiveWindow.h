@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/legend/CheckLegendLine.h"
+#include "core/platform/LocaleFormat.h"
 #include "core/text/Result.h"
 
 #include <QDialog>
@@ -15,6 +17,7 @@ class QPushButton;
 namespace fernvale {
 
 class PrintFontMenu;
+class RegisterFindDialog;
 
 // "Archive": alegend.dat as plain text, to read, edit, sort by date, save and print.
 class ArchiveWindow : public QDialog {
@@ -34,6 +37,9 @@ public:
     bool isModified() const { return m_modified; }
 
     QPlainTextEdit* textArea() const { return m_text; }
+    // What Find reads dates and amounts in, and what a description's parts are.
+    void setSearchSettings(const LocaleFormat& locale, const LegendSwitches& switches);
+
     QPushButton* sortButton() const { return m_sort; }
     QPushButton* printButton() const { return m_print; }
     QPushButton* okButton() const { return m_ok; }
@@ -50,9 +56,13 @@ public slots:
     void ok();
     // Escape does what OK does, so no edit is dropped without the question.
     void reject() override;
+    // Ctrl+F: the Find window over the archive's lines; the lines it finds stand out and the
+    // others are dimmed until it closes.
+    void find();
 
 private:
     void setLines(const std::vector<std::string>& lines);
+    void applyFilter();
 
     std::filesystem::path m_folder;
     QPlainTextEdit* m_text;
@@ -63,6 +73,9 @@ private:
     QMenu* m_fontMenu;
     PrintFontMenu* m_fontItems;
     bool m_modified = false;
+    LocaleFormat m_locale = LocaleFormat::enUS();
+    LegendSwitches m_switches{true, false};
+    RegisterFindDialog* m_find = nullptr;
 };
 
 } // namespace fernvale

@@ -3,18 +3,23 @@
 
 #include "core/legend/Archive.h"
 #include "core/legend/CheckNumbers.h"
+#include "core/legend/ExportSettings.h"
 #include "core/legend/LegendPrintout.h"
 #include "core/legend/PositivePay.h"
 #include "core/legend/RegisterExport.h"
+#include "core/legend/RegisterReport.h"
 #include "core/legend/RegisterSettings.h"
 #include "core/legend/Reprint.h"
 #include "core/legend/VoidCheck.h"
 #include "core/text/TextFile.h"
+#include "core/upkeep/PrinterChoices.h"
 #include "qt/platform/QtText.h"
+#include "qt/print/QtLinePrinter.h"
 #include "ui/legend/ArchiveWindow.h"
 #include "ui/legend/LegendCalendarPanel.h"
 #include "ui/legend/LegendTableModel.h"
 #include "ui/legend/RegisterFileDialogs.h"
+#include "ui/legend/RegisterFindDialog.h"
 #include "ui/legend/ReprintDialog.h"
 #include "ui/legend/TextPrinting.h"
 #include "ui/platform/DesktopPointer.h"
@@ -27,6 +32,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -107,6 +113,9 @@ LegendCalendarPanel* LegendController::calendarPanel() {
 ArchiveWindow* LegendController::archiveWindow() {
     if (!m_archive)
         m_archive = new ArchiveWindow(m_host.folder, m_host.window);
+    // Find in the archive reads the legend's forms with the switches in effect now.
+    m_archive->setSearchSettings(m_host.locale,
+                                 m_host.legendSwitches ? m_host.legendSwitches() : LegendSwitches{true, false});
     return m_archive;
 }
 
@@ -171,6 +180,8 @@ void LegendController::buildMenu() {
         {nullptr, nullptr, nullptr},
         {"Export\u2026", "exportAction", &LegendController::exportRegister},
         {"Positive pay\u2026", "positivePayAction", &LegendController::writePositivePay},
+        {"Report\u2026", "reportAction", &LegendController::printReport},
+        {"Find\u2026", "findAction", &LegendController::find},
         {nullptr, nullptr, nullptr},
     };
     for (const Item& item : items) {
@@ -181,6 +192,12 @@ void LegendController::buildMenu() {
         QAction* action = m_menu->addAction(QString::fromUtf8(item.caption));
         action->setObjectName(QString::fromLatin1(item.name));
         connect(action, &QAction::triggered, this, item.slot);
+        if (item.slot == &LegendController::find) {
+            // Ctrl+F anywhere in the window, not only from the open menu.
+            action->setShortcut(QKeySequence::Find);
+            action->setShortcutContext(Qt::WindowShortcut);
+            m_host.window->addAction(action);
+        }
     }
     QMenu* fonts = m_menu->addMenu(QStringLiteral("Print font size"));
     fonts->menuAction()->setObjectName(QStringLiteral("printFontSizeMenu"));
@@ -507,7 +524,13 @@ void LegendController::exportRegister() {
         Messages::warning(m_host.window, QStringLiteral("The legend could not be read, so nothing can be exported."));
         return;
     }
-    RegisterExportDialog dialog(QDir::homePath(), m_host.window);
+    const auto settingsFile = m_host.folder / kSettingsFileName;
+    const auto stored = loadExportSettings(settingsFile);
+    const ExportSettings remembered = stored ? *stored : ExportSettings{};
+    const QString file = remembered.exportFile ? QString::fromStdString(*remembered.exportFile)
+                                               : QDir(QDir::homePath()).filePath(QStringLiteral("register.csv"));
+    RegisterExportDialog dialog(file, remembered.includeArchive.value_or(false),
+                                remembered.forSpreadsheets.value_or(true), m_host.window);
     if (dialog.exec() != QDialog::Accepted)
         return;
     std::vector<std::string> archive;
@@ -520,8 +543,10 @@ void LegendController::exportRegister() {
         }
         archive = std::move(*loaded);
     }
-    const ExportOptions options{ExportEncoding::Utf8,
-                                m_host.legendSwitches ? m_host.legendSwitches() : LegendSwitches{true, false}};
+    const bool csvForSpreadsheets = dialog.format() == RegisterExportDialog::Format::Csv && dialog.forSpreadsheets();
+    const ExportOptions options{csvForSpreadsheets ? ExportEncoding::Utf8WithBom : ExportEncoding::Utf8,
+                                m_host.legendSwitches ? m_host.legendSwitches() : LegendSwitches{true, false},
+                                csvForSpreadsheets ? FieldSafety::SpreadsheetSafe : FieldSafety::Raw};
     const LegendGrid& legend = m_host.model->grid();
     const RegisterExport exported = dialog.format() == RegisterExportDialog::Format::Qif
                                         ? exportRegisterQif(legend, archive, options, m_host.locale)
@@ -531,6 +556,12 @@ void LegendController::exportRegister() {
                                              .arg(QString::fromStdString(written.error().detail)));
         return;
     }
+    ExportSettings chosen;
+    chosen.exportFile = dialog.filePath().toStdString();
+    chosen.includeArchive = dialog.includesArchive();
+    if (dialog.format() == RegisterExportDialog::Format::Csv)
+        chosen.forSpreadsheets = dialog.forSpreadsheets();
+    (void)saveExportSettings(settingsFile, chosen); // remembered when the file allows it
     QString text = QStringLiteral("%1 lines were exported to %2.").arg(exported.entryCount).arg(dialog.filePath());
     if (!exported.problems.empty())
         text += QStringLiteral("\n\nNot exported as they should be:\n") + problemList(exported.problems);
@@ -544,23 +575,34 @@ void LegendController::writePositivePay() {
                                                         "written."));
         return;
     }
-    const auto settingsFile = m_host.folder / kSettingsFileName;
-    const auto stored = loadRegisterSettings(settingsFile);
-    RegisterSettings settings = stored ? *stored : RegisterSettings{};
-    PositivePayDialog dialog(toQt(settings.accountNumber), m_host.today(), QDir::homePath(), m_host.window);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
     auto archive = loadArchive(m_host.folder);
     if (!archive) {
         Messages::warning(m_host.window, QStringLiteral("The archive could not be read: %1\nNothing was written.")
                                              .arg(toQt(archive.error().detail)));
         return;
     }
+    const auto settingsFile = m_host.folder / kSettingsFileName;
+    const auto storedSettings = loadRegisterSettings(settingsFile);
+    const RegisterSettings settings = storedSettings ? *storedSettings : RegisterSettings{};
+    const auto storedRecord = loadPositivePayRecord(settingsFile);
+    const PositivePayRecord record = storedRecord ? *storedRecord : PositivePayRecord{};
+    const auto storedChoices = loadExportSettings(settingsFile);
+    const ExportSettings remembered = storedChoices ? *storedChoices : ExportSettings{};
+    // The dates offered take in every check not yet sent, post-dated ones too.
+    const DateRange unsent =
+        unsentCheckDates(m_host.model->grid(), *archive, record.sent, m_host.locale, m_host.today());
+    const QString file = remembered.positivePayFile
+                             ? QString::fromStdString(*remembered.positivePayFile)
+                             : QDir(QDir::homePath()).filePath(QStringLiteral("positive-pay.csv"));
+    PositivePayDialog dialog(toQt(settings.accountNumber), unsent.from, unsent.to, file, m_host.window);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
     PositivePayRequest request;
     request.account = fromQt(dialog.account());
     request.from = dialog.from();
     request.to = dialog.to();
     request.withHeader = dialog.withHeader();
+    request.sent = &record.sent;
     const auto exported = exportPositivePay(m_host.model->grid(), *archive, request, m_host.locale);
     if (!exported) {
         Messages::warning(m_host.window,
@@ -572,22 +614,106 @@ void LegendController::writePositivePay() {
                                              .arg(QString::fromStdString(written.error().detail)));
         return;
     }
-    if (request.account != settings.accountNumber) {
-        settings.accountNumber = request.account;
-        (void)saveRegisterSettings(settingsFile, settings); // remembered when the file allows it
-    }
+    // Remembered when the file allows it; the file was written either way.
+    (void)recordPositivePaySent(settingsFile, request.account, request.from, request.to, exported->written);
+    ExportSettings chosen;
+    chosen.positivePayFile = dialog.filePath().toStdString();
+    (void)saveExportSettings(settingsFile, chosen);
     QString text = QStringLiteral("%1 checks were written to %2.").arg(exported->entryCount).arg(dialog.filePath());
+    if (const std::string leftOut = leftOutText(exported->leftOut); !leftOut.empty())
+        text += QStringLiteral("\n\n") + toQt(leftOut) + QStringLiteral(".");
     if (!exported->problems.empty())
         text +=
             QStringLiteral("\n\nLeft out, since the bank could not match them:\n") + problemList(exported->problems);
     Messages::plain(m_host.window, text);
 }
 
+void LegendController::printReport() {
+    m_host.stopStayingOnTop();
+    if (!isLoaded()) {
+        Messages::warning(m_host.window, QStringLiteral("The legend could not be read, so no report can be printed."));
+        return;
+    }
+    ReportDialog dialog(m_host.today(), m_host.window);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    auto archive = loadArchive(m_host.folder);
+    if (!archive) {
+        Messages::warning(m_host.window, QStringLiteral("The archive could not be read: %1\nNothing was printed.")
+                                             .arg(toQt(archive.error().detail)));
+        return;
+    }
+    TextPrinting& printing = TextPrinting::shared();
+    if (!printing.showDialog(m_host.window, m_host.folder / kSettingsFileName, kLegendPrinter))
+        return;
+    RegisterReportRequest request;
+    request.from = dialog.from();
+    request.to = dialog.to();
+    const auto settings = loadRegisterSettings(m_host.folder / kSettingsFileName);
+    request.account = settings ? settings->accountNumber : std::string();
+    request.switches = m_host.legendSwitches ? m_host.legendSwitches() : LegendSwitches{true, false};
+    request.pageLines = textLinesPerPage(printing.printer(), printing.font());
+    const RegisterReport report = composeRegisterReport(m_host.model->grid(), *archive, request, m_host.locale);
+    printing.printOrWarn(m_host.window, report.lines);
+    if (!report.problems.empty())
+        Messages::warning(m_host.window, QStringLiteral("Left out of the report:\n") + problemList(report.problems));
+}
+
+void LegendController::find() {
+    if (!m_find) {
+        m_find = new RegisterFindDialog(m_host.locale, true, m_host.window);
+        connect(m_find, &RegisterFindDialog::filterChanged, this, &LegendController::applyFilter);
+        connect(m_find, &QDialog::finished, this, &LegendController::applyFilter);
+        // What the legend shows changes under an open filter: a row typed, added or deleted, or
+        // saved by another process.
+        connect(m_host.model, &LegendTableModel::synced, this, &LegendController::applyFilter);
+        connect(m_host.model, &LegendTableModel::cellEdited, this, &LegendController::applyFilter);
+    }
+    m_host.stopStayingOnTop();
+    m_find->show();
+    m_find->raise();
+    m_find->activateWindow();
+    applyFilter();
+}
+
+void LegendController::applyFilter() {
+    if (!m_find)
+        return;
+    const LegendGrid& grid = m_host.model->grid();
+    const bool active = m_find->isVisible() && !m_find->filter().isEmpty();
+    std::vector<bool> matches;
+    std::size_t found = 0;
+    std::size_t lines = 0;
+    if (active) {
+        const RegisterFilter filter = m_find->filter();
+        const LegendSwitches switches = m_host.legendSwitches ? m_host.legendSwitches() : LegendSwitches{true, false};
+        matches.resize(grid.rowCount(), false);
+        for (std::size_t row = 0; row < grid.rowCount(); ++row) {
+            if (grid.row(row).isBlank())
+                continue;
+            ++lines;
+            if (matchesFilter(legendEntry(grid, row), filter, switches, m_host.locale)) {
+                matches[row] = true;
+                ++found;
+            }
+        }
+    }
+    const bool hide = active && m_find->hidesOthers();
+    for (std::size_t row = 0; row < grid.rowCount(); ++row)
+        m_host.view->setRowHidden(int(row), hide && !matches[row]);
+    m_host.model->setFilterMatches(std::move(matches));
+    if (!active)
+        m_find->setCount(QString());
+    else
+        m_find->setCount(found == 1 ? QStringLiteral("1 of %1 rows matches").arg(lines)
+                                    : QStringLiteral("%1 of %2 rows match").arg(found).arg(lines));
+}
+
 void LegendController::printLegend() {
     TextPrinting& printing = TextPrinting::shared();
-    if (!printing.showDialog(m_host.window))
+    if (!printing.showDialog(m_host.window, m_host.folder / kSettingsFileName, kLegendPrinter))
         return;
-    printing.printOrWarn(m_host.window, legendPrintoutLines(m_host.model->grid()));
+    printing.printOrWarn(m_host.window, legendPrintoutLines(m_host.model->grid(), m_host.locale));
 }
 
 void LegendController::archiveData() {

@@ -30,6 +30,7 @@ class ArchiveWindow;
 class LegendCalendarPanel;
 class LegendTableModel;
 class PrintFontMenu;
+class RegisterFindDialog;
 
 // What the legend's commands need of the window that shows the legend.
 struct LegendHost {
@@ -110,6 +111,11 @@ public slots:
     void exportRegister();
     // "Positive pay…": the bank's issue file of the checks written in a date range.
     void writePositivePay();
+    // "Report…": the register report of the days the user picks, printed.
+    void printReport();
+    // "Find…" (Ctrl+F): the Find window over the legend; the rows it finds stand out, the others
+    // are dimmed or hidden, until it closes.
+    void find();
 
     void printLegend();
     void archiveData();
@@ -135,8 +141,12 @@ private:
     void addKindLineCommand(LineKind kind);
     void buildButtons();
     void buildMenu();
+    // Marks (and with "Hide the other rows" hides) the rows the Find window's filter takes, and
+    // shows their count; with the window closed every row shows as usual.
+    void applyFilter();
 
     LegendHost m_host;
+    RegisterFindDialog* m_find = nullptr;
     QPushButton* m_calcBalance = nullptr;
     QLabel* m_balance = nullptr;
     QPushButton* m_print = nullptr;

@@ -13,6 +13,9 @@ namespace {
 const char* const kTitles[kLegendColumns] = {"No", "Date", "Amount", "Transaction", "X"};
 const QColor kNavy(0, 0, 128);
 const QColor kMarkBackground(255, 227, 173);
+// Find: the rows it finds on a light blue, the others dimmed to grey.
+const QColor kFilterMatch(214, 232, 255);
+const QColor kFilteredOut(165, 165, 165);
 
 } // namespace
 
@@ -73,6 +76,12 @@ void LegendTableModel::setErrorRows(std::vector<bool> rows) {
         emit dataChanged(index(0, int(LegendColumn::Amount)), index(rowCount() - 1, int(LegendColumn::Amount)));
 }
 
+void LegendTableModel::setFilterMatches(std::vector<bool> matches) {
+    m_filterMatches = std::move(matches);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, kLegendColumns - 1));
+}
+
 void LegendTableModel::toggleMark(int row) {
     if (row < 0)
         return;
@@ -101,12 +110,17 @@ QVariant LegendTableModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole:
         return toQt(text);
     case Qt::ForegroundRole:
-        return QBrush(error ? QColor(Qt::yellow) : kNavy);
+        if (error)
+            return QBrush(QColor(Qt::yellow));
+        // While Find is open, the rows it does not find are dimmed.
+        return QBrush(isFiltered() && !isFilterMatch(index.row()) ? kFilteredOut : kNavy);
     case Qt::BackgroundRole:
         if (error)
             return QBrush(Qt::red);
         if (marked)
             return QBrush(kMarkBackground);
+        if (isFilterMatch(index.row()))
+            return QBrush(kFilterMatch);
         return {};
     case Qt::FontRole:
         if (marked) {

@@ -41,6 +41,14 @@ public:
         return row >= 0 && std::size_t(row) < m_errorRows.size() && m_errorRows[std::size_t(row)];
     }
 
+    // The rows that pass the Find filter, shown on a light background while the others are dimmed;
+    // empty when no filter is set.
+    void setFilterMatches(std::vector<bool> matches);
+    bool isFiltered() const { return !m_filterMatches.empty(); }
+    bool isFilterMatch(int row) const {
+        return row >= 0 && std::size_t(row) < m_filterMatches.size() && m_filterMatches[std::size_t(row)];
+    }
+
     // Empty becomes "X", anything else becomes empty; saved at once.
     void toggleMark(int row);
 
@@ -70,6 +78,7 @@ private:
     LegendDocument& m_document;
     int m_shownRows = 0;
     std::vector<bool> m_errorRows;
+    std::vector<bool> m_filterMatches;
 };
 
 } // namespace fernvale

@@ -83,7 +83,9 @@ Date fromQDate(const QDate& date) {
 
 // ----- Export -----
 
-RegisterExportDialog::RegisterExportDialog(const QString& suggestedFolder, QWidget* parent) : QDialog(parent) {
+RegisterExportDialog::RegisterExportDialog(const QString& file, bool includeArchive, bool forSpreadsheets,
+                                           QWidget* parent)
+    : QDialog(parent) {
     setObjectName(QStringLiteral("registerExportDialog"));
     setWindowTitle(QStringLiteral("Export"));
     setModal(true);
@@ -93,16 +95,27 @@ RegisterExportDialog::RegisterExportDialog(const QString& suggestedFolder, QWidg
     m_format->setAccessibleName(QStringLiteral("Format"));
     m_format->addItem(QStringLiteral("CSV (spreadsheet)"));
     m_format->addItem(QStringLiteral("QIF (personal-finance program)"));
+    m_purpose = new QComboBox(this);
+    m_purpose->setObjectName(QStringLiteral("exportPurposeCombo"));
+    m_purpose->setAccessibleName(QStringLiteral("For"));
+    m_purpose->addItem(QStringLiteral("Spreadsheets (UTF-8 marked as such, no formulas)"));
+    m_purpose->addItem(QStringLiteral("Programs (UTF-8, every field exactly as written)"));
+    m_purpose->setCurrentIndex(forSpreadsheets ? 0 : 1);
     m_archive = new QCheckBox(QStringLiteral("Include the archive"), this);
     m_archive->setObjectName(QStringLiteral("includeArchiveCheck"));
     m_archive->setAccessibleName(QStringLiteral("Include the archive"));
+    m_archive->setChecked(includeArchive);
 
     auto* form = new QFormLayout;
     form->addRow(buddyLabel(this, QStringLiteral("&Format:"), m_format), m_format);
+    form->addRow(buddyLabel(this, QStringLiteral("F&or:"), m_purpose), m_purpose);
     form->addRow(QString(), m_archive);
-    QWidget* file = fileRow(this, m_file, QStringLiteral("File"), [this] { chooseFile(); });
-    form->addRow(buddyLabel(this, QStringLiteral("F&ile:"), m_file), file);
-    m_file->setText(QDir(suggestedFolder).filePath(QStringLiteral("register.csv")));
+    QWidget* fileBox = fileRow(this, m_file, QStringLiteral("File"), [this] { chooseFile(); });
+    form->addRow(buddyLabel(this, QStringLiteral("F&ile:"), m_file), fileBox);
+    m_file->setText(file);
+    if (QFileInfo(file).suffix().toLower() == QLatin1String("qif"))
+        m_format->setCurrentIndex(1);
+    m_purpose->setEnabled(format() == Format::Csv);
 
     m_buttons = okCancel(this, QStringLiteral("Export"));
     auto* layout = new QVBoxLayout(this);
@@ -121,12 +134,17 @@ bool RegisterExportDialog::includesArchive() const {
     return m_archive->isChecked();
 }
 
+bool RegisterExportDialog::forSpreadsheets() const {
+    return format() == Format::Csv && m_purpose->currentIndex() == 0;
+}
+
 QString RegisterExportDialog::filePath() const {
     return expandedPath(m_file->text());
 }
 
 void RegisterExportDialog::followFormat() {
     // The suggested name follows the format; a name the user gave another ending stays.
+    m_purpose->setEnabled(format() == Format::Csv);
     const QString extension = format() == Format::Qif ? QStringLiteral("qif") : QStringLiteral("csv");
     const QFileInfo current(m_file->text());
     const QString suffix = current.suffix().toLower();
@@ -152,7 +170,7 @@ void RegisterExportDialog::accept() {
 
 // ----- Positive pay -----
 
-PositivePayDialog::PositivePayDialog(const QString& account, const Date& today, const QString& suggestedFolder,
+PositivePayDialog::PositivePayDialog(const QString& account, const Date& from, const Date& to, const QString& file,
                                      QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("positivePayDialog"));
@@ -163,11 +181,10 @@ PositivePayDialog::PositivePayDialog(const QString& account, const Date& today, 
     m_account->setObjectName(QStringLiteral("accountEdit"));
     m_account->setAccessibleName(QStringLiteral("Account number"));
     m_account->setMaxLength(int(kMaxAccountNumberLength));
-    const QDate day = toQDate(today);
-    m_from = new QDateEdit(QDate(day.year(), day.month(), 1), this);
+    m_from = new QDateEdit(toQDate(from), this);
     m_from->setObjectName(QStringLiteral("fromDateEdit"));
     m_from->setAccessibleName(QStringLiteral("First issue date"));
-    m_to = new QDateEdit(day, this);
+    m_to = new QDateEdit(toQDate(to), this);
     m_to->setObjectName(QStringLiteral("toDateEdit"));
     m_to->setAccessibleName(QStringLiteral("Last issue date"));
     for (QDateEdit* box : {m_from, m_to}) {
@@ -183,9 +200,9 @@ PositivePayDialog::PositivePayDialog(const QString& account, const Date& today, 
     form->addRow(buddyLabel(this, QStringLiteral("F&rom:"), m_from), m_from);
     form->addRow(buddyLabel(this, QStringLiteral("&To:"), m_to), m_to);
     form->addRow(QString(), m_header);
-    QWidget* file = fileRow(this, m_file, QStringLiteral("File"), [this] { chooseFile(); });
-    form->addRow(buddyLabel(this, QStringLiteral("F&ile:"), m_file), file);
-    m_file->setText(QDir(suggestedFolder).filePath(QStringLiteral("positive-pay.csv")));
+    QWidget* fileBox = fileRow(this, m_file, QStringLiteral("File"), [this] { chooseFile(); });
+    form->addRow(buddyLabel(this, QStringLiteral("F&ile:"), m_file), fileBox);
+    m_file->setText(file);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -227,6 +244,49 @@ void PositivePayDialog::accept() {
     }
     if (filePath().isEmpty()) {
         m_file->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
+
+// ----- Report -----
+
+ReportDialog::ReportDialog(const Date& today, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("reportDialog"));
+    setWindowTitle(QStringLiteral("Register report"));
+    setModal(true);
+    const QDate day = toQDate(today);
+    m_from = new QDateEdit(QDate(day.year(), day.month(), 1), this);
+    m_from->setObjectName(QStringLiteral("fromDateEdit"));
+    m_from->setAccessibleName(QStringLiteral("First day"));
+    m_to = new QDateEdit(day, this);
+    m_to->setObjectName(QStringLiteral("toDateEdit"));
+    m_to->setAccessibleName(QStringLiteral("Last day"));
+    for (QDateEdit* box : {m_from, m_to}) {
+        box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        box->setCalendarPopup(true);
+    }
+    auto* form = new QFormLayout;
+    form->addRow(buddyLabel(this, QStringLiteral("F&rom:"), m_from), m_from);
+    form->addRow(buddyLabel(this, QStringLiteral("&To:"), m_to), m_to);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(okCancel(this, QStringLiteral("Print…")));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+Date ReportDialog::from() const {
+    return fromQDate(m_from->date());
+}
+
+Date ReportDialog::to() const {
+    return fromQDate(m_to->date());
+}
+
+void ReportDialog::accept() {
+    // The days are a range, or the dialog stays open on the first day.
+    if (m_to->date() < m_from->date()) {
+        m_from->setFocus();
         return;
     }
     QDialog::accept();

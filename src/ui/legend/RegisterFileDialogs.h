@@ -22,13 +22,18 @@ class RegisterExportDialog : public QDialog {
 public:
     enum class Format { Csv, Qif };
 
-    RegisterExportDialog(const QString& suggestedFolder, QWidget* parent = nullptr);
+    // The dialog opens with the file, the archive choice and the form the user chose last.
+    RegisterExportDialog(const QString& file, bool includeArchive, bool forSpreadsheets, QWidget* parent = nullptr);
 
     Format format() const;
     bool includesArchive() const;
+    // A CSV file for a spreadsheet (byte order mark, formulas neutralised) rather than for a
+    // program (the bytes as they are); a QIF file is always for a program.
+    bool forSpreadsheets() const;
     QString filePath() const;
 
     QComboBox* formatBox() const { return m_format; }
+    QComboBox* purposeBox() const { return m_purpose; }
     QCheckBox* archiveBox() const { return m_archive; }
     QLineEdit* fileBox() const { return m_file; }
 
@@ -38,6 +43,7 @@ private:
     void accept() override;
 
     QComboBox* m_format = nullptr;
+    QComboBox* m_purpose = nullptr;
     QCheckBox* m_archive = nullptr;
     QLineEdit* m_file = nullptr;
     QDialogButtonBox* m_buttons = nullptr;
@@ -48,7 +54,8 @@ private:
 class PositivePayDialog : public QDialog {
     Q_OBJECT
 public:
-    PositivePayDialog(const QString& account, const Date& today, const QString& suggestedFolder,
+    // The dates offered are those of the checks not yet sent (unsentCheckDates).
+    PositivePayDialog(const QString& account, const Date& from, const Date& to, const QString& file,
                       QWidget* parent = nullptr);
 
     QString account() const;
@@ -72,6 +79,22 @@ private:
     QDateEdit* m_to = nullptr;
     QCheckBox* m_header = nullptr;
     QLineEdit* m_file = nullptr;
+};
+
+// "Report": the days of a register report, this month so far unless the user picks others.
+class ReportDialog : public QDialog {
+    Q_OBJECT
+public:
+    ReportDialog(const Date& today, QWidget* parent = nullptr);
+
+    Date from() const;
+    Date to() const;
+
+private:
+    void accept() override;
+
+    QDateEdit* m_from = nullptr;
+    QDateEdit* m_to = nullptr;
 };
 
 } // namespace fernvale

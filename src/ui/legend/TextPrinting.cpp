@@ -2,6 +2,7 @@
 #include "ui/legend/TextPrinting.h"
 
 #include "ui/widgets/Messages.h"
+#include "ui/widgets/PrinterMemory.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -38,21 +39,31 @@ void TextPrinting::setDialogHandler(DialogHandler handler) {
     dialogHandler() = std::move(handler);
 }
 
-bool TextPrinting::showDialog(QWidget* parent) {
-    if (dialogHandler())
-        return dialogHandler()(*m_printer);
-    QPrintDialog dialog(&m_printer.get(), parent);
-    return dialog.exec() == QDialog::Accepted;
+bool TextPrinting::showDialog(QWidget* parent, const std::filesystem::path& settingsFile, std::string_view window) {
+    restorePrinterChoice(*m_printer, settingsFile, window);
+    bool accepted = false;
+    if (dialogHandler()) {
+        accepted = dialogHandler()(*m_printer);
+    } else {
+        QPrintDialog dialog(&m_printer.get(), parent);
+        accepted = dialog.exec() == QDialog::Accepted;
+    }
+    if (accepted)
+        rememberPrinterChoice(*m_printer, settingsFile, window);
+    return accepted;
 }
 
-Status TextPrinting::print(const std::vector<std::string>& lines) {
-    return printTextLines(*m_printer, m_font, lines);
+Status TextPrinting::print(const std::vector<std::string>& lines, bool fitWidth) {
+    return printTextLines(*m_printer, fitWidth ? fontFittingLines(*m_printer, m_font, lines) : m_font, lines);
 }
 
-void TextPrinting::printOrWarn(QWidget* window, const std::vector<std::string>& lines) {
-    const Status printed = print(lines);
-    if (printed)
+void TextPrinting::printOrWarn(QWidget* window, const std::vector<std::string>& lines, bool fitWidth) {
+    const Status printed = print(lines, fitWidth);
+    if (printed) {
+        if (printsToFile(*m_printer))
+            Messages::plain(window, QStringLiteral("The printout went to %1.").arg(printDestination(*m_printer)));
         return;
+    }
     QString reason = QString::fromStdString(printed.error().detail);
     if (!reason.endsWith(QLatin1Char('.')))
         reason += QLatin1Char('.');

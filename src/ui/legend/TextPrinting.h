@@ -7,9 +7,11 @@
 
 #include <QObject>
 #include <QPrinter>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QAction;
@@ -32,13 +34,17 @@ public:
     // through the handler, which may point the printer at a PDF file.
     using DialogHandler = std::function<bool(QPrinter&)>;
     static void setDialogHandler(DialogHandler handler);
-    bool showDialog(QWidget* parent);
+    // The dialog opens on the printer or file that the window's last printout went to, kept in the
+    // settings file under `window` (PrinterChoices); an empty settings file keeps nothing.
+    bool showDialog(QWidget* parent, const std::filesystem::path& settingsFile = {}, std::string_view window = {});
 
-    // The lines in the current font, as one document.
-    Status print(const std::vector<std::string>& lines);
+    // The lines in the current font, as one document; with fitWidth, smaller where the widest line
+    // would otherwise wrap (fontFittingLines).
+    Status print(const std::vector<std::string>& lines, bool fitWidth = false);
     // The same, and a failure (a queue that refuses jobs, a file that cannot be written) is
-    // said in a warning over the window, as a failed check print is.
-    void printOrWarn(QWidget* window, const std::vector<std::string>& lines);
+    // said in a warning over the window, as a failed check print is; a printout to a file says
+    // where it went.
+    void printOrWarn(QWidget* window, const std::vector<std::string>& lines, bool fitWidth = false);
 
 private:
     TextPrinting();

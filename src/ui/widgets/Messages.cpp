@@ -17,6 +17,10 @@ Messages::Handler& handler() {
 
 } // namespace
 
+Messages::Handler Messages::currentHandler() {
+    return handler();
+}
+
 void Messages::setHandler(Handler h) {
     handler() = std::move(h);
 }

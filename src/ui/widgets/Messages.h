@@ -29,6 +29,8 @@ public:
     static bool confirm(QWidget* parent, const QString& text, const QString& acceptButton = {});
 
     static void setHandler(Handler handler);
+    // The handler in place, so that a test can put it back after its own.
+    static Handler currentHandler();
 
 private:
     static bool dispatch(Kind kind, const QString& text, const QString& acceptButton,

@@ -126,3 +126,34 @@ TEST(CsvWriter, RecordsThatReadingWouldTakeForSomethingElseReadBackWhole) {
         EXPECT_EQ(back->front().fields, fields);
     }
 }
+
+TEST(CsvWriter, FieldsASpreadsheetWouldRunStartWithAnApostrophe) {
+    struct Case {
+        std::string value;
+        std::string safe;
+    } cases[] = {
+        {"=SUM(1+1)*CMD", "'=SUM(1+1)*CMD"},
+        {"=HYPERLINK(\"http://evil.example\",\"Pay\")", "'=HYPERLINK(\"http://evil.example\",\"Pay\")"},
+        {"+1+cmd|' /C calc'!A0", "'+1+cmd|' /C calc'!A0"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\t=1+1", "'\t=1+1"},
+        {"\r=1+1", "'\r=1+1"},
+        {"-", "'-"},
+        {"-1.", "'-1."},
+        // Plain numbers are read as the numbers they are.
+        {"-1234.50", "-1234.50"},
+        {"+7", "+7"},
+        {"0.00", "0.00"},
+        {"1001", "1001"},
+        // Nothing to neutralise.
+        {"", ""},
+        {"Acme = Power", "Acme = Power"},
+        {"'quoted", "'quoted"},
+        {"2004-03-15", "2004-03-15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(spreadsheetSafeField(c.value), c.safe);
+    }
+}

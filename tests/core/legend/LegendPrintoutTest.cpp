@@ -30,6 +30,35 @@ TEST(LegendPrintout, EveryRowBlankOnesIncluded) {
     EXPECT_EQ(lines[23], std::string(33, ' '));
 }
 
+TEST(LegendPrintout, EndsWithTheTotalOfTheAmountsThatRead) {
+    LocaleFormat german = LocaleFormat::enUS();
+    german.decimalSeparator = ',';
+    struct Case {
+        const char* name;
+        std::vector<const char*> amounts;
+        LocaleFormat locale;
+        std::string total;
+    } cases[] = {
+        {"checks and a deposit", {"-45.00", "100", "-0.5"}, LocaleFormat::enUS(), "               Total      54.50  "},
+        {"nothing", {}, LocaleFormat::enUS(), "               Total       0.00  "},
+        {"one does not read",
+         {"-45.00", "abc", ""},
+         LocaleFormat::enUS(),
+         "               Total     -45.00  1 amount does not read and is not in the total"},
+        {"the locale's decimal comma", {"-1,25", "3"}, german, "               Total       1,75  "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LegendGrid grid;
+        for (std::size_t r = 0; r < c.amounts.size(); ++r)
+            grid.setCell(r, LegendColumn::Amount, c.amounts[r]);
+        const auto lines = legendPrintoutLines(grid, c.locale);
+        ASSERT_EQ(lines.size(), legendPrintoutLines(grid).size() + 2);
+        EXPECT_EQ(lines[lines.size() - 2], "");
+        EXPECT_EQ(lines.back(), c.total);
+    }
+}
+
 TEST(ArchivePrintout, OneBlankLinesAroundTheHeader) {
     EXPECT_EQ(archivePrintoutLines({}), (std::vector<std::string>{" ", printoutHeaderLine(), " "}));
     const auto lines = archivePrintoutLines({" 101  03/15/2004     -45.00  Payee", "", "typed"});

@@ -2,6 +2,7 @@
 #include "core/legend/PositivePay.h"
 
 #include "support/LegendRows.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -115,4 +116,157 @@ TEST(PositivePay, RefusesABadAccountOrRange) {
     PositivePayRequest request = march2004();
     request.account = "  12-345 ";
     EXPECT_EQ(exportPositivePay(legend, {}, request, LocaleFormat::enUS())->bytes, "12-345,101,03/01/2004,1.00,A,\r\n");
+}
+
+TEST(CheckNumberRanges, AddJoinsNeighboursAndReadsBack) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint64_t> added;
+        std::string written;
+    } cases[] = {
+        {"nothing", {}, ""},
+        {"one", {7}, "7"},
+        {"a run in any order", {3, 1, 2, 5, 4}, "1-5"},
+        {"a gap stays", {1001, 1002, 1004}, "1001-1002,1004"},
+        {"the gap filled joins both sides", {1001, 1002, 1004, 1003}, "1001-1004"},
+        {"twice is once", {9, 9, 10, 9}, "9-10"},
+        {"below the first", {10, 12, 8}, "8,10,12"},
+        {"the largest number",
+         {18446744073709551615u, 18446744073709551614u},
+         "18446744073709551614-18446744073709551615"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NumberRanges ranges;
+        for (const std::uint64_t number : c.added)
+            addNumber(ranges, number);
+        EXPECT_EQ(formatNumberRanges(ranges), c.written);
+        EXPECT_EQ(parseNumberRanges(c.written), std::optional<NumberRanges>(ranges));
+        for (const std::uint64_t number : c.added)
+            EXPECT_TRUE(containsNumber(ranges, number)) << number;
+    }
+    for (const char* bad : {"5-3", "1,1", "3,1", "1-3,2", "1-2,3", "x", "1,,2", "-5", "1-", "123456789012345678901",
+                            "18446744073709551616"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(parseNumberRanges(bad));
+    }
+}
+
+TEST(CheckNumberRanges, ScatteredNumbersStayOneShortLine) {
+    NumberRanges ranges;
+    for (std::uint64_t number = 2; number <= 2 * (kMaxNumberRanges + 50); number += 2)
+        addNumber(ranges, number);
+    EXPECT_EQ(ranges.size(), kMaxNumberRanges);
+    // The oldest were joined; the newest are kept as they are.
+    EXPECT_TRUE(containsNumber(ranges, 3));
+    EXPECT_FALSE(containsNumber(ranges, 2 * (kMaxNumberRanges + 50) - 1));
+    EXPECT_TRUE(parseNumberRanges(formatNumberRanges(ranges)));
+}
+
+// Checks 101 and 102 were sent; 103 and the post-dated 104 were not.
+TEST(PositivePay, EveryCheckNotYetSentIsOfferedAndWhatTheDatesLeaveOutIsNamed) {
+    LegendGrid legend;
+    legend.row(0) = makeRow("101", "03/01/2004", "-1.00", "Sent");
+    legend.row(1) = makeRow("102", "03/20/2004", "-2.00", "Sent too");
+    legend.row(2) = makeRow("103", "03/10/2004", "-3.00", "Written after the last file, dated before it");
+    legend.row(3) = makeRow("104", "05/01/2004", "-4.00", "Post-dated");
+    legend.row(4) = makeRow("D", "06/01/2004", "9.00", "A deposit is no check");
+    NumberRanges sent;
+    addNumber(sent, 101);
+    addNumber(sent, 102);
+
+    const DateRange offered = unsentCheckDates(legend, {}, sent, LocaleFormat::enUS(), Date{2004, 3, 25});
+    EXPECT_EQ(formatIsoDate(offered.from), "2004-03-10");
+    EXPECT_EQ(formatIsoDate(offered.to), "2004-05-01");
+    PositivePayRequest request = march2004();
+    request.from = offered.from;
+    request.to = offered.to;
+    request.sent = &sent;
+    auto exported = exportPositivePay(legend, {}, request, LocaleFormat::enUS());
+    ASSERT_TRUE(exported);
+    // 102 falls in the dates and goes again: the dates are the user's to narrow.
+    EXPECT_EQ(exported->written, (std::vector<std::uint64_t>{102, 103, 104}));
+    EXPECT_TRUE(exported->leftOut.empty());
+
+    // "This month so far" would leave the post-dated check out: it is named, the sent 101 is not.
+    request.from = Date{2004, 3, 1};
+    request.to = Date{2004, 3, 25};
+    exported = exportPositivePay(legend, {}, request, LocaleFormat::enUS());
+    ASSERT_TRUE(exported);
+    EXPECT_EQ(exported->written, (std::vector<std::uint64_t>{101, 102, 103}));
+    EXPECT_EQ(leftOutText(exported->leftOut), "1 check not yet sent is outside the dates: 104 (2004-05-01)");
+
+    addNumber(sent, 103);
+    addNumber(sent, 104);
+    const DateRange none = unsentCheckDates(legend, {}, sent, LocaleFormat::enUS(), Date{2004, 3, 25});
+    EXPECT_EQ(formatIsoDate(none.from), "2004-03-25");
+    EXPECT_EQ(formatIsoDate(none.to), "2004-03-25");
+
+    std::vector<LeftOutCheck> many;
+    for (std::uint64_t number = 1; number <= 12; ++number)
+        many.push_back({number, Date{2004, 4, 1}});
+    EXPECT_EQ(leftOutText(many), "12 checks not yet sent are outside the dates: 1 (2004-04-01), 2 (2004-04-01), "
+                                 "3 (2004-04-01), 4 (2004-04-01), 5 (2004-04-01), 6 (2004-04-01), 7 (2004-04-01), "
+                                 "8 (2004-04-01), 9 (2004-04-01), 10 (2004-04-01) and 2 more");
+}
+
+// For the bank the account and payee go as they are meant; for a spreadsheet the file says it is
+// UTF-8, the account keeps its zeros as text and a payee that would compute stays text.
+TEST(PositivePay, TheSpreadsheetFormKeepsTheAccountAsTextAndRunsNoFormula) {
+    LegendGrid legend;
+    legend.row(0) = makeRow("101", "03/01/2004", "-1.00", "=HYPERLINK(\"http://evil.example\",\"Pay\")");
+    legend.row(1) = makeRow("102", "03/02/2004", "-2.00", "Caf\xE9 M\xFCller");
+    struct Case {
+        const char* name;
+        ExportEncoding encoding;
+        FieldSafety safety;
+        std::string bytes;
+    } cases[] = {
+        {"for the bank", ExportEncoding::Utf8, FieldSafety::SpreadsheetSafe,
+         "000123456789,101,03/01/2004,1.00,\"'=HYPERLINK(\"\"http://evil.example\"\",\"\"Pay\"\")\",\r\n"
+         "000123456789,102,03/02/2004,2.00,Caf\xC3\xA9 M\xC3\xBCller,\r\n"},
+        {"for the bank, raw", ExportEncoding::Utf8, FieldSafety::Raw,
+         "000123456789,101,03/01/2004,1.00,\"=HYPERLINK(\"\"http://evil.example\"\",\"\"Pay\"\")\",\r\n"
+         "000123456789,102,03/02/2004,2.00,Caf\xC3\xA9 M\xC3\xBCller,\r\n"},
+        {"for a spreadsheet", ExportEncoding::Utf8WithBom, FieldSafety::SpreadsheetSafe,
+         "\xEF\xBB\xBF'000123456789,101,03/01/2004,1.00,\"'=HYPERLINK(\"\"http://evil.example\"\",\"\"Pay\"\")\",\r\n"
+         "'000123456789,102,03/02/2004,2.00,Caf\xC3\xA9 M\xC3\xBCller,\r\n"},
+        {"the old code page", ExportEncoding::CodePage1252, FieldSafety::SpreadsheetSafe,
+         "000123456789,101,03/01/2004,1.00,\"'=HYPERLINK(\"\"http://evil.example\"\",\"\"Pay\"\")\",\r\n"
+         "000123456789,102,03/02/2004,2.00,Caf\xE9 M\xFCller,\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PositivePayRequest request = march2004();
+        request.encoding = c.encoding;
+        request.safety = c.safety;
+        const auto exported = exportPositivePay(legend, {}, request, LocaleFormat::enUS());
+        ASSERT_TRUE(exported);
+        EXPECT_EQ(exported->bytes, c.bytes);
+    }
+}
+
+// Two runs record what each sent into the settings file as it is then, keeping everything else.
+TEST(PositivePay, TheRecordOfWhatWasSentAddsToTheFileAsItIs) {
+    test::TempFolder folder;
+    const auto file = folder / "Fernvale.ini";
+    folder.write("Fernvale.ini", "[Register]\r\nNumberInSequence=FALSE\r\n[Other]\r\nKept=1\r\n");
+    const std::vector<std::uint64_t> first = {1001, 1002, 1004};
+    ASSERT_TRUE(recordPositivePaySent(file, "000123", Date{2026, 3, 1}, Date{2026, 3, 31}, first));
+    const std::vector<std::uint64_t> second = {1003};
+    ASSERT_TRUE(recordPositivePaySent(file, "000123", Date{2026, 4, 1}, Date{2026, 4, 30}, second));
+    EXPECT_EQ(folder.read("Fernvale.ini"), "[Register]\r\nNumberInSequence=FALSE\r\nAccountNumber=000123\r\n"
+                                           "PositivePaySent=1001-1004\r\nPositivePayFrom=2026-04-01\r\n"
+                                           "PositivePayTo=2026-04-30\r\n[Other]\r\nKept=1\r\n");
+    const auto record = loadPositivePayRecord(file);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(formatNumberRanges(record->sent), "1001-1004");
+    EXPECT_EQ(formatIsoDate(*record->lastFrom), "2026-04-01");
+    EXPECT_EQ(formatIsoDate(*record->lastTo), "2026-04-30");
+
+    // A damaged record reads as nothing sent, so every check is offered again rather than none.
+    folder.write("Fernvale.ini", "[Register]\r\nPositivePaySent=9-1\r\n");
+    EXPECT_TRUE(loadPositivePayRecord(file)->sent.empty());
+    EXPECT_FALSE(recordPositivePaySent(file, "1\n2", Date{2026, 3, 1}, Date{2026, 3, 31}, first));
+    EXPECT_EQ(folder.read("Fernvale.ini"), "[Register]\r\nPositivePaySent=9-1\r\n");
 }

@@ -175,3 +175,31 @@ TEST(RegisterQifExport, ControlCharactersCannotStartAField) {
     EXPECT_EQ(qif.transactions[0].at('P'), "Evil  ^  D01/01/1999 payee");
     EXPECT_EQ(qif.transactions[0].at('M'), "memo M");
 }
+
+// Every text column can hold what a spreadsheet would run: payee, memo, verification, and a date,
+// amount or number that does not read and is exported as written.
+TEST(RegisterCsvExport, ForASpreadsheetNothingComputesAndTheFileSaysItIsUtf8) {
+    LegendGrid legend;
+    legend.row(0) = makeRow("101", "03/15/2004", "-45.00", "=SUM(1+1)*CMD   : @memo   : +verify");
+    legend.row(1) = makeRow("=1", "=2", "=3", "Caf\xE9 M\xFCller");
+    ExportOptions options{ExportEncoding::Utf8WithBom, LegendSwitches{true, true}};
+    RegisterExport exported = exportRegisterCsv(legend, {}, options, LocaleFormat::enUS());
+    EXPECT_EQ(exported.bytes, "\xEF\xBB\xBFnumber,date,amount,payee,memo,verification,archived\r\n"
+                              "101,2004-03-15,-45.00,'=SUM(1+1)*CMD,'@memo,'+verify,no\r\n"
+                              "'=1,'=2,'=3,Caf\xC3\xA9 M\xC3\xBC"
+                              "ller,,,no\r\n");
+
+    options = ExportOptions{ExportEncoding::Utf8, LegendSwitches{true, true}, FieldSafety::Raw};
+    exported = exportRegisterCsv(legend, {}, options, LocaleFormat::enUS());
+    EXPECT_EQ(exported.bytes, "number,date,amount,payee,memo,verification,archived\r\n"
+                              "101,2004-03-15,-45.00,=SUM(1+1)*CMD,@memo,+verify,no\r\n"
+                              "=1,=2,=3,Caf\xC3\xA9 M\xC3\xBC"
+                              "ller,,,no\r\n");
+
+    // QIF has no formulas, and its readers expect "!Type" first: no mark, nothing changed.
+    options = ExportOptions{ExportEncoding::Utf8WithBom, LegendSwitches{true, true}};
+    exported = exportRegisterQif(legend, {}, options, LocaleFormat::enUS());
+    EXPECT_TRUE(
+        exported.bytes.starts_with("!Type:Bank\r\nD03/15/2004\r\nT-45.00\r\nN101\r\nP=SUM(1+1)*CMD\r\nM@memo\r\n"))
+        << exported.bytes;
+}

@@ -190,6 +190,32 @@ TEST(TextLinePdf, WideLinesContinueOnTheNextLine) {
     EXPECT_EQ(joined, expected);
 }
 
+// An archived check's line ends with its 32-digit verification number; the archive printout
+// shrinks the font so that it stays on one line, and leaves a printout that fits as it is.
+TEST(TextLinePdf, AFittedFontKeepsTheWidestLineWhole) {
+    test::TempFolder folder;
+    const auto pdf = folder / "archive.pdf";
+    auto printer = pdfPrinter(pdf);
+    const std::vector<std::string> lines = archivePrintoutLines(
+        {" 101  03/15/2004   -1234.50  Acme Power and Light Company of the Valley   : monthly bill for March 2004"
+         "   : 0123456789ABCDEF0123456789ABCDEF"});
+    LinePrintFont chosen;
+    chosen.pointSize = 10;
+    const LinePrintFont fitted = fontFittingLines(*printer, chosen, lines);
+    EXPECT_LT(fitted.pointSize, 10);
+    EXPECT_GE(fitted.pointSize, kMinFittedPointSize);
+    EXPECT_EQ(fontFittingLines(*printer, chosen, {"short"}).pointSize, 10);
+    ASSERT_TRUE(printTextLines(*printer, fitted, lines));
+    const auto pages = pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    std::vector<std::string> text;
+    for (const auto& line : pages[0])
+        if (!trimmed(line).empty())
+            text.push_back(words(line));
+    ASSERT_EQ(text.size(), 2u) << "header and one line";
+    EXPECT_NE(text[1].find("0123456789ABCDEF0123456789ABCDEF"), std::string::npos) << text[1];
+}
+
 TEST(TextLinePdf, ALongLegendBreaksIntoPagesWithTheHeaderOnlyOnTheFirst) {
     test::TempFolder folder;
     const auto pdf = folder / "long.pdf";

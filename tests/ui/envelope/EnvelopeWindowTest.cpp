@@ -264,7 +264,10 @@ private slots:
         typeInto(w.sendToBox(), QStringLiteral("  "));
         w.printButton()->click();
         QCOMPARE(dialogs, 1);
-        QVERIFY(f.messages.shown.isEmpty());
+        // Printed: only where it went is said.
+        QCOMPARE(f.messages.texts(),
+                 QStringList{QStringLiteral("The envelope went to the file %1.")
+                                 .arg(QString::fromStdString((f.folder / "refused.pdf").string()))});
         QVERIFY(test::pdfPageSize(f.folder / "refused.pdf"));
     }
 

@@ -232,7 +232,7 @@ private slots:
         QCOMPARE(captions, (QStringList{"Add deposit line", "Add withdrawal line", "Paste date", "Copy focused",
                                         "Paste focused", "Add a line", "Insert a line", "Delete highlighted line",
                                         "Delete blank lines", "Void check", "Reprint\u2026", "", "Export\u2026",
-                                        "Positive pay\u2026", "", "Print font size"}));
+                                        "Positive pay\u2026", "Report\u2026", "Find\u2026", "", "Print font size"}));
         QMenu* fonts = w->legendController()->contextMenu()->actions().last()->menu();
         QVERIFY(fonts);
         QStringList fontCaptions;
@@ -570,6 +570,7 @@ private slots:
         LegendGrid grid;
         grid.row(0) = makeRow("101", "03/15/2004", "-45.00", "Payee");
         Installation install(grid);
+        test::RecordingMessages messages;
         auto w = makeWindow(install);
         QMenu* fonts = w->legendController()->contextMenu()->actions().last()->menu();
         fonts->actions()[1]->trigger(); // "10"
@@ -596,6 +597,9 @@ private slots:
         TextPrinting::setDialogHandler({});
         QVERIFY(std::filesystem::exists(pdf));
         QVERIFY(std::filesystem::file_size(pdf) > 0);
+        QCOMPARE(
+            messages.texts(),
+            QStringList{QStringLiteral("The printout went to the file %1.").arg(QString::fromStdString(pdf.string()))});
     }
 
     void archiveDataMovesMarkedRows() {
@@ -680,6 +684,7 @@ private slots:
     void theArchiveWindowPrintFontMenuAndPrintout() {
         Installation install{LegendGrid{}};
         install.folder.write("alegend.dat", " 101  03/15/2004     -45.00  Payee\r\n");
+        test::RecordingMessages messages;
         ArchiveWindow archive(install.folder.path());
         archive.reload();
         QStringList captions;

@@ -10,9 +10,12 @@
 #include "ui/app/MainWindow.h"
 #include "ui/checkform/CheckBandView.h"
 #include "ui/checkform/CheckFormWindow.h"
+#include "ui/legend/ArchiveWindow.h"
 #include "ui/legend/LegendController.h"
 #include "ui/legend/LegendTableModel.h"
 #include "ui/legend/RegisterFileDialogs.h"
+#include "ui/legend/RegisterFindDialog.h"
+#include "ui/legend/TextPrinting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -142,6 +146,8 @@ private slots:
         QCOMPARE(w->checkNumberBox()->text(), QStringLiteral("77"));
 
         // Printing 1001 again asks; Cancel shows nothing, Yes goes on to the check form.
+        QCOMPARE(messages.texts().value(0).left(26), QStringLiteral("The check went to the file"));
+        messages.shown.clear();
         messages.answer = false;
         typeCheck(*w, QStringLiteral("5.00"), QStringLiteral("Carol"), QStringLiteral("1001"));
         QCOMPARE(messages.shown.size(), 1);
@@ -183,8 +189,10 @@ private slots:
         auto again = makeWindow(install);
         QVERIFY(!again->numberInSequenceAction()->isChecked());
         again->numberInSequenceAction()->trigger();
-        QCOMPARE(QString::fromStdString(install.folder.read("Fernvale.ini")),
-                 QStringLiteral("[Form1]\r\nLeft=10\r\n\r\n[Register]\r\nNumberInSequence=TRUE\r\n"));
+        // The print dialog's file is kept in a section of its own after it.
+        QVERIFY(
+            install.folder.read("Fernvale.ini")
+                .starts_with("[Form1]\r\nLeft=10\r\n\r\n[Register]\r\nNumberInSequence=TRUE\r\n\r\n[Printers]\r\n"));
     }
 
     void voidCheckZeroesTheAmountAfterAConfirmationAndSaves() {
@@ -288,7 +296,9 @@ private slots:
         // "Include memo in legend" is on: the empty memo's separator is written as for any check.
         QCOMPARE(saved.row(3), makeRow("1003", "03/04/2026", "-9.50", "Bob's Garage   : "));
         QVERIFY(w->legendModel()->grid().rows() == saved.rows());
-        QVERIFY(messages.shown.isEmpty());
+        // Only the prints to a file were said.
+        for (const QString& text : messages.texts())
+            QVERIFY2(text.startsWith(QStringLiteral("The check went to the file ")), qPrintable(text));
     }
 
     void exportWritesTheRegisterAsCsvOrQif() {
@@ -299,8 +309,11 @@ private slots:
         auto w = makeWindow(install);
         const auto csv = install.folder / "out.csv";
 
-        // CSV with the archive, typed into the dialog.
+        // CSV with the archive, typed into the dialog; the form is for spreadsheets unless the user
+        // chose otherwise.
         whenShown<RegisterExportDialog>([&](RegisterExportDialog& dialog) {
+            QCOMPARE(dialog.purposeBox()->currentIndex(), 0);
+            QVERIFY(!dialog.archiveBox()->isChecked());
             QTest::keyClick(dialog.archiveBox(), Qt::Key_Space);
             typeOver(dialog.fileBox(), QString::fromStdString(csv.string()));
             QTest::keyClick(&dialog, Qt::Key_Return);
@@ -309,6 +322,7 @@ private slots:
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown[0].second,
                  QStringLiteral("4 lines were exported to %1.").arg(QString::fromStdString(csv.string())));
+        QVERIFY(install.folder.read("out.csv").starts_with("\xEF\xBB\xBFnumber,"));
         const std::string python = FERNVALE_PYTHON3;
         if (!python.empty() && !python.ends_with("NOTFOUND") && std::filesystem::exists(python)) {
             const auto readBack = test::runTool("'" + python + "' '" FERNVALE_CSV_READBACK "' '" + csv.string() + "'");
@@ -332,12 +346,17 @@ private slots:
             QVERIFY(records == expected);
         }
 
-        // QIF of the legend alone: the format chosen with the arrow key follows into the name.
+        // QIF of the legend alone: the dialog opens as it was left; the format chosen with the arrow
+        // key follows into the name, and a QIF file is for programs only.
         messages.shown.clear();
         whenShown<RegisterExportDialog>([&](RegisterExportDialog& dialog) {
+            QCOMPARE(dialog.fileBox()->text(), QString::fromStdString(csv.string()));
+            QVERIFY(dialog.archiveBox()->isChecked());
+            QTest::keyClick(dialog.archiveBox(), Qt::Key_Space);
             typeOver(dialog.fileBox(), QString::fromStdString((install.folder / "money.csv").string()));
             QTest::keyClick(dialog.formatBox(), Qt::Key_Down);
             QCOMPARE(dialog.fileBox()->text(), QString::fromStdString((install.folder / "money.qif").string()));
+            QVERIFY(!dialog.purposeBox()->isEnabled());
             QTest::keyClick(&dialog, Qt::Key_Return);
         });
         menuAction(*w, "exportAction")->trigger();
@@ -348,6 +367,27 @@ private slots:
         QCOMPARE(qif.transactions[0].at('N'), std::string("1001"));
         QCOMPARE(qif.transactions[0].at('M'), std::string("Rent"));
         QCOMPARE(qif.transactions[1].at('P'), std::string("Salary, March"));
+        QVERIFY(install.folder.read("money.qif").starts_with("!Type:Bank\r\n"));
+
+        // For programs: the bytes as they are, no mark; the choice is remembered with the rest.
+        messages.shown.clear();
+        whenShown<RegisterExportDialog>([&](RegisterExportDialog& dialog) {
+            QCOMPARE(dialog.format(), RegisterExportDialog::Format::Qif);
+            QTest::keyClick(dialog.formatBox(), Qt::Key_Up);
+            QTest::keyClick(dialog.purposeBox(), Qt::Key_Down);
+            QTest::keyClick(&dialog, Qt::Key_Return);
+        });
+        menuAction(*w, "exportAction")->trigger();
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY(install.folder.read("money.csv").starts_with("number,"));
+        whenShown<RegisterExportDialog>([&](RegisterExportDialog& dialog) {
+            QCOMPARE(dialog.purposeBox()->currentIndex(), 1);
+            QVERIFY(!dialog.archiveBox()->isChecked());
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        messages.shown.clear();
+        menuAction(*w, "exportAction")->trigger();
+        QVERIFY(messages.shown.isEmpty());
 
         // Escape writes nothing.
         messages.shown.clear();
@@ -366,9 +406,10 @@ private slots:
         test::RecordingPointer pointer;
         auto w = makeWindow(install);
         const auto file = install.folder / "issue.csv";
+        // The dates offered take in every check not yet sent: here all of them.
         whenShown<PositivePayDialog>([&](PositivePayDialog& dialog) {
             QCOMPARE(dialog.fromBox()->date(), QDate(2026, 3, 1));
-            QCOMPARE(dialog.toBox()->date(), QDate(2026, 3, 7));
+            QCOMPARE(dialog.toBox()->date(), QDate(2026, 3, 4));
             QTest::keyClicks(dialog.accountBox(), QStringLiteral("987654"));
             QTest::keyClick(dialog.headerBox(), Qt::Key_Space);
             typeOver(dialog.fileBox(), QString::fromStdString(file.string()));
@@ -382,16 +423,140 @@ private slots:
                  std::string("Account Number,Check Number,Issue Date,Amount,Payee,Void\r\n"
                              "987654,1001,03/01/2026,25.00,Acme Supplies,\r\n"
                              "987654,1002,03/04/2026,9.50,Bob's Garage,\r\n"));
-        QVERIFY(install.folder.read("Fernvale.ini").find("AccountNumber=987654\r\n") != std::string::npos);
+        QVERIFY(install.folder.read("Fernvale.ini").find("AccountNumber=987654\r\nPositivePaySent=1001-1002\r\n") !=
+                std::string::npos);
 
-        // The next time the account is filled in; Escape writes nothing.
+        // The next time the account and the file are filled in, and with every check sent the dates
+        // offered are today's; Escape writes nothing.
         whenShown<PositivePayDialog>([&](PositivePayDialog& dialog) {
             QCOMPARE(dialog.accountBox()->text(), QStringLiteral("987654"));
+            QCOMPARE(dialog.fileBox()->text(), QString::fromStdString(file.string()));
+            QCOMPARE(dialog.fromBox()->date(), QDate(2026, 3, 7));
+            QCOMPARE(dialog.toBox()->date(), QDate(2026, 3, 7));
             QTest::keyClick(&dialog, Qt::Key_Escape);
         });
         messages.shown.clear();
         menuAction(*w, "positivePayAction")->trigger();
         QVERIFY(messages.shown.isEmpty());
+    }
+
+    // Find marks what it finds as the user types, dims or hides the rest, counts, and leaves the
+    // legend as it was when it closes.
+    void findMarksTheLegendsRowsAsTheUserTypes() {
+        Installation install{registerLegend()};
+        test::RecordingMessages messages;
+        test::RecordingPointer pointer;
+        auto w = makeWindow(install);
+        QAction* findAction = menuAction(*w, "findAction");
+        QVERIFY(findAction);
+        QCOMPARE(findAction->shortcut(), QKeySequence(QKeySequence::Find));
+        QVERIFY(w->actions().contains(findAction));
+        findAction->trigger();
+        auto* find = w->findChild<RegisterFindDialog*>(QStringLiteral("registerFindDialog"));
+        QVERIFY(find);
+        QVERIFY(find->isVisible());
+        const auto box = [find](const char* name) { return find->findChild<QLineEdit*>(QLatin1String(name)); };
+        auto* count = find->findChild<QLabel*>(QStringLiteral("findCountLabel"));
+        const LegendTableModel* model = w->legendModel();
+        const auto color = [model](int row, int role) {
+            return model->data(model->index(row, int(LegendColumn::Transaction)), role).value<QBrush>().color();
+        };
+        const QColor navy(0, 0, 128);
+        QCOMPARE(count->text(), QString());
+        QCOMPARE(color(1, Qt::ForegroundRole), navy);
+
+        QTest::keyClicks(box("findTextEdit"), QStringLiteral("ACME"));
+        QCOMPARE(count->text(), QStringLiteral("1 of 3 rows matches"));
+        QCOMPARE(color(0, Qt::BackgroundRole), QColor(214, 232, 255));
+        QCOMPARE(color(0, Qt::ForegroundRole), navy);
+        QCOMPARE(color(1, Qt::ForegroundRole), QColor(165, 165, 165));
+
+        // Amounts by their size; a date box not typed to the end is left out until it reads.
+        box("findTextEdit")->clear();
+        QTest::keyClicks(box("findAmountFromEdit"), QStringLiteral("9"));
+        QTest::keyClicks(box("findAmountToEdit"), QStringLiteral("30"));
+        QTest::keyClicks(box("findDateFromEdit"), QStringLiteral("03/0"));
+        QCOMPARE(count->text(), QStringLiteral("2 of 3 rows match"));
+        QVERIFY(!box("findDateFromEdit")->styleSheet().isEmpty());
+        QTest::keyClicks(box("findDateFromEdit"), QStringLiteral("2/2026"));
+        QVERIFY(box("findDateFromEdit")->styleSheet().isEmpty());
+        QCOMPARE(count->text(), QStringLiteral("1 of 3 rows matches"));
+
+        QTest::keyClick(find->findChild<QCheckBox*>(QStringLiteral("findHideCheck")), Qt::Key_Space);
+        QVERIFY(w->legendView()->isRowHidden(0));
+        QVERIFY(w->legendView()->isRowHidden(1));
+        QVERIFY(!w->legendView()->isRowHidden(2));
+        // A row another edit adds is judged at once.
+        QVERIFY(
+            w->legendModel()->editRow(3, [](LegendRow& row) { row = makeRow("1003", "03/05/2026", "-12.00", "Gas"); }));
+        QCOMPARE(count->text(), QStringLiteral("2 of 4 rows match"));
+        QVERIFY(!w->legendView()->isRowHidden(3));
+
+        QTest::keyClick(find, Qt::Key_Escape);
+        QVERIFY(!find->isVisible());
+        for (int row = 0; row < 4; ++row)
+            QVERIFY(!w->legendView()->isRowHidden(row));
+        QCOMPARE(color(1, Qt::ForegroundRole), navy);
+        QVERIFY(!model->data(model->index(2, int(LegendColumn::Transaction)), Qt::BackgroundRole).isValid());
+        QVERIFY(messages.shown.isEmpty());
+    }
+
+    void findInTheArchiveDimsTheOtherLines() {
+        Installation install{LegendGrid{}};
+        install.folder.write("alegend.dat", " 999  02/15/2026     -10.00  Old Acme bill\r\n"
+                                            "   D  02/16/2026     100.00  Salary\r\n"
+                                            "a note about acme\r\n");
+        ArchiveWindow archive(install.folder.path());
+        QVERIFY(archive.reload());
+        archive.show();
+        archive.find();
+        auto* find = archive.findChild<RegisterFindDialog*>(QStringLiteral("registerFindDialog"));
+        QVERIFY(find);
+        QTest::keyClicks(find->findChild<QLineEdit*>(QStringLiteral("findTextEdit")), QStringLiteral("acme"));
+        QCOMPARE(find->findChild<QLabel*>(QStringLiteral("findCountLabel"))->text(),
+                 QStringLiteral("2 of 3 lines match"));
+        const auto* text = archive.findChild<QPlainTextEdit*>(QStringLiteral("archiveText"));
+        const QList<QTextEdit::ExtraSelection> marks = text->extraSelections();
+        QCOMPARE(marks.size(), 3);
+        QCOMPARE(marks[0].format.background().color(), QColor(214, 232, 255));
+        QCOMPARE(marks[1].format.foreground().color(), QColor(165, 165, 165));
+        QCOMPARE(marks[2].format.background().color(), QColor(214, 232, 255));
+        // The text itself is untouched: nothing to save.
+        QVERIFY(!archive.isModified());
+        find->close();
+        QVERIFY(text->extraSelections().isEmpty());
+    }
+
+    // The report of this month so far goes to the printer the user picks, says where it went when
+    // that is a file, and the next printout's dialog opens there.
+    void reportPrintsThisMonthWithItsTotals() {
+        Installation install{registerLegend()};
+        test::RecordingMessages messages;
+        test::RecordingPointer pointer;
+        auto w = makeWindow(install);
+        const auto pdf = install.folder / "report.pdf";
+        TextPrinting::setDialogHandler([&pdf](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf.string()));
+            return true;
+        });
+        whenShown<ReportDialog>([&](ReportDialog& dialog) {
+            QCOMPARE(dialog.from().day, 1);
+            QCOMPARE(dialog.to().day, 7);
+            QTest::keyClick(&dialog, Qt::Key_Return);
+        });
+        menuAction(*w, "reportAction")->trigger();
+        TextPrinting::setDialogHandler({});
+        QCOMPARE(
+            messages.texts(),
+            QStringList{QStringLiteral("The printout went to the file %1.").arg(QString::fromStdString(pdf.string()))});
+        std::string text;
+        for (const test::PdfWord& word : test::pdfWords(pdf))
+            text += word.text + " ";
+        for (const char* words :
+             {"Register report", "03/01/2026 to 03/07/2026", "Closing balance", "465.50", "-34.50", "Page 1 of 1"})
+            QVERIFY2(text.find(words) != std::string::npos, (std::string(words) + " in " + text).c_str());
+        QVERIFY(install.folder.read("Fernvale.ini").find("LegendFile=" + pdf.string()) != std::string::npos);
     }
 };
 
