@@ -52,6 +52,7 @@ public:
 
     // An edit of the legend as the files hold it now. It may add whole files to the same save
     // (Archive Data: the archive). Returning an error abandons the change: nothing is written.
+    // While it runs, grid() is still the legend it was given a copy of.
     using Edit = std::function<Status(LegendGrid& legend, std::vector<FileContent>& alongside)>;
     // The one way the legend is written: under the folder's lock the files are read again when
     // they changed, the edit is applied to them and the result is saved as one change. Nothing is

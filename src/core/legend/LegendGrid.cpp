@@ -167,6 +167,14 @@ std::size_t LegendGrid::appendRow() {
     return m_rows.size() - 1;
 }
 
+void LegendGrid::replaceRows(std::size_t start, std::size_t count, const std::vector<LegendRow>& rows) {
+    const auto first = m_rows.begin() + static_cast<std::ptrdiff_t>(start);
+    const auto last = first + static_cast<std::ptrdiff_t>(count);
+    m_rows.insert(m_rows.erase(first, last), rows.begin(), rows.end());
+    if (m_rows.size() < kMinLegendRows)
+        m_rows.resize(kMinLegendRows);
+}
+
 std::optional<std::size_t> LegendGrid::firstFreeCheckRow() const {
     for (std::size_t r = 0; r < m_rows.size(); ++r) {
         const LegendRow& row = m_rows[r];

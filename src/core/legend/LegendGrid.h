@@ -86,6 +86,9 @@ public:
     bool insertBlankRowAt(std::size_t row);
     // Adds an empty row at the end and returns its index (the new check row).
     std::size_t appendRow();
+    // Replaces the `count` rows from `start` by `rows` (start + count must not pass the end); blank
+    // rows are added at the end when fewer than 21 would remain.
+    void replaceRows(std::size_t start, std::size_t count, const std::vector<LegendRow>& rows);
 
     // The first row whose date, amount and description are empty (the number is not looked at).
     std::optional<std::size_t> firstFreeCheckRow() const;
