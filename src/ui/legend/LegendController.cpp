@@ -61,6 +61,7 @@ LegendController::LegendController(LegendHost host, QObject* parent) : QObject(p
     setObjectName(QStringLiteral("legendController"));
     buildButtons();
     buildMenu();
+    buildUndoActions();
 
     m_delay = new QTimer(this);
     m_delay->setSingleShot(true);
@@ -205,6 +206,63 @@ void LegendController::buildMenu() {
                                     QStringLiteral("Bold font"));
 }
 
+void LegendController::buildUndoActions() {
+    m_undo = new QAction(m_menu);
+    m_undo->setObjectName(QStringLiteral("undoAction"));
+    m_undo->setShortcuts(QKeySequence::Undo);
+    m_redo = new QAction(m_menu);
+    m_redo->setObjectName(QStringLiteral("redoAction"));
+    // Ctrl+Shift+Z on every desktop, with whatever else the desktop calls Redo.
+    QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
+    for (const QKeySequence& keys : QKeySequence::keyBindings(QKeySequence::Redo))
+        if (!redoKeys.contains(keys))
+            redoKeys << keys;
+    m_redo->setShortcuts(redoKeys);
+    QAction* first = m_menu->actions().value(0);
+    m_menu->insertActions(first, {m_undo, m_redo});
+    m_menu->insertSeparator(first);
+    // The keys work while the legend or a cell being typed into has the focus; the cell's editor
+    // keeps Ctrl+Z for its own text.
+    for (QAction* action : {m_undo, m_redo}) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        m_host.view->addAction(action);
+    }
+    connect(m_undo, &QAction::triggered, this, &LegendController::undoLastChange);
+    connect(m_redo, &QAction::triggered, this, &LegendController::redoLastChange);
+    connect(m_host.model, &LegendTableModel::historyChanged, this, &LegendController::showUndoState);
+    showUndoState();
+}
+
+void LegendController::showUndoState() {
+    const LegendHistory& history = m_host.model->history();
+    const auto name = [](const char* verb, std::optional<std::string_view> label) {
+        QString text = QString::fromLatin1(verb);
+        if (label)
+            text += QLatin1Char(' ') + toQt(*label).replace(QLatin1Char('&'), QStringLiteral("&&"));
+        return text;
+    };
+    m_undo->setText(name("Undo", history.undoLabel()));
+    m_undo->setEnabled(history.undoLabel().has_value());
+    m_redo->setText(name("Redo", history.redoLabel()));
+    m_redo->setEnabled(history.redoLabel().has_value());
+}
+
+void LegendController::undoLastChange() {
+    warnUnlessDone(m_host.model->undo());
+}
+
+void LegendController::redoLastChange() {
+    warnUnlessDone(m_host.model->redo());
+}
+
+void LegendController::warnUnlessDone(const Status& status) {
+    clearSelection();
+    if (status || status.error().code == ErrorCode::NotFound)
+        return;
+    m_host.stopStayingOnTop();
+    Messages::warning(m_host.window, toQt(status.error().detail));
+}
+
 bool LegendController::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_balance && event->type() == QEvent::MouseButtonPress) {
         QGuiApplication::clipboard()->setText(toQt(balanceCopyText(fromQt(m_balance->text()))));
@@ -280,11 +338,15 @@ void LegendController::computeBalance(bool onceForTheSameLegend) {
     // The balance of the legend as its files hold it now; completing "100" to "100.00" is a change
     // of the legend like an edit, saved with it. A legend that cannot be saved is summed as shown.
     std::optional<BalanceResult> balance;
+    // Completing amounts is a step of the undo list: an undo of the edit that typed "100" then
+    // finds the line as it was left.
     const bool summed =
-        m_host.model->document().isLoaded() && m_host.model->document().change([&](LegendGrid& legend) -> Status {
-            balance = fernvale::calculateBalance(legend, m_host.locale);
-            return Ok{};
-        });
+        m_host.model->document().isLoaded() && m_host.model->apply(
+                                                   [&](LegendGrid& legend, std::vector<FileContent>&) -> Status {
+                                                       balance = fernvale::calculateBalance(legend, m_host.locale);
+                                                       return Ok{};
+                                                   },
+                                                   "Calc Balance");
     if (!summed) {
         LegendGrid shown = m_host.model->grid();
         balance = fernvale::calculateBalance(shown, m_host.locale);
@@ -305,10 +367,12 @@ void LegendController::computeBalance(bool onceForTheSameLegend) {
 
 void LegendController::addKindLineCommand(LineKind kind) {
     // The first blank row of the legend as it is now: never one another process filled.
-    m_host.model->change([&](LegendGrid& legend, std::vector<FileContent>&) {
-        (void)addKindLine(legend, kind, m_host.today(), m_host.locale);
-        return Status(Ok{});
-    });
+    m_host.model->change(
+        [&](LegendGrid& legend, std::vector<FileContent>&) {
+            (void)addKindLine(legend, kind, m_host.today(), m_host.locale);
+            return Status(Ok{});
+        },
+        kind == LineKind::Deposit ? "Add deposit line" : "Add withdrawal line");
 }
 
 void LegendController::addDepositLine() {
@@ -340,8 +404,9 @@ void LegendController::writeRememberedDate(const Date& date) {
     if (!m_rememberedRow)
         return;
     const std::string text = formatFixedDate(m_host.locale, date);
-    m_host.model->editRow(std::size_t(*m_rememberedRow),
-                          [&text](LegendRow& row) { row.set(LegendColumn::Date, text); });
+    m_host.model->editRow(
+        std::size_t(*m_rememberedRow), [&text](LegendRow& row) { row.set(LegendColumn::Date, text); },
+        "Paste date in row " + std::to_string(*m_rememberedRow + 1));
 }
 
 void LegendController::copyFocused() {
@@ -361,20 +426,25 @@ void LegendController::pasteFocused() {
         return;
     }
     const std::string clipboard = fromQt(QGuiApplication::clipboard()->text());
-    m_host.model->editRow(*row, [&clipboard](LegendRow& cells) {
-        LegendGrid one;
-        one.row(0) = cells;
-        pasteFocusedText(one, 0, clipboard);
-        cells = one.row(0);
-    });
+    m_host.model->editRow(
+        *row,
+        [&clipboard](LegendRow& cells) {
+            LegendGrid one;
+            one.row(0) = cells;
+            pasteFocusedText(one, 0, clipboard);
+            cells = one.row(0);
+        },
+        "Paste focused in row " + std::to_string(*row + 1));
     clearSelection();
 }
 
 void LegendController::addLine() {
-    m_host.model->change([](LegendGrid& legend, std::vector<FileContent>&) {
-        legend.appendRow();
-        return Status(Ok{});
-    });
+    m_host.model->change(
+        [](LegendGrid& legend, std::vector<FileContent>&) {
+            legend.appendRow();
+            return Status(Ok{});
+        },
+        "Add a line");
 }
 
 void LegendController::insertLine() {
@@ -389,14 +459,16 @@ void LegendController::insertLine() {
         return;
     }
     const LegendRow shown = model->grid().row(*row);
-    model->change([&](LegendGrid& legend, std::vector<FileContent>&) {
-        // Before the row shown there, wherever it stands now.
-        const std::size_t at = locateShownRow(legend, *row, shown).value_or(std::min(*row, legend.rowCount() - 1));
-        if (legend.rowCount() >= kMaxInsertRows)
-            return Status(makeError(ErrorCode::Refused, "Maximum rows = 254. Row not inserteded. "));
-        legend.insertBlankRowAt(at);
-        return Status(Ok{});
-    });
+    model->change(
+        [&](LegendGrid& legend, std::vector<FileContent>&) {
+            // Before the row shown there, wherever it stands now.
+            const std::size_t at = locateShownRow(legend, *row, shown).value_or(std::min(*row, legend.rowCount() - 1));
+            if (legend.rowCount() >= kMaxInsertRows)
+                return Status(makeError(ErrorCode::Refused, "Maximum rows = 254. Row not inserteded. "));
+            legend.insertBlankRowAt(at);
+            return Status(Ok{});
+        },
+        "Insert a line at row " + std::to_string(*row + 1));
     clearSelection();
     // The keyboard focus leaves the grid for its header.
     m_host.view->horizontalHeader()->setFocus();
@@ -414,21 +486,25 @@ void LegendController::deleteHighlightedLine() {
     // The row the user saw, wherever it stands now; a row another process changed meanwhile is
     // not deleted.
     const LegendRow shown = m_host.model->grid().row(*row);
-    m_host.model->change([&](LegendGrid& legend, std::vector<FileContent>&) {
-        const auto at = locateShownRow(legend, *row, shown);
-        if (!at)
-            return Status(makeError(ErrorCode::Refused, kChangedMeanwhile));
-        fernvale::deleteHighlightedLine(legend, *at, m_errorRows);
-        return Status(Ok{});
-    });
+    m_host.model->change(
+        [&](LegendGrid& legend, std::vector<FileContent>&) {
+            const auto at = locateShownRow(legend, *row, shown);
+            if (!at)
+                return Status(makeError(ErrorCode::Refused, kChangedMeanwhile));
+            fernvale::deleteHighlightedLine(legend, *at, m_errorRows);
+            return Status(Ok{});
+        },
+        "Delete row " + std::to_string(*row + 1));
     clearSelection();
 }
 
 void LegendController::deleteBlankLines() {
-    m_host.model->change([](LegendGrid& legend, std::vector<FileContent>&) {
-        fernvale::deleteBlankLines(legend);
-        return Status(Ok{});
-    });
+    m_host.model->change(
+        [](LegendGrid& legend, std::vector<FileContent>&) {
+            fernvale::deleteBlankLines(legend);
+            return Status(Ok{});
+        },
+        "Delete blank lines");
 }
 
 void LegendController::voidCheckLine() {
@@ -455,13 +531,15 @@ void LegendController::voidCheckLine() {
         return;
     // The check the user confirmed, wherever it stands now; one another process changed meanwhile
     // is not voided.
-    m_host.model->change([&](LegendGrid& legend, std::vector<FileContent>&) {
-        const auto at = locateShownRow(legend, *row, before);
-        if (!at)
-            return Status(makeError(ErrorCode::Refused, kChangedMeanwhile));
-        (void)voidCheck(legend, *at, m_host.locale);
-        return Status(Ok{});
-    });
+    m_host.model->change(
+        [&](LegendGrid& legend, std::vector<FileContent>&) {
+            const auto at = locateShownRow(legend, *row, before);
+            if (!at)
+                return Status(makeError(ErrorCode::Refused, kChangedMeanwhile));
+            (void)voidCheck(legend, *at, m_host.locale);
+            return Status(Ok{});
+        },
+        "Void check " + std::string(before[LegendColumn::Number]));
     clearSelection();
 }
 

@@ -70,6 +70,10 @@ public:
     QPushButton* archiveDataButton() const { return m_archiveData; }
     QPushButton* displayArchiveButton() const { return m_displayArchive; }
     QMenu* contextMenu() const { return m_menu; }
+    // "Undo …" and "Redo …" (Ctrl+Z, Ctrl+Shift+Z while the legend has the focus), at the top of
+    // the context menu, named after the step they would take.
+    QAction* undoAction() const { return m_undo; }
+    QAction* redoAction() const { return m_redo; }
     PrintFontMenu* printFontItems() const { return m_fontItems; }
     // The legend calendar, made at the first call, on today's date.
     LegendCalendarPanel* calendarPanel();
@@ -121,6 +125,11 @@ public slots:
     void archiveData();
     void displayArchive();
 
+    // Undo and redo of this window's edits of the legend; a step whose lines were changed since is
+    // refused with a warning that says why.
+    void undoLastChange();
+    void redoLastChange();
+
 protected:
     // A click on the balance display copies it.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -144,6 +153,10 @@ private:
     // Marks (and with "Hide the other rows" hides) the rows the Find window's filter takes, and
     // shows their count; with the window closed every row shows as usual.
     void applyFilter();
+    void buildUndoActions();
+    // The undo and redo items name their steps, and are off when there is none.
+    void showUndoState();
+    void warnUnlessDone(const Status& status);
 
     LegendHost m_host;
     RegisterFindDialog* m_find = nullptr;
@@ -153,6 +166,8 @@ private:
     QPushButton* m_archiveData = nullptr;
     QPushButton* m_displayArchive = nullptr;
     QMenu* m_menu = nullptr;
+    QAction* m_undo = nullptr;
+    QAction* m_redo = nullptr;
     PrintFontMenu* m_fontItems = nullptr;
     LegendCalendarPanel* m_calendar = nullptr;
     ArchiveWindow* m_archive = nullptr;

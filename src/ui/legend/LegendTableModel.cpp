@@ -44,15 +44,36 @@ void LegendTableModel::sync() {
     emit synced();
 }
 
-bool LegendTableModel::change(const LegendDocument::Edit& edit) {
-    if (Status changed = m_document.change(edit); !changed) {
+Status LegendTableModel::apply(const LegendDocument::Edit& edit, std::string undoLabel) {
+    if (undoLabel.empty())
+        return m_document.change(edit);
+    Status changed = m_history.change(m_document, std::move(undoLabel), edit);
+    if (changed)
+        emit historyChanged();
+    return changed;
+}
+
+bool LegendTableModel::change(const LegendDocument::Edit& edit, std::string undoLabel) {
+    if (Status changed = apply(edit, std::move(undoLabel)); !changed) {
         emit changeFailed(toQt(changed.error().detail));
         return false;
     }
     return true;
 }
 
-bool LegendTableModel::editRow(std::size_t row, const std::function<void(LegendRow&)>& edit) {
+Status LegendTableModel::undo() {
+    Status undone = m_history.undo(m_document);
+    emit historyChanged();
+    return undone;
+}
+
+Status LegendTableModel::redo() {
+    Status redone = m_history.redo(m_document);
+    emit historyChanged();
+    return redone;
+}
+
+bool LegendTableModel::editRow(std::size_t row, const std::function<void(LegendRow&)>& edit, std::string undoLabel) {
     if (row >= m_document.grid().rowCount())
         return false;
     const LegendRow shown = m_document.grid().row(row);
@@ -61,10 +82,12 @@ bool LegendTableModel::editRow(std::size_t row, const std::function<void(LegendR
     if (edited == shown)
         return true;
     RowEditPlace place;
-    const bool saved = change([&](LegendGrid& legend, std::vector<FileContent>&) {
-        place = applyRowEdit(legend, row, shown, edited);
-        return Status(Ok{});
-    });
+    const bool saved = change(
+        [&](LegendGrid& legend, std::vector<FileContent>&) {
+            place = applyRowEdit(legend, row, shown, edited);
+            return Status(Ok{});
+        },
+        std::move(undoLabel));
     if (saved && place.conflictRow)
         emit rowConflict(int(place.row), int(*place.conflictRow));
     return saved;
@@ -83,10 +106,13 @@ void LegendTableModel::setFilterMatches(std::vector<bool> matches) {
 }
 
 void LegendTableModel::toggleMark(int row) {
-    if (row < 0)
+    if (row < 0 || std::size_t(row) >= grid().rowCount())
         return;
-    editRow(std::size_t(row),
-            [](LegendRow& cells) { cells.set(LegendColumn::Mark, cells[LegendColumn::Mark].empty() ? "X" : ""); });
+    const bool marking = grid().cell(std::size_t(row), LegendColumn::Mark).empty();
+    editRow(
+        std::size_t(row),
+        [](LegendRow& cells) { cells.set(LegendColumn::Mark, cells[LegendColumn::Mark].empty() ? "X" : ""); },
+        (marking ? "Mark row " : "Unmark row ") + std::to_string(row + 1));
 }
 
 int LegendTableModel::rowCount(const QModelIndex& parent) const {
@@ -152,7 +178,9 @@ bool LegendTableModel::setData(const QModelIndex& index, const QVariant& value, 
     text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
     const auto column = static_cast<LegendColumn>(index.column());
     const std::string cellText = fromQt(text);
-    if (!editRow(std::size_t(index.row()), [&](LegendRow& row) { row.set(column, cellText); }))
+    if (!editRow(
+            std::size_t(index.row()), [&](LegendRow& row) { row.set(column, cellText); },
+            "Edit row " + std::to_string(index.row() + 1)))
         return false;
     emit cellEdited(index.row(), index.column());
     return true;

@@ -3,10 +3,12 @@
 
 #include "core/legend/LegendDocument.h"
 #include "core/legend/LegendGrid.h"
+#include "core/legend/LegendHistory.h"
 
 #include <QAbstractTableModel>
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,13 +29,23 @@ public:
     LegendDocument& document() const { return m_document; }
     const LegendGrid& grid() const { return m_document.grid(); }
 
-    // Applies an edit to the legend as its files hold it now and saves it; false, with
-    // changeFailed, when it could not be saved (the legend is then as the files hold it).
-    bool change(const LegendDocument::Edit& edit);
+    // Applies an edit to the legend as its files hold it now and saves it, as one step of the undo
+    // list named `undoLabel` (none when it is empty); the failure when it could not be saved (the
+    // legend is then as the files hold it).
+    [[nodiscard]] Status apply(const LegendDocument::Edit& edit, std::string undoLabel);
+    // The same, with changeFailed on failure.
+    bool change(const LegendDocument::Edit& edit, std::string undoLabel = {});
     // The user's edit of the row shown at `row`: applied where that row stands now. When another
     // process changed the row meanwhile, theirs stays and the edited version goes next to it,
     // with rowConflict. False, with changeFailed, when it could not be saved.
-    bool editRow(std::size_t row, const std::function<void(LegendRow&)>& edit);
+    bool editRow(std::size_t row, const std::function<void(LegendRow&)>& edit, std::string undoLabel);
+
+    // This window's edits since it started, newest last (cell edits and the legend's commands).
+    const LegendHistory& history() const { return m_history; }
+    // Undoes or redoes the newest step, saved as an edit is; a step whose rows were changed since
+    // is refused with the reason (ErrorCode::Refused) and leaves the list.
+    [[nodiscard]] Status undo();
+    [[nodiscard]] Status redo();
 
     // Rows whose amount is shown yellow on red (filled by validation).
     void setErrorRows(std::vector<bool> rows);
@@ -60,6 +72,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 signals:
+    // The undo or redo list changed.
+    void historyChanged();
     // A cell's text was edited by the user.
     void cellEdited(int row, int column);
     // The views show the document's grid again (after any change of it).
@@ -76,6 +90,7 @@ private:
     void sync();
 
     LegendDocument& m_document;
+    LegendHistory m_history;
     int m_shownRows = 0;
     std::vector<bool> m_errorRows;
     std::vector<bool> m_filterMatches;

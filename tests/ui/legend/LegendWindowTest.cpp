@@ -229,10 +229,28 @@ private slots:
         QStringList captions;
         for (QAction* a : w->legendController()->contextMenu()->actions())
             captions << a->text();
-        QCOMPARE(captions, (QStringList{"Add deposit line", "Add withdrawal line", "Paste date", "Copy focused",
-                                        "Paste focused", "Add a line", "Insert a line", "Delete highlighted line",
-                                        "Delete blank lines", "Void check", "Reprint\u2026", "", "Export\u2026",
-                                        "Positive pay\u2026", "Report\u2026", "Find\u2026", "", "Print font size"}));
+        // Undo and Redo come first, off until there is an edit to take back.
+        QCOMPARE(captions, (QStringList{"Undo",
+                                        "Redo",
+                                        "",
+                                        "Add deposit line",
+                                        "Add withdrawal line",
+                                        "Paste date",
+                                        "Copy focused",
+                                        "Paste focused",
+                                        "Add a line",
+                                        "Insert a line",
+                                        "Delete highlighted line",
+                                        "Delete blank lines",
+                                        "Void check",
+                                        "Reprint\u2026",
+                                        "",
+                                        "Export\u2026",
+                                        "Positive pay\u2026",
+                                        "Report\u2026",
+                                        "Find\u2026",
+                                        "",
+                                        "Print font size"}));
         QMenu* fonts = w->legendController()->contextMenu()->actions().last()->menu();
         QVERIFY(fonts);
         QStringList fontCaptions;
