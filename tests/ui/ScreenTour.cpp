@@ -11,10 +11,12 @@
 #include "ui/app/MainWindow.h"
 #include "ui/checkform/CheckFormWindow.h"
 #include "ui/checkform/LayoutEditor.h"
+#include "ui/envelope/EnvelopeWindow.h"
 #include "ui/legend/ArchiveWindow.h"
 #include "ui/legend/LegendCalendarPanel.h"
 #include "ui/legend/LegendController.h"
 #include "ui/legend/PayeeListWindow.h"
+#include "ui/signature/SignatureMakerWindow.h"
 #include "ui/widgets/Messages.h"
 
 #include <QApplication>
@@ -118,6 +120,22 @@ int main(int argc, char** argv) {
     });
     settle(200);
     settle(2500);
+
+    QTimer::singleShot(0, [&window, &installation] {
+        shootModal(QStringLiteral("04c-signature-maker"));
+        SignatureMakerWindow maker(installation.path(), "suffix", &window);
+        maker.exec();
+    });
+    settle(200);
+    settle(2500);
+
+    QTimer::singleShot(0, [&window] {
+        shootModal(QStringLiteral("04d-envelope"));
+        window.envelopeWindow()->exec();
+    });
+    settle(200);
+    settle(2500);
+    window.show();
 
     window.amountBox()->setText(QStringLiteral("1234.50"));
     window.payeeBox()->setEditText(QStringLiteral("Acme Supplies"));

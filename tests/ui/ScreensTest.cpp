@@ -21,10 +21,12 @@
 #include "ui/checkform/LayoutEditor.h"
 #include "ui/checkform/LayoutHelpPanel.h"
 #include "ui/checkform/PreferencesPanel.h"
+#include "ui/envelope/EnvelopeWindow.h"
 #include "ui/legend/ArchiveWindow.h"
 #include "ui/legend/LegendCalendarPanel.h"
 #include "ui/legend/LegendController.h"
 #include "ui/legend/PayeeListWindow.h"
+#include "ui/signature/SignatureMakerWindow.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -70,7 +72,10 @@ struct Program {
     QList<QUrl> opened;
     std::unique_ptr<MainWindow> window;
 
-    explicit Program(bool withPassphrase = true) {
+    // `settings`, when given, is the Fernvale.ini the window starts from.
+    explicit Program(bool withPassphrase = true, const std::string& settings = {}) {
+        if (!settings.empty())
+            install.folder.write("Fernvale.ini", settings);
         MainWindowContext context;
         context.folder = install.path();
         context.today = [] { return Date{2026, 3, 7}; };
@@ -207,11 +212,30 @@ private slots:
         whileModal([&] { main.payeeListWindow()->exec(); }, [](QWidget* payees) { QVERIFY(test::fitsScreen(payees)); });
         whileModal([&] { main.legendController()->archiveWindow()->exec(); },
                    [](QWidget* archive) { QVERIFY(test::fitsScreen(archive)); });
-        whileModal([&] { main.convertAction()->trigger(); },
-                   [](QWidget* conversion) { QVERIFY(test::fitsScreen(conversion)); });
         test::RecordingPointer pointer;
         whileModal([&] { QMessageBox::warning(&main, QStringLiteral("Warning"), QStringLiteral("A warning")); },
                    [](QWidget* box) { QVERIFY(test::fitsScreen(box)); });
+        // Windows laid out by the desktop's font: whole where they fit, otherwise scrolling with
+        // their buttons in view.
+        const auto fitsWithButtons = [](QWidget* window) {
+            QTRY_VERIFY(test::fitsScreen(window));
+            // The buttons outside what scrolls.
+            const QWidget* scrolled = window->findChild<QWidget*>(QStringLiteral("scrolledContent"));
+            for (QPushButton* button : window->findChildren<QPushButton*>())
+                if (button->isVisibleTo(window) && !button->objectName().startsWith(QLatin1String("qt_")) &&
+                    !(scrolled && scrolled->isAncestorOf(button)))
+                    QVERIFY2(shownWhole(button) &&
+                                 window->rect().contains(QRect(button->mapTo(window, QPoint(0, 0)), button->size())),
+                             qPrintable(test::describeWidget(button)));
+        };
+        whileModal([&] { main.convertAction()->trigger(); }, fitsWithButtons);
+        whileModal(
+            [&] {
+                SignatureMakerWindow maker(program.install.path(), "suffix", &main);
+                maker.exec();
+            },
+            fitsWithButtons);
+        whileModal([&] { main.envelopeWindow()->exec(); }, fitsWithButtons);
 
         // The check form: whole where the screen has room, otherwise smaller with the band
         // scrolling; its buttons always in view.
@@ -235,8 +259,15 @@ private slots:
             QCOMPARE(scroll->horizontalScrollBar()->value(), 0);
             QCOMPARE(scroll->verticalScrollBar()->value(), 0);
         }
-        QVERIFY(shownWhole(form->printMode()->printButton()));
-        QVERIFY(shownWhole(form->printMode()->cancelButton()));
+        // The button row: each whole, none cut by the window's edge.
+        for (QPushButton* button : {form->printMode()->printButton(), form->printMode()->cancelButton(),
+                                    form->printMode()->testPrintButton()}) {
+            QVERIFY2(shownWhole(button), qPrintable(button->text()));
+            QVERIFY2(form->rect().contains(QRect(button->mapTo(form, QPoint(0, 0)), button->size())),
+                     qPrintable(button->text()));
+            QVERIFY2(button->width() >= button->fontMetrics().horizontalAdvance(button->text()),
+                     qPrintable(button->text()));
+        }
         form->cancelPrint();
 
         form->openLayoutEditor();
@@ -264,6 +295,38 @@ private slots:
                                  static_cast<QWidget*>(panel->okButton())})
             QVERIFY(shownWhole(control));
         QVERIFY(panel->label()->geometry().bottom() < panel->entryBox()->y());
+    }
+
+    // A main window placed at 100 % comes back at the scale under test: wholly on the screen,
+    // moved but the size of its design where that fits, and exactly where it was stored when it
+    // lies on the screen there.
+    void aRestoredMainWindowLiesWhollyOnTheScreen_data() {
+        QTest::addColumn<QPoint>("stored");
+        QTest::newRow("placed at 248,154 at 100 %") << QPoint(248, 154);
+        QTest::newRow("near the corner") << QPoint(20, 10);
+        QTest::newRow("past the lower right corner") << QPoint(1300, 700);
+        QTest::newRow("above and left of the screen") << QPoint(-500, -300);
+    }
+    void aRestoredMainWindowLiesWhollyOnTheScreen() {
+        QFETCH(QPoint, stored);
+        Program program(true, "[Form1]\r\nLeft=" + std::to_string(stored.x()) +
+                                  "\r\nTop=" + std::to_string(stored.y()) + "\r\n");
+        program.show();
+        MainWindow& main = *program.window;
+        QTRY_VERIFY(test::fitsScreen(&main));
+        const QRect available = main.screen()->availableGeometry();
+        const QSize design = main.sizeHint();
+        const QSize frame = main.frameGeometry().size() - main.size();
+        if (available.width() >= design.width() + frame.width() &&
+            available.height() >= design.height() + frame.height()) {
+            QCOMPARE(main.size(), design);
+            if (available.contains(QRect(stored, design + frame)))
+                QCOMPARE(main.pos(), stored);
+        } else {
+            // Smaller than its design only where the screen is; the legend then scrolls.
+            QVERIFY(main.width() == available.width() - frame.width() ||
+                    main.height() == available.height() - frame.height());
+        }
     }
 
     void textIsNoSmallerThanTheDesktops() {

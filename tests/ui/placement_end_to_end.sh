@@ -129,4 +129,26 @@ wait_for inside || fail "the window stays off the screen at $(position "$w")"
 kill -TERM "$pid"
 wait "$pid" || fail "the program did not end cleanly after SIGTERM"
 
+# Placed at 248,154 at 100 %, it comes back at 150 % and at 200 % wholly on the 1366x768 screen
+# with its frame: moved at 150 %, where it fits; at 200 %, where it does not, smaller and scrolling.
+whole() {
+    local x y width height left=0 right=0 top=0 bottom=0 extents
+    IFS=, read -r x y <<<"$(position "$w")"
+    width=$(xwininfo -id "$w" | sed -n 's/^ *Width: *//p')
+    height=$(xwininfo -id "$w" | sed -n 's/^ *Height: *//p')
+    extents=$(xprop -id "$w" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/^.*= //p')
+    if [ -n "$extents" ]; then
+        IFS=', ' read -r left right top bottom <<<"$extents"
+    fi
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + left + width + right)) -le 1366 ] &&
+        [ $((y + top + height + bottom)) -le 768 ]
+}
+for scale in 1.5 2; do
+    printf '[Form1]\r\nLeft=248\r\nTop=154\r\n' >"$ini"
+    QT_SCALE_FACTOR=$scale start
+    wait_for whole || fail "at $scale the window is not wholly on the screen: $(position "$w"), $(xwininfo -id "$w" | grep -E 'Width|Height' | tr -s ' \n' ' ')"
+    kill -TERM "$pid"
+    wait "$pid" || fail "the program did not end cleanly after SIGTERM"
+done
+
 echo "PASS"

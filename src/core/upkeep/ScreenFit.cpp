@@ -27,47 +27,47 @@ bool hasArea(const ScreenRect& rect) {
     return rect.width > 0 && rect.height > 0;
 }
 
-bool isReachableOn(const ScreenRect& window, const ScreenRect& screen) {
-    const Wide stripHeight = std::max<Wide>(1, std::min<Wide>(window.height, kReachableStripHeight));
-    const Wide stripWidth = std::max<Wide>(1, std::min<Wide>(window.width, kReachableStripWidth));
-    return overlap(window.left, window.width, screen.left, screen.width) >= stripWidth &&
-           overlap(window.top, stripHeight, screen.top, screen.height) >= stripHeight;
+// The screen the window is on: the most shared area, else the shortest distance.
+const ScreenRect* screenOf(const ScreenRect& frame, std::span<const ScreenRect> screens) {
+    const ScreenRect* chosen = nullptr;
+    Wide chosenShared = 0;
+    double chosenDistance = 0; // squared; two squared int gaps overflow even 64 bits
+    for (const ScreenRect& screen : screens) {
+        if (!hasArea(screen))
+            continue;
+        const Wide shared = overlap(frame.left, frame.width, screen.left, screen.width) *
+                            overlap(frame.top, frame.height, screen.top, screen.height);
+        const auto dx = static_cast<double>(gap(frame.left, frame.width, screen.left, screen.width));
+        const auto dy = static_cast<double>(gap(frame.top, frame.height, screen.top, screen.height));
+        const double distance = dx * dx + dy * dy;
+        if (!chosen || shared > chosenShared || (shared == 0 && chosenShared == 0 && distance < chosenDistance)) {
+            chosen = &screen;
+            chosenShared = shared;
+            chosenDistance = distance;
+        }
+    }
+    return chosen;
+}
+
+// One side: its length on the screen, then its start.
+void placeSide(int start, int length, int smallest, int screenStart, int screenLength, int& placedStart,
+               int& placedLength) {
+    placedLength = std::max(std::min(length, screenLength), std::min(length, smallest));
+    const Wide last = Wide{screenStart} + screenLength - placedLength;
+    placedStart =
+        placedLength <= screenLength ? static_cast<int>(std::clamp<Wide>(start, screenStart, last)) : screenStart;
 }
 
 } // namespace
 
-ScreenRect bringOntoScreen(const ScreenRect& window, std::span<const ScreenRect> screens) {
-    const ScreenRect* nearest = nullptr;
-    double nearestDistance = 0; // squared; two squared int gaps overflow even 64 bits
-    Wide nearestOverlap = 0;
-    for (const ScreenRect& screen : screens) {
-        if (!hasArea(screen))
-            continue;
-        if (isReachableOn(window, screen))
-            return window;
-        const auto dx = static_cast<double>(gap(window.left, window.width, screen.left, screen.width));
-        const auto dy = static_cast<double>(gap(window.top, window.height, screen.top, screen.height));
-        const double distance = dx * dx + dy * dy;
-        const Wide shared = overlap(window.left, window.width, screen.left, screen.width) *
-                            overlap(window.top, window.height, screen.top, screen.height);
-        if (!nearest || distance < nearestDistance || (distance == nearestDistance && shared > nearestOverlap)) {
-            nearest = &screen;
-            nearestDistance = distance;
-            nearestOverlap = shared;
-        }
-    }
-    if (!nearest)
-        return window;
-
-    const ScreenRect& screen = *nearest;
-    ScreenRect moved;
-    moved.width = std::clamp(window.width, 0, screen.width);
-    moved.height = std::clamp(window.height, 0, screen.height);
-    const Wide left = std::clamp<Wide>(window.left, screen.left, Wide{screen.left} + screen.width - moved.width);
-    const Wide top = std::clamp<Wide>(window.top, screen.top, Wide{screen.top} + screen.height - moved.height);
-    moved.left = static_cast<int>(left);
-    moved.top = static_cast<int>(top);
-    return moved;
+ScreenRect placeOnScreen(const ScreenRect& frame, const ScreenSize& smallest, std::span<const ScreenRect> screens) {
+    const ScreenRect* screen = screenOf(frame, screens);
+    if (!screen)
+        return frame;
+    ScreenRect placed;
+    placeSide(frame.left, frame.width, smallest.width, screen->left, screen->width, placed.left, placed.width);
+    placeSide(frame.top, frame.height, smallest.height, screen->top, screen->height, placed.top, placed.height);
+    return placed;
 }
 
 } // namespace fernvale

@@ -16,15 +16,22 @@ struct ScreenRect {
     friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
 };
 
-// How much of a window must lie on one screen for the user to reach it: a strip this wide and
-// this tall of its top edge (less for a smaller window).
-inline constexpr int kReachableStripWidth = 64;
-inline constexpr int kReachableStripHeight = 24;
+// A width and height in screen pixels.
+struct ScreenSize {
+    int width{0};
+    int height{0};
+};
 
-// A restored window rectangle that the user can reach on some screen comes back unchanged.
-// Otherwise (the screen it stood on is gone, or its title edge lies above every screen) it is
-// moved the shortest way onto the nearest screen, shrunk to fit where it is larger than that
-// screen. Screens without area are ignored; with none left the rectangle comes back unchanged.
-ScreenRect bringOntoScreen(const ScreenRect& window, std::span<const ScreenRect> screens);
+// Where a restored window goes: `frame` is the window with its frame as stored, `smallest` the
+// smallest size that frame can take (its stored size, for a window of fixed size).
+//
+// The window belongs to the screen it shares the most area with, or to the nearest screen when it
+// shares none (the earlier in the list on a tie, so the primary screen when it is listed first).
+// A side longer than that screen's shrinks to the screen's, never below `smallest`; the window is
+// then moved the shortest way to lie wholly on the screen. Along a side that still does not fit,
+// it starts at the screen's left or top edge, so its top-left corner and as much of its title bar
+// as the screen holds stay in view. Screens without area are ignored; with none left the frame
+// comes back unchanged.
+ScreenRect placeOnScreen(const ScreenRect& frame, const ScreenSize& smallest, std::span<const ScreenRect> screens);
 
 } // namespace fernvale

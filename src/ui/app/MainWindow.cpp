@@ -33,6 +33,7 @@
 #include "ui/widgets/AmountBox.h"
 #include "ui/widgets/Cp1252Input.h"
 #include "ui/widgets/Messages.h"
+#include "ui/widgets/ScreenFitting.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -117,7 +118,13 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     paint(m_central, kWindowColour);
     m_central->setMouseTracking(true);
     m_central->installEventFilter(this);
-    setCentralWidget(m_central);
+    // The window's fixed design scrolls where the screen is smaller than it (a large scale on a
+    // small screen).
+    auto* scroll = new FittingScrollArea(this);
+    scroll->setObjectName(QStringLiteral("mainScroll"));
+    scroll->setWidget(m_central);
+    paint(scroll->viewport(), kWindowColour);
+    setCentralWidget(scroll);
     // The controls keep the desktop's own font and size (the window's fixed geometry has room
     // for the usual 9 to 10 points), so their texts read like every other program's.
     // Navy control texts; disabled controls keep the platform's grey.
@@ -137,7 +144,9 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     buildEntryColumn();
     buildLegendArea();
     m_central->setFixedSize(868, 419);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // The design's size as it opens, smaller only where the screen is.
+    keepOnScreen(*this, true);
+    resize(sizeHint());
 
     // The payee/memo split runs one tick after a pick from the payee list or a typed ";"; the
     // first tick, a second after start, puts the memo placeholder in place.
@@ -1100,8 +1109,10 @@ std::vector<MainWindow::CheckMarkBinding> MainWindow::checkMarkBindings() const 
 }
 
 void MainWindow::restoreWindowSettings(const Result<ProfileFile>& kept) {
-    if (!kept)
-        return; // an unreadable file leaves the design values
+    if (!kept) {
+        applyPlacement(*this, {}); // an unreadable file leaves the design values
+        return;
+    }
     const MainWindowSettings settings = loadMainWindowSettings(*kept);
     applyPlacement(*this, settings.placement);
     // The entry boxes are not restored: the window's start has just put its own values into them.

@@ -192,6 +192,10 @@ void CheckFormWindow::placeParts() {
     m_view->resize(kClientWidth, CheckReport::kBandHeight);
     m_scroll->setGeometry(0, 0, width(), height() - m_printMode->rowHeight());
     m_printMode->placeControls(size());
+    // The preferences panel: whole where the window has room beside the nudge pad and above the
+    // button strip, otherwise as much as fits, its controls scrolling.
+    const QSize room(width() - m_preferences->x(), height() - m_printMode->rowHeight() - m_preferences->y());
+    m_preferences->resize(m_preferences->sizeHint().boundedTo(room));
     // The help panel is centred in the window, each half dropping any fraction.
     m_helpPanel->move(std::max(0, width() / 2 - m_helpPanel->width() / 2),
                       std::max(0, height() / 2 - m_helpPanel->height() / 2));

@@ -16,6 +16,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
+#include <vector>
 
 namespace fernvale {
 
@@ -83,13 +85,19 @@ int CheckPrintMode::rowHeight() const {
 
 void CheckPrintMode::placeControls(QSize windowSize) {
     // The design's places where the desktop's font leaves room; a wider caption pushes the
-    // controls after it to the right.
+    // controls after it to the right. A row that would run past the window's right edge (a
+    // narrow window on a small screen) moves left as a whole, as far as the window's left edge.
     const int height = rowHeight() - 2 * kRowMargin;
     const int top = windowSize.height() - kRowMargin - height;
+    struct Placed {
+        QWidget* widget;
+        QRect geometry;
+    };
+    std::vector<Placed> row;
     int right = 0;
     const auto place = [&](QWidget* widget, int designLeft, QSize size, int gap) {
         const int left = std::max(designLeft, right + gap);
-        widget->setGeometry(left, top + (height - size.height()) / 2, size.width(), size.height());
+        row.push_back({widget, QRect(left, top + (height - size.height()) / 2, size.width(), size.height())});
         right = left + size.width();
     };
     place(m_sigA, 305, m_sigA->sizeHint(), 0);
@@ -104,6 +112,10 @@ void CheckPrintMode::placeControls(QSize windowSize) {
         place(each.button->parentWidget(), each.left, size, 3);
         each.button->setGeometry(0, 0, size.width(), size.height());
     }
+    const int overrun = right + kRowMargin - windowSize.width();
+    const int shift = std::clamp(overrun, 0, row.front().geometry.left() - kRowMargin);
+    for (const Placed& each : row)
+        each.widget->setGeometry(each.geometry.translated(-shift, 0));
 }
 
 void CheckPrintMode::setCheck(const ComposedCheck& check, const Date& date, std::optional<ReprintTarget> reprint) {

@@ -5,6 +5,7 @@
 #include "qt/platform/QtText.h"
 #include "qt/platform/QtTextMeasurer.h"
 #include "ui/checkform/CheckFormLook.h"
+#include "ui/widgets/ScreenFitting.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QValidator>
 #include <algorithm>
@@ -191,6 +193,9 @@ PreferencesPanel::PreferencesPanel(QWidget* parent) : QFrame(parent) {
     showPlacement(PrintPlacement{});
     // The sample's design font, until the first font or size reaches it.
     m_fontSample->setFont(layoutFont(kFieldBoxFont));
+    // In a window smaller than the panel (a large scale on a small screen) the controls scroll.
+    if (QScrollArea* scroll = scrollContents(*this))
+        setBackground(scroll->viewport(), kPanel);
     adjustSize();
 }
 

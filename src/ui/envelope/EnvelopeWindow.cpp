@@ -15,6 +15,7 @@
 #include "ui/upkeep/PersistentPlacement.h"
 #include "ui/widgets/Messages.h"
 #include "ui/widgets/PrinterMemory.h"
+#include "ui/widgets/ScreenFitting.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -119,6 +120,7 @@ EnvelopeWindow::EnvelopeWindow(std::filesystem::path folder, const EnvelopeWindo
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     setMinimumWidth(kDesignWidth);
+    scrollWhenScreenIsSmall(*this, buttons);
 
     connect(m_print, &QPushButton::clicked, this, &EnvelopeWindow::print);
     connect(m_close, &QPushButton::clicked, this, &EnvelopeWindow::closeWithButton);
@@ -311,7 +313,8 @@ QWidget* EnvelopeWindow::buildHelpPanel() {
 void EnvelopeWindow::showEvent(QShowEvent* event) {
     // Shown by Fernvale, not brought back from the task bar.
     if (!event->spontaneous()) {
-        adjustSize();
+        // Its size is set as it opens (scrollWhenScreenIsSmall): its contents' own, or what the
+        // screen holds.
         const QPoint centre = DesktopPointer::instance().desktopCentre();
         // The window's own area is placed, not its frame: move() on a window shown before asks
         // for the frame's corner where the window manager then puts the window itself, a title

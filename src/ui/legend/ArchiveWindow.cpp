@@ -12,9 +12,11 @@
 #include "ui/legend/TextPrinting.h"
 #include "ui/platform/DesktopPointer.h"
 #include "ui/widgets/Messages.h"
+#include "ui/widgets/ScreenFitting.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,6 +25,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QVBoxLayout>
 
 namespace fernvale {
 namespace {
@@ -53,13 +56,11 @@ ArchiveWindow::ArchiveWindow(std::filesystem::path folder, QWidget* parent)
     : QDialog(parent), m_folder(std::move(folder)) {
     setObjectName(QStringLiteral("archiveWindow"));
     setWindowTitle(QStringLiteral("Archive"));
-    // A fixed size and no title-bar buttons: OK closes the window.
+    // No title-bar buttons: OK closes the window.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(640, 460);
 
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName(QStringLiteral("archiveText"));
-    m_text->setGeometry(8, 8, 624, 404);
     m_text->setAccessibleName(QStringLiteral("Archived lines"));
     m_text->setFont(archiveFont());
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -77,12 +78,23 @@ ArchiveWindow::ArchiveWindow(std::filesystem::path folder, QWidget* parent)
     m_ok->setObjectName(QStringLiteral("okButton"));
     m_save = new QPushButton(QStringLiteral("Save"), this);
     m_save->setObjectName(QStringLiteral("saveButton"));
-    int x = 8;
+    // The text above a row of buttons, 640 by 460 pixels as designed; smaller only where the
+    // screen is (a large scale on a small screen), the text then showing less.
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
     for (QPushButton* button : {m_sort, m_print, m_ok, m_save}) {
-        button->setGeometry(x, 422, 90, 28);
+        button->setFixedSize(90, 28);
         button->setAutoDefault(false);
-        x += 100;
+        buttons->addWidget(button);
     }
+    buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 10);
+    layout->setSpacing(10);
+    layout->addWidget(m_text, 1);
+    layout->addLayout(buttons);
+    resize(640, 460);
+    keepOnScreen(*this);
     connect(m_sort, &QPushButton::clicked, this, &ArchiveWindow::sort);
     connect(m_print, &QPushButton::clicked, this, &ArchiveWindow::print);
     connect(m_ok, &QPushButton::clicked, this, &ArchiveWindow::ok);

@@ -4,6 +4,7 @@
 #include "qt/platform/QtText.h"
 #include "ui/signature/SignaturePassword.h"
 #include "ui/widgets/Messages.h"
+#include "ui/widgets/ScreenFitting.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -144,6 +145,7 @@ SignatureMakerWindow::SignatureMakerWindow(std::filesystem::path folder, std::st
     layout->addLayout(form);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    scrollWhenScreenIsSmall(*this, buttons);
 
     connect(m_choose, &QPushButton::clicked, this, &SignatureMakerWindow::choosePicture);
     connect(m_make, &QPushButton::clicked, this, &SignatureMakerWindow::makeFile);

@@ -4,6 +4,7 @@
 #include "core/upkeep/InstallationTakeOver.h"
 #include "qt/platform/QtText.h"
 #include "ui/widgets/Messages.h"
+#include "ui/widgets/ScreenFitting.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -86,6 +87,7 @@ ConversionWindow::ConversionWindow(ConversionHost host, QWidget* parent) : QDial
     layout->addWidget(m_note);
     layout->addWidget(m_tree, 1);
     layout->addLayout(buttons);
+    scrollWhenScreenIsSmall(*this, buttons);
     setTabOrder(m_tree, m_system);
     setTabOrder(m_system, m_convert);
     setTabOrder(m_convert, m_close);

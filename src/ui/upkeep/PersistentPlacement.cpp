@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/upkeep/PersistentPlacement.h"
 
-#include "core/upkeep/ScreenFit.h"
+#include "ui/widgets/ScreenFitting.h"
 
-#include <QGuiApplication>
 #include <QLayout>
-#include <QScreen>
 #include <QWidget>
-#include <vector>
 
 namespace fernvale {
 
@@ -27,28 +24,24 @@ WindowPlacement capturePlacement(const QWidget& window) {
 }
 
 void applyPlacement(QWidget& window, const WindowPlacement& placement) {
+    keepOnScreen(window);
     // The window's layout gives its design size (and fixes it, for a fixed-size window).
     if (window.layout())
         window.layout()->activate();
     const QPoint designCorner = window.pos();
     const QSize designSize = window.size();
-    ScreenRect wanted{placement.left.value_or(designCorner.x()), placement.top.value_or(designCorner.y()),
-                      placement.width.value_or(designSize.width()), placement.height.value_or(designSize.height())};
+    const QPoint corner(placement.left.value_or(designCorner.x()), placement.top.value_or(designCorner.y()));
+    QSize size(placement.width.value_or(designSize.width()), placement.height.value_or(designSize.height()));
     // A fixed-size window keeps its size whatever the file says.
-    if (window.minimumSize() == window.maximumSize()) {
-        wanted.width = designSize.width();
-        wanted.height = designSize.height();
-    }
-    std::vector<ScreenRect> screens;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect area = screen->availableGeometry();
-        screens.push_back({area.left(), area.top(), area.width(), area.height()});
-    }
-    const ScreenRect onScreen = bringOntoScreen(wanted, screens);
-    if (placement.width || placement.height || onScreen.width != wanted.width || onScreen.height != wanted.height)
-        window.resize(onScreen.width, onScreen.height);
-    if (placement.left || placement.top || onScreen.left != wanted.left || onScreen.top != wanted.top)
-        window.move(onScreen.left, onScreen.top);
+    if (window.minimumSize() == window.maximumSize())
+        size = designSize;
+    size = size.boundedTo(window.maximumSize()).expandedTo(window.minimumSize());
+    if (size != designSize)
+        window.resize(size);
+    // A window with no stored place is left where the window manager puts it; one with a stored
+    // place goes there, kept on its screen.
+    if (placement.left || placement.top)
+        fitOnScreen(window, corner, size);
     if (placement.isMaximized.value_or(false))
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
 }

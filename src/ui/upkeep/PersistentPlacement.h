@@ -12,8 +12,8 @@ namespace fernvale {
 WindowPlacement capturePlacement(const QWidget& window);
 
 // Moves and sizes a window (before it is shown) as stored. A field the file did not hold keeps
-// the window's design value; a rectangle that no screen shows any more (a monitor unplugged, a
-// smaller desktop) comes back onto the nearest screen.
+// the window's design value. The window is then kept on its screen (keepOnScreen): wholly on it
+// where it fits, its top-left corner on it where it does not.
 void applyPlacement(QWidget& window, const WindowPlacement& placement);
 
 } // namespace fernvale
