@@ -1158,7 +1158,8 @@ Status MainWindow::saveWindowSettings() {
             action->isCheckable() ? action->isChecked() : plain != m_plainItemMarks.end() && plain->second;
     }
     // The passphrase box is never stored: it would keep a secret in the clear.
-    const EnvelopeWindowSettings envelope = envelopeWindow()->keptSettings();
+    // An envelope window this run did not make keeps what the file holds.
+    const EnvelopeWindowSettings envelope = m_envelope ? m_envelope->keptSettings() : EnvelopeWindowSettings{};
     return updateProfileFile(m_context.folder / kSettingsFileName, [&settings, &envelope](ProfileFile& profile) {
         storeMainWindowSettings(settings, profile);
         storeEnvelopeWindowSettings(envelope, profile);

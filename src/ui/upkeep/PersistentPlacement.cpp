@@ -10,6 +10,8 @@ namespace fernvale {
 
 WindowPlacement capturePlacement(const QWidget& window) {
     WindowPlacement placement;
+    if (!hasBeenShown(window))
+        return placement; // its corner and size are design values, not the user's
     const bool isMaximized = window.isMaximized();
     // pos() is the frame's corner, as move() takes it; a maximized window keeps its normal one.
     const QRect normal = isMaximized ? window.normalGeometry() : QRect(window.pos(), window.size());

@@ -8,7 +8,8 @@ class QWidget;
 namespace fernvale {
 
 // Where a persistent window stands now: its frame's top-left corner and its size, in screen
-// pixels; for a maximized window, the normal rectangle it returns to.
+// pixels; for a maximized window, the normal rectangle it returns to. A window that was not shown
+// in this run knows no place of its own: its placement is empty, so the file keeps what it held.
 WindowPlacement capturePlacement(const QWidget& window);
 
 // Moves and sizes a window (before it is shown) as stored. A field the file did not hold keeps

@@ -136,6 +136,34 @@ private slots:
             QVERIFY2(saved.find(line) != std::string::npos, line);
     }
 
+    // A run that does not open the envelope window knows nothing of its place: the file keeps
+    // what it held, whether the window was never made or made (with the check form) and not shown.
+    void theEnvelopePlaceIsKeptByARunThatDidNotOpenIt_data() {
+        QTest::addColumn<bool>("makeCheckForm");
+        QTest::newRow("never made") << false;
+        QTest::newRow("made, never shown") << true;
+    }
+    void theEnvelopePlaceIsKeptByARunThatDidNotOpenIt() {
+        QFETCH(bool, makeCheckForm);
+        test::ScratchInstallation install;
+        const std::string envelope = "[Form4]\r\nTop=200\r\nLeft=300\r\nWidth=500\r\nHeight=400\r\n";
+        install.folder.write("Fernvale.ini", envelope);
+        {
+            auto w = makeWindow(install);
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+            if (makeCheckForm)
+                QVERIFY(w->checkForm());
+            w->close();
+        }
+        const std::string saved = install.folder.read("Fernvale.ini");
+        const std::size_t form4 = saved.find("[Form4]\r\n");
+        QVERIFY2(form4 != std::string::npos, saved.c_str());
+        const std::string section = saved.substr(form4, saved.find('[', form4 + 1) - form4);
+        QVERIFY2(section.rfind(envelope, 0) == 0, saved.c_str());
+        QVERIFY2(saved.find("[Form1]\r\n") != std::string::npos, saved.c_str());
+    }
+
     void aPlacementNoScreenShowsComesBackOnScreen_data() {
         QTest::addColumn<int>("left");
         QTest::addColumn<int>("top");
