@@ -184,6 +184,7 @@ QScrollArea* scrollContents(QWidget& widget, QLayout* keptInView) {
     inner->setLayout(content); // takes the layout, and the widgets in it, from the widget
     auto* scroll = new FittingScrollArea(&widget);
     scroll->setObjectName(QStringLiteral("contentScroll"));
+    scroll->setAccessibleName(QStringLiteral("Contents"));
     scroll->setWidgetResizable(true);
     scroll->setWidget(inner);
     auto* outer = new QVBoxLayout(&widget);
