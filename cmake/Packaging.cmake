@@ -1,8 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package, made from an installation of this build: `cpack -G DEB` in the build folder.
 # Its runtime dependencies are computed from the programs' libraries by dpkg-shlibdeps.
-set(FERNVALE_PACKAGE_MAINTAINER "Fernvale maintainers <maintainers@fernvale.invalid>"
-    CACHE STRING "The Debian package's Maintainer field")
+# The Maintainer field is FERNVALE_PACKAGE_MAINTAINER (CMakeLists.txt), also the changelog's.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME fernvale)

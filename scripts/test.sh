@@ -28,5 +28,9 @@ ctest --preset dev --label-regex end_to_end --output-on-failure
 bash scripts/build.sh nogui
 ctest --preset nogui --parallel "$(nproc)"
 
+# The release build (-O3, the distributions' hardening) with warnings as errors: the optimiser finds
+# warnings that the dev build's -O2 does not. Its objects come from ccache after the first run.
+bash scripts/build.sh release-check
+
 # The core and the fuzz regression cases again under AddressSanitizer and UndefinedBehaviorSanitizer.
 bash scripts/test-sanitizers.sh

@@ -8,7 +8,11 @@ namespace fernvale::legendmsg {
 LegendMessage dollarColumnError(const std::vector<std::size_t>& rows) {
     std::string text = "Error found within dollar column - line";
     if (rows.size() == 1) {
-        text += " " + std::to_string(rows.front() + 1) + ".";
+        // Appended piece by piece: GCC 12 at -O3 sees a false overlap (-Wrestrict) in
+        // `" " + std::to_string(...)`.
+        text += ' ';
+        text += std::to_string(rows.front() + 1);
+        text += '.';
         return {MessageKind::Warning, text, PointerOffset{10, 30}};
     }
     text += "s ";
@@ -19,8 +23,11 @@ LegendMessage dollarColumnError(const std::vector<std::size_t>& rows) {
             text += (i + 1 == listed && beyond == 0) ? " and " : ", ";
         text += std::to_string(rows[i] + 1);
     }
-    if (beyond > 0)
-        text += " and " + std::to_string(beyond) + " more";
+    if (beyond > 0) {
+        text += " and ";
+        text += std::to_string(beyond);
+        text += " more";
+    }
     text += ".";
     return {MessageKind::Warning, text, PointerOffset{10, 30}};
 }

@@ -114,7 +114,9 @@ PreferenceLines defaultPreferenceLines() {
     // The design font, Verdana, is rarely installed on Linux; DejaVu Sans is its nearest kin
     // that every Debian desktop has.
     settings.fontName = "DejaVu Sans";
-    settings.fontSizeText = "10";
+    // Assigned from a std::string: GCC 12 at -O3 takes a copy of a literal over the short
+    // default for a read of uninitialised bytes (-Wmaybe-uninitialized).
+    settings.fontSizeText = std::string("10");
     settings.printCheckNo = true;
     settings.pattern = kShippedPattern;
     PreferenceLines lines;

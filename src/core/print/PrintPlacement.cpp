@@ -81,7 +81,13 @@ DeviceShift placementShift(const PrintPlacement& placement, Orientation orientat
 std::string formatOffsetMm(int tenthsMm) {
     const int tenths = clampOffset(tenthsMm);
     const int magnitude = std::abs(tenths);
-    return (tenths < 0 ? "-" : "") + std::to_string(magnitude / 10) + "." + std::to_string(magnitude % 10);
+    // Appended piece by piece: GCC 12 at -O3 sees a false overlap (-Wrestrict) in
+    // `"-" + std::to_string(...)`.
+    std::string text = tenths < 0 ? "-" : "";
+    text += std::to_string(magnitude / 10);
+    text += '.';
+    text += std::to_string(magnitude % 10);
+    return text;
 }
 
 std::optional<int> parseOffsetMm(std::string_view text) {

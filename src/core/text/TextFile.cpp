@@ -234,9 +234,11 @@ public:
         struct stat old {};
         mode_t mode = options.newFileMode;
         if (::stat(target.c_str(), &old) == 0) {
-            // A replaced file keeps its owner where that can be kept (a save by root), and its mode.
-            if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
-                (void)::fchown(fd.get(), old.st_uid, old.st_gid);
+            // A replaced file keeps its owner where that can be kept (a save by root), and its mode;
+            // where it cannot, the file becomes the saver's, as a new file would.
+            if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+                [[maybe_unused]] const int kept = ::fchown(fd.get(), old.st_uid, old.st_gid);
+            }
             mode = old.st_mode & 07777;
         }
         if (options.exactMode)

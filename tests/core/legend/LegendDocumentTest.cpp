@@ -171,7 +171,8 @@ TEST(FolderLock, AHolderThatDiesNeverBlocksTheNext) {
     if (holder == 0) {
         auto lock = FolderLock::acquire(folder.path());
         const char byte = lock ? 1 : 0;
-        (void)::write(ready[1], &byte, 1);
+        // A failed write shows as the parent's failed read.
+        [[maybe_unused]] const ssize_t written = ::write(ready[1], &byte, 1);
         ::pause(); // holds it until killed
         ::_exit(0);
     }
