@@ -4,15 +4,18 @@
 #include "core/platform/CoreDumps.h"
 #include "core/platform/MachineIdentity.h"
 #include "core/platform/PosixStoreSystem.h"
+#include "core/platform/UserGuide.h"
 #include "core/store/ExeTag.h"
 #include "core/store/StoreStartup.h"
 #include "qt/platform/FontCatalog.h"
 #include "ui/app/MainWindow.h"
+#include "ui/platform/ApplicationIcon.h"
 #include "ui/platform/SessionGuard.h"
 #include "ui/platform/SingleInstance.h"
 
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <malloc.h>
@@ -61,6 +64,11 @@ int main(int argc, char* argv[]) {
     // Before anything else: the restart through the temporary copy, the removal of that copy,
     // and the move of an installation to its per-user copy may each end this run.
     fernvale::PosixStoreSystem storeSystem;
+    // The per-user copy that an installation hands over to finds the installation's documentation
+    // relative to the installation's program, so it is told where that is.
+    if (const auto executable = storeSystem.executablePath();
+        executable && fernvale::runsFromPerUserCopy(executable->parent_path(), storeSystem))
+        ::setenv(fernvale::kInstallationFolderVariable, executable->parent_path().c_str(), 1);
     const fernvale::StartupOutcome startup =
         fernvale::runStoreStartup(std::vector<std::string>(argv + 1, argv + argc), storeSystem);
     if (startup.endRun)
@@ -77,6 +85,8 @@ int main(int argc, char* argv[]) {
     const std::filesystem::path folder = QCoreApplication::applicationDirPath().toStdString();
     std::error_code ec;
     std::filesystem::current_path(folder, ec);
+    // Every window's title bar and the task bar show the installed icon.
+    QApplication::setWindowIcon(fernvale::applicationIcon(folder));
     // One window per data folder: a second start brings the running window to the front.
     fernvale::SingleInstance instance(folder);
     if (instance.askRunningToShow()) {

@@ -44,6 +44,7 @@ DataFolders currentDataFolders() {
 }
 
 std::vector<std::filesystem::path> userGuideCandidates(const std::filesystem::path& programFolder,
+                                                       const std::optional<std::filesystem::path>& installationFolder,
                                                        const DataFolders& folders) {
     std::vector<std::filesystem::path> candidates;
     const auto add = [&candidates](std::filesystem::path path) {
@@ -54,16 +55,21 @@ std::vector<std::filesystem::path> userGuideCandidates(const std::filesystem::pa
         candidates.push_back(std::move(path));
     };
     add(programFolder / kGuideBesideProgram);
+    add(programFolder / kGuideFromInstalledProgram);
+    if (installationFolder)
+        add(*installationFolder / kGuideFromInstalledProgram);
     if (folders.user)
         add(*folders.user / kGuideBelowDataFolder);
     for (const auto& folder : folders.system)
         add(folder / kGuideBelowDataFolder);
-    add(std::filesystem::path(kInstalledGuidePath));
     return candidates;
 }
 
 std::optional<std::filesystem::path> findUserGuide(const std::filesystem::path& programFolder) {
-    for (const auto& candidate : userGuideCandidates(programFolder, currentDataFolders())) {
+    std::optional<std::filesystem::path> installationFolder;
+    if (const char* value = std::getenv(kInstallationFolderVariable); isAbsoluteValue(value))
+        installationFolder = std::filesystem::path(value);
+    for (const auto& candidate : userGuideCandidates(programFolder, installationFolder, currentDataFolders())) {
         std::error_code ec;
         if (std::filesystem::is_regular_file(candidate, ec))
             return candidate;

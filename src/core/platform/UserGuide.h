@@ -20,15 +20,22 @@ DataFolders dataFoldersFrom(const char* dataHome, const char* home, const char* 
 // The same from this process's environment.
 DataFolders currentDataFolders();
 
+// The environment variable through which an installed program tells the per-user copy it starts
+// where the installation is (its program's folder).
+inline constexpr const char* kInstallationFolderVariable = "FERNVALE_INSTALLATION";
+
 // The places of the user guide's start page, the first that exists wins:
 // 1. beside the program (the build tree's ready-to-run folder);
-// 2. below each data folder, the user's first: an installation's documentation, found also by
-//    the per-user copy that a shared installation runs from;
-// 3. the documentation folder of the installation prefix that this build was configured for.
+// 2. the installation's documentation, relative to the installed program's folder: that of the
+//    running program, then `installationFolder` (the installation a per-user copy came from);
+// 3. below each data folder, the user's first.
+// Every candidate lies below one of the given folders: none is compiled into the program.
 std::vector<std::filesystem::path> userGuideCandidates(const std::filesystem::path& programFolder,
+                                                       const std::optional<std::filesystem::path>& installationFolder,
                                                        const DataFolders& folders);
 
-// The guide's start page for the program in `programFolder`, or nothing when none is installed.
+// The guide's start page for the program in `programFolder`, or nothing when none is installed;
+// the installation's folder comes from kInstallationFolderVariable when it is set to an absolute path.
 std::optional<std::filesystem::path> findUserGuide(const std::filesystem::path& programFolder);
 
 } // namespace fernvale
