@@ -72,8 +72,9 @@ struct Program {
     QList<QUrl> opened;
     std::unique_ptr<MainWindow> window;
 
-    // `settings`, when given, is the Fernvale.ini the window starts from.
-    explicit Program(bool withPassphrase = true, const std::string& settings = {}) {
+    // `settings`, when given, is the Fernvale.ini the window starts from. `documentOpener`: the
+    // program that opens documents; empty: they are recorded in `opened`.
+    explicit Program(bool withPassphrase = true, const std::string& settings = {}, const QString& documentOpener = {}) {
         if (!settings.empty())
             install.folder.write("Fernvale.ini", settings);
         MainWindowContext context;
@@ -85,10 +86,13 @@ struct Program {
         context.findFont = [](const std::string& name) { return std::optional<std::string>(name); };
         context.systemWideHotKey = false;
         context.programFolder = programFolder.path();
-        context.openDocument = [this](const QUrl& url) {
-            opened << url;
-            return true;
-        };
+        if (documentOpener.isEmpty()) {
+            context.openDocument = [this](const QUrl& url) {
+                opened << url;
+                return true;
+            };
+        }
+        context.documentOpener = documentOpener;
         window = std::make_unique<MainWindow>(std::move(context));
     }
     void show() {
@@ -427,6 +431,39 @@ private slots:
         QVERIFY(!form->isVisible());
         QCOMPARE(date->pos(), before);
         QCOMPARE(program.install.folder.read("prefs.dat"), prefs);
+    }
+
+    void userGuideThatCannotBeOpenedIsReportedWithItsPlace_data() {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<bool>("opens");
+        // A browser that refuses to start (as some do for root) makes the opener fail.
+        QTest::newRow("the opener fails") << QStringLiteral("false") << false;
+        QTest::newRow("no opener installed") << QStringLiteral("/nonexistent/xdg-open") << false;
+        QTest::newRow("the opener succeeds") << QStringLiteral("true") << true;
+    }
+    void userGuideThatCannotBeOpenedIsReportedWithItsPlace() {
+        QFETCH(QString, opener);
+        QFETCH(bool, opens);
+        Program program(true, {}, opener);
+        program.show();
+        const std::filesystem::path guide = program.programFolder / std::string(kGuideBesideProgram);
+        std::filesystem::create_directories(guide.parent_path());
+        std::ofstream(guide) << "<html></html>";
+        test::RecordingMessages messages;
+        auto* opening = program.window->findChild<QProcess*>();
+        QVERIFY(!opening);
+
+        QTest::keyClick(program.window.get(), Qt::Key_F1);
+        if (opens) {
+            // The opener ran and ended, and nothing was said.
+            QTRY_VERIFY(!program.window->findChild<QProcess*>());
+            QVERIFY(messages.texts().isEmpty());
+        } else {
+            QTRY_COMPARE(messages.texts().size(), 1);
+            const QString text = messages.texts().front();
+            QVERIFY2(text.startsWith(QStringLiteral("The user guide could not be opened")), qPrintable(text));
+            QVERIFY2(text.endsWith(QString::fromStdString(guide.lexically_normal().string())), qPrintable(text));
+        }
     }
 
     void shortcutsReachTheMainActions() {

@@ -42,7 +42,6 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -52,6 +51,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTableView>
@@ -943,16 +943,40 @@ void MainWindow::showUserGuide() {
         m_context.programFolder.empty() ? std::filesystem::path(QCoreApplication::applicationDirPath().toStdString())
                                         : m_context.programFolder;
     const auto guide = findUserGuide(programFolder);
-    std::function<bool(const QUrl&)> open = m_context.openDocument;
-    if (!open)
-        open = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     if (!guide) {
         Messages::warning(this, QStringLiteral("The user guide is not installed."));
         return;
     }
-    const QUrl url = QUrl::fromLocalFile(QString::fromStdString(guide->string()));
-    if (!open(url))
-        Messages::warning(this, QStringLiteral("The user guide could not be opened: %1").arg(url.toLocalFile()));
+    const QString path = QString::fromStdString(guide->string());
+    const QString notOpened =
+        QStringLiteral("The user guide could not be opened in a web browser. You can open it yourself: %1").arg(path);
+    if (m_context.openDocument) {
+        if (!m_context.openDocument(QUrl::fromLocalFile(path)))
+            Messages::warning(this, notOpened);
+        return;
+    }
+    // The opener hands the page to the desktop's browser and says by its exit status whether that
+    // worked (a browser that refuses to run, none installed); QDesktopServices would only say
+    // whether the opener started.
+    auto* opener = new QProcess(this);
+    const auto failed = [this, opener, notOpened] {
+        opener->deleteLater();
+        Messages::warning(this, notOpened);
+    };
+    connect(opener, &QProcess::errorOccurred, this, [failed](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            failed(); // no finished() follows
+    });
+    connect(opener, &QProcess::finished, this, [opener, failed](int exitCode, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || exitCode != 0)
+            failed();
+        else
+            opener->deleteLater();
+    });
+    // What the opener and a browser it runs in the foreground print goes to this program's own
+    // output, not into a buffer that nobody reads.
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    opener->start(m_context.documentOpener.isEmpty() ? QStringLiteral("xdg-open") : m_context.documentOpener, {path});
 }
 
 void MainWindow::queueActivation() {

@@ -73,8 +73,11 @@ struct MainWindowContext {
     // The folder the program runs from, where a ready-to-run build keeps the user guide; empty
     // for the application's own folder.
     std::filesystem::path programFolder;
-    // Shows a document in the desktop's viewer (QDesktopServices when null); false when it cannot.
+    // Shows a document in the desktop's viewer; false when it cannot. When null, the program
+    // `documentOpener` (xdg-open when empty) is started with the document's path, and its failure
+    // to start or a nonzero exit is reported, with the document's place.
     std::function<bool(const QUrl&)> openDocument;
+    QString documentOpener;
 };
 
 // Fernvale's main window: the check entry panel, the legend, the menus. It owns the preference
