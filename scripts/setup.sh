@@ -2,6 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what Fernvale needs from Debian's packages. Quick when all is there.
 #   setup.sh        what building and running the program needs (scripts/run.sh)
+#   setup.sh package  that and what making the Debian package needs (scripts/package.sh)
 #   setup.sh test   that and what the tests need: test frameworks, a private CUPS server with a
 #                   PDF printer, a headless X server with a window manager, the style checkers,
 #                   the package tools
@@ -21,15 +22,18 @@ test_packages=(
     cups cups-client cups-bsd printer-driver-cups-pdf
     xvfb xauth xdotool x11-utils openbox poppler-utils imagemagick strace
     clang-format clang-tidy
-    desktop-file-utils appstream dpkg-dev file man-db
+    desktop-file-utils appstream dpkg-dev file man-db lintian
     libreoffice-calc-nogui hledger
 )
+# Making the Debian package (scripts/package.sh): the library dependency finder and lintian.
+package_packages=(dpkg-dev file lintian)
 
 case "${1:-run}" in
     run) packages=("${run_packages[@]}") ;;
+    package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
     test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
     *)
-        echo "usage: setup.sh [run|test]" >&2
+        echo "usage: setup.sh [run|package|test]" >&2
         exit 2
         ;;
 esac

@@ -70,7 +70,7 @@ has_record "$stage/fernvale" || fail "could not give the ready-to-run program a 
 # 2. The installation never carries it: the program is installed as built.
 cmake --install "$build" --prefix "$prefix" >"$work/install1.log" || fail "cmake --install failed"
 [ -f "$installed/fernvale" ] || fail "no program in $installed"
-[ -f "$installed/installation.txt" ] || fail "the installation is not marked"
+[ -f "$installed/fernvale.installation" ] || fail "the installation is not marked"
 has_record "$installed/fernvale" && fail "the installed program holds the build tree's passphrase record"
 grep -q -a "$encoded" "$installed/fernvale" && fail "the installed program holds the passphrase"
 [ "$("$prefix/bin/fernvale" --version)" = "$("$stage_saved" --version)" ] || fail "fernvale --version differs"

@@ -26,7 +26,7 @@ inline constexpr std::array<std::string_view, 7> kDefaultDataFiles = {"prefs.dat
 // one this user cannot write: the program never changes it, and runs from its per-user copy, also
 // when the installation lies in a folder the user owns (a per-user prefix such as ~/.local) or
 // the user is root. Reinstalling therefore never touches anyone's data or passphrase.
-inline constexpr std::string_view kInstallationMarkName = "installation.txt";
+inline constexpr std::string_view kInstallationMarkName = "fernvale.installation";
 
 // Waits between attempts to remove or replace a file still held by a run that is ending, and
 // how many attempts are made before giving up.

@@ -232,7 +232,7 @@ TEST_F(StartupTest, MarkedInstallationRunsFromThePerUserCopyThoughItsFolderIsWri
     // An installation in a folder its user owns (a per-user prefix), or run by root: the mark
     // alone keeps the program from ever changing the installed files.
     const std::filesystem::path copyFolder = "/home/ann/.local/share/fernvale";
-    system.files[kFolder / "installation.txt"] = "installed";
+    system.files[kFolder / std::string(kInstallationMarkName)] = "installed";
     system.files[kFolder / "alegend.dat"] = "shipped alegend.dat";
     const auto installed = system.files;
 
@@ -242,7 +242,7 @@ TEST_F(StartupTest, MarkedInstallationRunsFromThePerUserCopyThoughItsFolderIsWri
     ASSERT_EQ(system.started.size(), 1u);
     EXPECT_EQ(system.started[0], (FakeStoreSystem::Started{copyFolder / "fernvale", {}}));
     EXPECT_EQ(system.files.at(copyFolder / "alegend.dat"), "shipped alegend.dat");
-    EXPECT_FALSE(system.files.contains(copyFolder / "installation.txt")); // the copy runs in place
+    EXPECT_FALSE(system.files.contains(copyFolder / std::string(kInstallationMarkName))); // the copy runs in place
     EXPECT_EQ(storeExecutable(kProgram, system), copyFolder / "fernvale");
     EXPECT_EQ(dataFolder(kProgram, system), copyFolder);
 
