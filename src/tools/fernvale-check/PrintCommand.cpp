@@ -129,7 +129,8 @@ int printCommand(int argc, char* argv[], const std::vector<std::string>& args, b
     if (record) {
         if (auto loaded = legend.refresh(); !loaded)
             return fail("the legend in " + folder.string() + " cannot be read (" + loaded.error().detail +
-                        "); nothing was printed." + (reprint ? "" : " Use --no-record for a test print."));
+                        "); nothing was printed." +
+                        (reprint ? "" : " Use --no-record to print it without recording it."));
         reportUnrecordedChecks(g_command, legend);
     }
     // The row of the check printed again, as it stood when the check was composed.

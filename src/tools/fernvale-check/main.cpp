@@ -16,7 +16,7 @@ const char* const kUsage = R"(usage: fernvale-check COMMAND [OPTIONS]
        fernvale-check --version
 
 Commands:
-  compose --amount A --payee P --memo M --number N [--date YYYY-MM-DD] [--folder F]
+  compose --amount A --payee P [--memo M] --number N [--date YYYY-MM-DD] [--folder F]
       Prints the texts that Print puts into the check form window, one line per
       field: its name, a tab, its text. The fields, in order:
         check_number           the check number, empty when "Print Check No" is off
@@ -45,7 +45,7 @@ Commands:
   print (--printer NAME | --pdf FILE [--dpi N] [--margins-of NAME])
         [--no-record] [--include-memo] [--include-md5] [--allow-duplicate]
         [--signature A|B [--signature-password-stdin]]
-        --amount A --payee P --memo M --number N [--date YYYY-MM-DD] [--folder F]
+        --amount A --payee P [--memo M] --number N [--date YYYY-MM-DD] [--folder F]
   print (--printer NAME | --pdf FILE [--dpi N] [--margins-of NAME]) --test
         [entry options] [--folder F]
   print (--printer NAME | --pdf FILE [--dpi N] [--margins-of NAME])
@@ -66,7 +66,8 @@ Commands:
       --dpi           the PDF's resolution, 72 to 2400; default 600
       --margins-of    the PDF takes the printable area this print queue gives
                       the paper, so the check lands where that printer puts it
-      --no-record     a plain print of the check: the legend is left alone
+      --no-record     a plain print of the check: the legend is left alone, and
+                      a number it already holds is printed without asking
       --test          the window's test print: the check with its fields' boxes
                       outlined, rulers in inches and millimetres and "TEST - NOT
                       A CHECK" across it; sample entries unless entry options
