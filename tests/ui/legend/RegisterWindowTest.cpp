@@ -487,8 +487,8 @@ private slots:
         QVERIFY(w->legendView()->isRowHidden(1));
         QVERIFY(!w->legendView()->isRowHidden(2));
         // A row another edit adds is judged at once.
-        QVERIFY(
-            w->legendModel()->editRow(3, [](LegendRow& row) { row = makeRow("1003", "03/05/2026", "-12.00", "Gas"); }));
+        QVERIFY(w->legendModel()->editRow(
+            3, [](LegendRow& row) { row = makeRow("1003", "03/05/2026", "-12.00", "Gas"); }, "Edit row 4"));
         QCOMPARE(count->text(), QStringLiteral("2 of 4 rows match"));
         QVERIFY(!w->legendView()->isRowHidden(3));
 
