@@ -172,7 +172,11 @@ std::string spreadsheetSafeField(std::string_view value) {
     if (value.empty() || std::string_view("=+-@\t\r").find(value.front()) == std::string_view::npos ||
         isPlainNumber(value))
         return std::string(value);
-    return "'" + std::string(value);
+    std::string safe;
+    safe.reserve(value.size() + 1);
+    safe += '\'';
+    safe += value;
+    return safe;
 }
 
 void appendCsvRecord(std::string& out, std::span<const std::string> fields) {

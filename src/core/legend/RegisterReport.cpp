@@ -133,11 +133,12 @@ RegisterReport composeRegisterReport(const LegendGrid& legend, std::span<const s
     const std::size_t pageLines = std::max(request.pageLines, kMinReportPageLines);
     const std::size_t perPage = pageLines - header.size() - 2; // the footer and the line before it
     report.pages = std::max<std::size_t>(1, (body.size() + perPage - 1) / perPage);
+    std::string pageTitle(1, '\f');
+    pageTitle += header.front();
     for (std::size_t page = 0; page < report.pages; ++page) {
-        report.lines.insert(report.lines.end(), header.begin(), header.end());
-        // A form feed before the title starts the page.
-        if (page > 0)
-            report.lines[report.lines.size() - header.size()].insert(0, "\f");
+        // A form feed before the title starts every page but the first.
+        report.lines.push_back(page > 0 ? pageTitle : header.front());
+        report.lines.insert(report.lines.end(), header.begin() + 1, header.end());
         const std::size_t first = page * perPage;
         const std::size_t last = std::min(body.size(), first + perPage);
         for (std::size_t i = first; i < last; ++i)

@@ -17,7 +17,14 @@ Status startSodium() {
 }
 
 std::string mebibytesText(std::uint64_t kib) {
-    return std::to_string(kib / 1024) + (kib % 1024 != 0 ? "." + std::to_string(kib % 1024 * 10 / 1024) : "") + " MiB";
+    // Built up piece by piece: GCC 12 at -O3 takes "." + std::string for an overlapping copy.
+    std::string text = std::to_string(kib / 1024);
+    if (kib % 1024 != 0) {
+        text += '.';
+        text += std::to_string(kib % 1024 * 10 / 1024);
+    }
+    text += " MiB";
+    return text;
 }
 
 } // namespace
