@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTimer>
 
@@ -746,12 +747,29 @@ void LegendController::find() {
         // saved by another process.
         connect(m_host.model, &LegendTableModel::synced, this, &LegendController::applyFilter);
         connect(m_host.model, &LegendTableModel::cellEdited, this, &LegendController::applyFilter);
+        placeBesideTheLegend(m_find);
     }
     m_host.stopStayingOnTop();
     m_find->show();
     m_find->raise();
     m_find->activateWindow();
     applyFilter();
+}
+
+void LegendController::placeBesideTheLegend(QWidget* panel) const {
+    // Beside the main window where the screen has room, so that no row is hidden behind it;
+    // otherwise at the window's lower left, over the calendar and the legend's last rows, which
+    // the rows found are seldom in.
+    const QRect frame = m_host.window->frameGeometry();
+    const QRect screen = m_host.window->screen()->availableGeometry();
+    const QSize size = panel->sizeHint();
+    constexpr int kGap = 8;
+    QPoint at(frame.right() + kGap, frame.top());
+    if (at.x() + size.width() > screen.right())
+        at.setX(frame.left() - kGap - size.width());
+    if (at.x() < screen.left())
+        at = QPoint(frame.left(), frame.bottom() - size.height());
+    panel->move(at);
 }
 
 void LegendController::applyFilter() {

@@ -153,6 +153,8 @@ private:
     // Marks (and with "Hide the other rows" hides) the rows the Find window's filter takes, and
     // shows their count; with the window closed every row shows as usual.
     void applyFilter();
+    // Places the Find window where it hides as little of the legend as the screen allows.
+    void placeBesideTheLegend(QWidget* panel) const;
     void buildUndoActions();
     // The undo and redo items name their steps, and are off when there is none.
     void showUndoState();
