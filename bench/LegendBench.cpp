@@ -23,7 +23,10 @@ LegendGrid makeGrid(std::size_t rows) {
 
 void BM_LoadGrid(benchmark::State& state) {
     test::TempFolder folder;
-    saveGrid(folder.path(), makeGrid(std::size_t(state.range(0))));
+    if (!saveGrid(folder.path(), makeGrid(std::size_t(state.range(0))))) {
+        state.SkipWithError("saveGrid failed");
+        return;
+    }
     for (auto _ : state) {
         LegendGrid grid;
         if (!loadGrid(folder.path(), grid))

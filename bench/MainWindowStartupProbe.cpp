@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Start-up of the real main window, measured: the program starts exactly as src/app/main.cpp
-// starts Fernvale (store start-up, working folder, the window's context, the session guard) and
-// reports on file descriptor 3 when the window showed its first frame with the legend loaded:
+// Start-up of the real main window, measured: the program starts through the very function
+// src/app/main.cpp runs (runFernvale: store start-up, single instance, the window's context, the
+// session guard) and reports on file descriptor 3 when the window showed its first frame with the legend loaded:
 // "shown-ns N" (CLOCK_MONOTONIC) and "size W H", then exits. Run a copy placed in an
 // installation folder, with a passphrase record appended, as Fernvale itself runs.
 //
@@ -9,14 +9,8 @@
 //
 // --memory waits until the first validation and balance have run, then reports "rss-kb N" and
 // "heap-bytes N" (the allocator's bytes in use) instead of the time.
-#include "core/legend/DataFolder.h"
-#include "core/platform/MachineIdentity.h"
-#include "core/platform/PosixStoreSystem.h"
-#include "core/store/ExeTag.h"
-#include "core/store/StoreStartup.h"
-#include "qt/platform/FontCatalog.h"
 #include "ui/app/MainWindow.h"
-#include "ui/platform/SessionGuard.h"
+#include "ui/app/ProgramStart.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -25,10 +19,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <malloc.h>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,44 +100,11 @@ int main(int argc, char* argv[]) {
     if (memory)
         args.erase(args.begin());
 
-    // From here on as src/app/main.cpp.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    fernvale::PosixStoreSystem storeSystem;
-    const fernvale::StartupOutcome startup = fernvale::runStoreStartup(args, storeSystem);
-    if (startup.endRun)
-        return startup.exitCode;
-    fernvale::ExecutableStore store(storeSystem);
-
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Fernvale"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Fernvale"));
-    QApplication::setDesktopFileName(QStringLiteral("fernvale"));
-
-    const std::filesystem::path folder = QCoreApplication::applicationDirPath().toStdString();
-    std::error_code ec;
-    std::filesystem::current_path(folder, ec);
-    (void)fernvale::tidyDataFolder(folder);
-
-    fernvale::MainWindowContext context;
-    context.folder = folder;
-    context.locale = fernvale::systemLocaleFormat();
-    context.findFont = fernvale::trueTypeFontLookup();
-    context.storedPassphrase = [&store] { return store.readExeTag(fernvale::kPassphraseTag); };
-    context.storePassphrase = [&store](const std::string& base32) {
-        if (auto status = store.appendExeTag(fernvale::kPassphraseTag, base32); !status)
-            return status;
-        auto status = store.commitExeImage();
-        if (status)
-            QCoreApplication::exit(0);
-        return status;
-    };
-    context.identity = std::make_shared<fernvale::LinuxMachineIdentity>();
-    fernvale::MainWindow window(std::move(context));
-    fernvale::SessionGuard guard([&window] { window.finishLegendEdit(); });
-
-    FirstFrame firstFrame(window, memory);
-    window.winId(); // creates the native window, so that its expose events can be watched
-    window.windowHandle()->installEventFilter(&firstFrame);
-    window.show();
-    return QApplication::exec();
+    // Fernvale's own start; the window is watched from before it shows.
+    return fernvale::runFernvale(argc, argv, args, [memory](fernvale::MainWindow& window) {
+        auto* firstFrame = new FirstFrame(window, memory);
+        firstFrame->setParent(&window);
+        window.winId(); // creates the native window, so that its expose events can be watched
+        window.windowHandle()->installEventFilter(firstFrame);
+    });
 }

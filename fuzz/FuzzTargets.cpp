@@ -17,6 +17,7 @@
 #include "core/prefs/CheckFormSettings.h"
 #include "core/prefs/PreferenceLines.h"
 #include "core/print/PrintPlacement.h"
+#include "core/settings/ProfileFile.h"
 #include "core/signature/BitmapLayout.h"
 #include "core/signature/SealedSignature.h"
 #include "core/signature/SignatureFile.h"
@@ -26,7 +27,6 @@
 #include "core/store/StoreStartup.h"
 #include "core/text/TextFile.h"
 #include "core/upkeep/PreferencesConversion.h"
-#include "core/upkeep/ProfileFile.h"
 #include "core/upkeep/WindowSettings.h"
 #include "qt/signature/SignaturePicture.h"
 
@@ -166,8 +166,8 @@ void runPreferencesConversion(std::string_view bytes) {
 // sgridc.dat, a NUL, then sgrid.dat: loaded, validated and balanced as the main window does.
 void runLegendFiles(std::string_view bytes) {
     const auto [counts, cells] = splitAtNul(bytes);
-    scratch().write(kGridCountFile, counts);
-    scratch().write(kGridFile, cells);
+    scratch().write(kLegendCountsFile, counts);
+    scratch().write(kLegendCellsFile, cells);
     LegendGrid grid;
     if (!loadGrid(scratch().path(), grid)) {
         require(grid.rows() == LegendGrid().rows(), "a refused legend leaves the grid as it was");

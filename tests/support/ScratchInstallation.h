@@ -5,6 +5,8 @@
 #include "core/prefs/CheckFormSettings.h"
 #include "support/TempFolder.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string_view>
 
@@ -16,13 +18,23 @@ namespace fernvale::test {
 struct ScratchInstallation {
     explicit ScratchInstallation(const LegendGrid& legend = LegendGrid{}, std::string_view payees = "Acme\r\n",
                                  const PreferenceLines& prefs = defaultPreferenceLines()) {
-        prefs.save(folder / "prefs.dat");
+        made(prefs.save(folder / "prefs.dat"), "prefs.dat");
         folder.write("com.dat", payees);
-        saveGrid(folder.path(), legend);
+        made(saveGrid(folder.path(), legend), "the legend");
     }
     const std::filesystem::path& path() const { return folder.path(); }
 
     TempFolder folder;
+
+private:
+    // A scratch folder that cannot be written is no test at all: the run stops and says so.
+    static void made(const Status& saved, const char* what) {
+        if (!saved) {
+            std::fprintf(stderr, "scratch installation: %s could not be written: %s\n", what,
+                         saved.error().detail.c_str());
+            std::abort();
+        }
+    }
 };
 
 } // namespace fernvale::test

@@ -433,6 +433,19 @@ TEST_F(RegisterTool, PrintRefusesANumberUsedBeforeUnlessAllowed) {
     EXPECT_EQ(legend().cell(5, LegendColumn::Number), "1001");
     // A test print records nothing and may repeat any number.
     EXPECT_EQ(tool("print", entry + "--number 1001 --no-record").status, 0);
+
+    // An archive that cannot be read might hold the number: nothing is printed, and the reason is
+    // the window's.
+    std::filesystem::remove(pdf);
+    std::filesystem::remove(m_folder / "alegend.dat");
+    std::filesystem::create_directory(m_folder / "alegend.dat");
+    const auto legendBefore = legendFiles();
+    const ToolRun unread = tool("print", entry + "--number 1003");
+    EXPECT_EQ(unread.status, 1) << unread.out;
+    EXPECT_NE(unread.out.find("The archive (alegend.dat) cannot be read: "), std::string::npos) << unread.out;
+    EXPECT_NE(unread.out.find("so nothing was printed."), std::string::npos) << unread.out;
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    EXPECT_EQ(legendFiles(), legendBefore);
 }
 
 TEST_F(RegisterTool, ALegendUnderACountThatLiesIsRefusedAndLeftAsItIs) {

@@ -21,8 +21,8 @@
 #include "core/legend/LegendFiles.h"
 #include "core/legend/PayeeList.h"
 #include "core/prefs/CheckFormSettings.h"
+#include "core/settings/ProfileFile.h"
 #include "core/signature/SignatureFile.h"
-#include "core/upkeep/ProfileFile.h"
 #include "core/upkeep/WindowSettings.h"
 
 #include <algorithm>
@@ -115,7 +115,7 @@ int archiveWindow(const std::filesystem::path& folder) {
 }
 
 int settings(const std::filesystem::path& folder, int left) {
-    const Status saved = updateProfileFile(folder / kSettingsFileName, [left](ProfileFile& profile) {
+    const Status saved = updateProfileFile(folder / kSettingsFile, [left](ProfileFile& profile) {
         MainWindowSettings window;
         window.placement.left = left;
         window.placement.top = 40;
@@ -186,8 +186,8 @@ int start(const std::filesystem::path& folder) {
     if (const auto refresh = book.loadPending(); refresh.error)
         status = failed("address files", *refresh.error);
 
-    auto profile = ProfileFile::load(folder / kSettingsFileName);
-    check(kSettingsFileName, profile ? Status(Ok{}) : Status(profile.error()));
+    auto profile = ProfileFile::load(folder / kSettingsFile);
+    check(kSettingsFile, profile ? Status(Ok{}) : Status(profile.error()));
     if (profile) {
         (void)loadMainWindowSettings(*profile);
         (void)loadEnvelopeWindowSettings(*profile);

@@ -231,8 +231,8 @@ std::string storePassphrase(const test::TempFolder& folder) {
 // below leave out.
 std::vector<std::string> takeOverFiles() {
     std::vector<std::string> files{"prefs.dat"};
-    for (const char* name : takenOverFileNames())
-        if (std::string_view(name) != "SigEnc2.bmp")
+    for (const std::string_view name : takenOverFileNames())
+        if (name != "SigEnc2.bmp")
             files.emplace_back(name);
     return files;
 }
@@ -248,7 +248,7 @@ void prepareTakeOver(const test::TempFolder& folder) {
           "14", "15", "16", "17", "400", "Arial", "9", "poLandscape", "poPortrait", "Print Check No"})
         olderPreferences += std::string(line) + "\r\n";
     folder.write("old/prefs.dat", olderPreferences);
-    for (const char* name : takenOverFileNames()) {
+    for (const std::string_view name : takenOverFileNames()) {
         const std::string file(name);
         if (file == "sgrid.dat" || file == "sgridc.dat" || file.starts_with("SigEnc"))
             continue;

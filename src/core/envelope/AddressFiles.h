@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/text/DataFiles.h"
 #include "core/text/Result.h"
 #include "core/text/TextFile.h"
 
@@ -10,11 +11,6 @@
 #include <vector>
 
 namespace fernvale {
-
-// The send-to addresses: any number of lines, each address starting at a line holding "$".
-inline constexpr const char* kAddressListFile = "addr.dat";
-// The user's own return address, as typed, without a marker.
-inline constexpr const char* kReturnAddressFile = "rtn.dat";
 
 // Generous for a hand-kept address book, small enough that a stray file cannot flood the
 // drop-down list or memory.

@@ -32,7 +32,6 @@ public:
     Refresh loadPending();
 
     bool hasReturnAddress() const { return m_hasReturnAddress; }
-    bool hasAddressList() const { return m_hasAddressList; }
 
     // The return address as last read from or written to rtn.dat.
     const std::vector<std::string>& returnAddress() const { return m_returnAddress; }

@@ -3,6 +3,7 @@
 
 #include "core/legend/LegendDocument.h"
 #include "core/legend/LegendGrid.h"
+#include "core/text/DataFiles.h"
 #include "core/text/Result.h"
 #include "core/text/TextFile.h"
 
@@ -13,8 +14,6 @@
 #include <vector>
 
 namespace fernvale {
-
-inline constexpr const char* kArchiveFile = "alegend.dat";
 
 // alegend.dat is read whole into the archive window; these bounds keep a corrupt file from
 // exhausting memory while any archive a person keeps (and far more) still opens.

@@ -4,6 +4,7 @@
 #include "core/check/Money.h"
 #include "core/legend/CheckNumbers.h"
 #include "core/legend/RegisterEntries.h"
+#include "core/text/Blanks.h"
 #include "core/text/Cp1252.h"
 
 #include <algorithm>
@@ -19,14 +20,6 @@ enum class BatchColumn { Amount, Payee, Memo, Number, Date };
 constexpr std::size_t kBatchColumns = 5;
 // Names in header records, and the order of the columns without one.
 constexpr std::array<std::string_view, kBatchColumns> kColumnNames = {"amount", "payee", "memo", "number", "date"};
-
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
 
 std::string lowerAscii(std::string_view text) {
     std::string out(text);

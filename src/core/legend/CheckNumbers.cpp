@@ -2,20 +2,13 @@
 #include "core/legend/CheckNumbers.h"
 
 #include "core/legend/VoidCheck.h"
+#include "core/text/Blanks.h"
 
 #include <algorithm>
 
 namespace fernvale {
 
 namespace {
-
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
 
 std::size_t digitCount(std::uint64_t value) {
     std::size_t count = 1;
@@ -132,6 +125,13 @@ std::string duplicateCheckNumberText(std::string_view number, const CheckNumberU
 
 std::string duplicateCheckNumberQuestion(std::string_view number, const CheckNumberUse& use) {
     return duplicateCheckNumberText(number, use) + " Print it again?";
+}
+
+std::string unreadArchiveRefusal(const Error& error) {
+    std::string text = "The archive (alegend.dat) cannot be read: ";
+    text += error.detail;
+    text += ". The check number cannot be compared with the numbers used before, so nothing was printed.";
+    return text;
 }
 
 } // namespace fernvale

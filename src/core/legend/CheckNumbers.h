@@ -3,6 +3,7 @@
 
 #include "core/legend/LegendGrid.h"
 #include "core/legend/RegisterEntries.h"
+#include "core/text/Result.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -65,5 +66,9 @@ std::optional<CheckNumber> nextCheckNumber(const LegendGrid& legend, std::span<c
 std::string duplicateCheckNumberText(std::string_view number, const CheckNumberUse& use);
 // The same sentence followed by " Print it again?", for the confirmation before printing.
 std::string duplicateCheckNumberQuestion(std::string_view number, const CheckNumberUse& use);
+
+// Why a check is not printed when the archive cannot be read: a number used only there could not
+// be found, so the check could repeat it unasked. The window and fernvale-check both refuse so.
+std::string unreadArchiveRefusal(const Error& error);
 
 } // namespace fernvale

@@ -19,12 +19,8 @@ Status tidyDataFolder(const std::filesystem::path& folder) {
     Status finished = finishInterruptedLegendSave(folder);
     if (finished) {
         removeTemporaryFiles(folder);
-        auto removeBesideLinkedFiles = [&folder](const auto& names) {
-            for (const std::string_view name : names)
-                removeTemporaryFilesOf(folder / std::string(name));
-        };
-        removeBesideLinkedFiles(kSavedDataFiles);
-        removeBesideLinkedFiles(kOtherSavedFiles);
+        for (const DataFileRole& file : kDataFolderFiles)
+            removeTemporaryFilesOf(folder / std::string(file.name));
     }
     return finished;
 }

@@ -231,11 +231,9 @@ Status finishInterruptedLegendSave(const std::filesystem::path& folder) {
     // The legend's pair and the archive change together; a take-over of an older installation
     // replaces prefs.dat and the other files in one change too.
     std::vector<std::filesystem::path> dataFiles;
-    dataFiles.reserve(kSavedDataFiles.size() + kOtherSavedFiles.size());
-    for (const std::string_view name : kSavedDataFiles)
-        dataFiles.push_back(folder / std::string(name));
-    for (const std::string_view name : kOtherSavedFiles)
-        dataFiles.push_back(folder / std::string(name));
+    dataFiles.reserve(kDataFolderFiles.size());
+    for (const DataFileRole& file : kDataFolderFiles)
+        dataFiles.push_back(folder / std::string(file.name));
     return finishInterruptedWrite(folder / kCommitRecordName, dataFiles);
 }
 
@@ -248,8 +246,8 @@ struct GridFiles {
 };
 
 GridFiles readGridFiles(const std::filesystem::path& folder) {
-    return GridFiles{readFileBytes(folder / kGridCountFile, 4096),
-                     readFileBytes(folder / kGridFile, kMaxGridFileBytes)};
+    return GridFiles{readFileBytes(folder / kLegendCountsFile, 4096),
+                     readFileBytes(folder / kLegendCellsFile, kMaxGridFileBytes)};
 }
 
 Status parseGridFiles(const GridFiles& files, LegendGrid& grid) {
@@ -278,7 +276,7 @@ LegendFilesStamp stampLegendFiles(const std::filesystem::path& folder) {
         file.modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
         return file;
     };
-    return LegendFilesStamp{stamp(kGridFile), stamp(kGridCountFile)};
+    return LegendFilesStamp{stamp(kLegendCellsFile), stamp(kLegendCountsFile)};
 }
 
 Status loadGrid(const std::filesystem::path& folder, LegendGrid& grid) {
@@ -299,8 +297,8 @@ Status saveGridTogetherWith(const std::filesystem::path& folder, const LegendGri
     // The cells are stored column by column, so cells and count must change together.
     if (auto finished = finishInterruptedLegendSave(folder); !finished)
         return finished;
-    std::vector<FileContent> files = {{folder / kGridFile, formatGridCells(grid)},
-                                      {folder / kGridCountFile, formatGridCount(grid.rowCount())}};
+    std::vector<FileContent> files = {{folder / kLegendCellsFile, formatGridCells(grid)},
+                                      {folder / kLegendCountsFile, formatGridCount(grid.rowCount())}};
     files.insert(files.end(), alongside.begin(), alongside.end());
     return writeFilesTogether(folder / kCommitRecordName, files);
 }
@@ -369,8 +367,8 @@ Result<LegendOpening> openLegend(const std::filesystem::path& folder, LegendGrid
         return parsed.error();
 
     // Damaged: both files are kept under one new time-stamped name before anything is written.
-    const std::string cellsName = kGridFile;
-    const std::string countName = kGridCountFile;
+    const std::string cellsName = kLegendCellsFile;
+    const std::string countName = kLegendCountsFile;
     std::string suffix = damagedSuffix(now);
     for (int attempt = 2; !(nameIsFree(folder / (cellsName + suffix)) && nameIsFree(folder / (countName + suffix)));
          ++attempt) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/legend/LegendGrid.h"
+#include "core/text/DataFiles.h"
 #include "core/text/Result.h"
 #include "core/text/TextFile.h"
 
@@ -13,9 +14,6 @@
 #include <vector>
 
 namespace fernvale {
-
-inline constexpr const char* kGridFile = "sgrid.dat";
-inline constexpr const char* kGridCountFile = "sgridc.dat";
 
 // No real legend comes near this; a larger count in sgridc.dat is a corrupt or hostile file.
 inline constexpr std::size_t kMaxLegendRows = 2'000'000;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/text/DataFiles.h"
 #include "core/text/Result.h"
 
 #include <filesystem>
@@ -8,8 +9,6 @@
 #include <vector>
 
 namespace fernvale {
-
-inline constexpr const char* kPayeeFile = "com.dat";
 
 // com.dat: one payee entry per line, optionally "name;memo"; empty lines are entries too.
 Result<std::vector<std::string>> loadPayeeList(const std::filesystem::path& folder);

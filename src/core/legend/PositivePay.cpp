@@ -6,8 +6,9 @@
 #include "core/legend/CsvRecords.h"
 #include "core/legend/LegendBalance.h"
 #include "core/legend/RegisterEntries.h"
+#include "core/settings/ProfileFile.h"
+#include "core/text/Blanks.h"
 #include "core/text/Cp1252.h"
-#include "core/upkeep/ProfileFile.h"
 
 #include <algorithm>
 #include <array>
@@ -17,14 +18,6 @@
 namespace fernvale {
 
 namespace {
-
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
 
 bool isPrintableAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
@@ -316,6 +309,23 @@ std::string leftOutText(const std::vector<LeftOutCheck>& leftOut) {
     if (leftOut.size() > kNamed)
         text += " and " + std::to_string(leftOut.size() - kNamed) + " more";
     return text;
+}
+
+Result<PositivePaySent> sendPositivePay(const std::filesystem::path& settingsFile, const LegendGrid& legend,
+                                        std::span<const std::string> archiveLines, const PositivePayRequest& request,
+                                        const LocaleFormat& locale,
+                                        const std::function<Status(const std::string& bytes)>& write) {
+    auto exported = exportPositivePay(legend, archiveLines, request, locale);
+    if (!exported)
+        return exported.error();
+    if (Status written = write(exported->bytes); !written)
+        return makeError(ErrorCode::WriteFailed, written.error().detail);
+    PositivePaySent sent{std::move(*exported), std::nullopt};
+    if (Status remembered =
+            recordPositivePaySent(settingsFile, request.account, request.from, request.to, sent.file.written);
+        !remembered)
+        sent.notRemembered = remembered.error();
+    return sent;
 }
 
 } // namespace fernvale

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -116,6 +117,22 @@ struct DateRange {
 };
 DateRange unsentCheckDates(const LegendGrid& legend, std::span<const std::string> archiveLines,
                            const NumberRanges& sent, const LocaleFormat& locale, const Date& today);
+
+// A positive pay file made and written, and whether its checks could be counted as sent.
+struct PositivePaySent {
+    PositivePayExport file;
+    // Why the settings file did not take the record; the file was written all the same.
+    std::optional<Error> notRemembered;
+};
+
+// Makes the file (exportPositivePay), hands its bytes to `write` (a file, standard output) and,
+// once they are written, counts its checks as sent (recordPositivePaySent), so the window and
+// fernvale-check send alike. A refused export is its error; a failed write is an error with code
+// WriteFailed, whatever the writer said, and then nothing counts as sent.
+Result<PositivePaySent> sendPositivePay(const std::filesystem::path& settingsFile, const LegendGrid& legend,
+                                        std::span<const std::string> archiveLines, const PositivePayRequest& request,
+                                        const LocaleFormat& locale,
+                                        const std::function<Status(const std::string& bytes)>& write);
 
 // "3 checks not yet sent are outside the dates: 1045 (2027-01-05), ...", naming at most ten; empty
 // when none is.

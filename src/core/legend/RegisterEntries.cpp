@@ -2,6 +2,7 @@
 #include "core/legend/RegisterEntries.h"
 
 #include "core/legend/VoidCheck.h"
+#include "core/text/Blanks.h"
 
 #include <array>
 #include <cstdio>
@@ -10,14 +11,6 @@
 namespace fernvale {
 
 namespace {
-
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/settings/ProfileFile.h"
 #include "core/text/Result.h"
-#include "core/upkeep/ProfileFile.h"
 
 #include <filesystem>
 #include <string>

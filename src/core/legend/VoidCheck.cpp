@@ -3,20 +3,9 @@
 
 #include "core/legend/CheckLegendLine.h"
 #include "core/legend/RegisterEntries.h"
+#include "core/text/Blanks.h"
 
 namespace fernvale {
-
-namespace {
-
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
-} // namespace
 
 VoidOutcome voidCheck(LegendGrid& legend, std::size_t row, const LocaleFormat& locale) {
     if (row >= legend.rowCount())

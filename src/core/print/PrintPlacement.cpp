@@ -2,8 +2,8 @@
 #include "core/print/PrintPlacement.h"
 
 #include "core/print/PageConversion.h"
+#include "core/settings/ProfileFile.h"
 #include "core/text/TextFile.h"
-#include "core/upkeep/ProfileFile.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/upkeep/ProfileFile.h"
+#include "core/settings/ProfileFile.h"
 
 #include "core/prefs/PreferenceLines.h"
+#include "core/text/Blanks.h"
 
 #include <charconv>
 #include <cmath>
@@ -11,12 +12,9 @@ namespace {
 
 constexpr std::string_view kBlanks = " \t";
 
-std::string_view trimBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(kBlanks);
-    return text.substr(first, last - first + 1);
+// Blanks around names and values are spaces and tabs.
+std::string_view trimProfileBlanks(std::string_view text) {
+    return trimBlanks(text, kBlanks);
 }
 
 char lowerAscii(char c) {
@@ -39,7 +37,7 @@ bool hasLineBreakOrNul(std::string_view text) {
 }
 
 Status checkName(std::string_view name, std::string_view forbidden, const char* what) {
-    if (name.empty() || trimBlanks(name).size() != name.size() || hasLineBreakOrNul(name) ||
+    if (name.empty() || trimProfileBlanks(name).size() != name.size() || hasLineBreakOrNul(name) ||
         name.find_first_of(forbidden) != name.npos)
         return makeError(ErrorCode::Malformed,
                          std::string(what) + " name \"" + std::string(name) + "\" cannot be stored");
@@ -62,7 +60,7 @@ Status checkSectionAndKey(std::string_view section, std::string_view key) {
 ProfileFile::Line ProfileFile::parseLine(std::string_view raw) {
     Line line;
     line.raw = std::string(raw);
-    const std::string_view trimmed = trimBlanks(raw);
+    const std::string_view trimmed = trimProfileBlanks(raw);
     if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#')
         return line;
     if (trimmed.front() == '[') {
@@ -70,19 +68,19 @@ ProfileFile::Line ProfileFile::parseLine(std::string_view raw) {
         const auto close = trimmed.find(']');
         if (close != trimmed.npos) {
             line.kind = LineKind::Section;
-            line.name = std::string(trimBlanks(trimmed.substr(1, close - 1)));
+            line.name = std::string(trimProfileBlanks(trimmed.substr(1, close - 1)));
         }
         return line;
     }
     const auto equals = raw.find('=');
     if (equals == raw.npos)
         return line;
-    const std::string_view key = trimBlanks(raw.substr(0, equals));
+    const std::string_view key = trimProfileBlanks(raw.substr(0, equals));
     if (key.empty())
         return line;
     line.kind = LineKind::Entry;
     line.name = std::string(key);
-    line.value = std::string(trimBlanks(raw.substr(equals + 1)));
+    line.value = std::string(trimProfileBlanks(raw.substr(equals + 1)));
     return line;
 }
 
@@ -206,7 +204,7 @@ Status ProfileFile::setText(std::string_view section, std::string_view key, std:
         return Ok{};
     }
 
-    if (!m_lines.empty() && !trimBlanks(m_lines.back().raw).empty())
+    if (!m_lines.empty() && !trimProfileBlanks(m_lines.back().raw).empty())
         m_lines.push_back(Line{});
     Line header;
     header.kind = LineKind::Section;

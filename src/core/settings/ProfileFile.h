@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/text/DataFiles.h"
 #include "core/text/Result.h"
 #include "core/text/TextFile.h"
 
@@ -12,9 +13,6 @@
 #include <vector>
 
 namespace fernvale {
-
-// The settings file beside the executable: the application title followed by ".ini".
-inline constexpr const char* kSettingsFileName = "Fernvale.ini";
 
 // A settings file is a few dozen short lines; far more than this is not one.
 inline constexpr ReadLimits kProfileReadLimits{1024 * 1024, 64 * 1024, 65536};

@@ -13,10 +13,10 @@ std::string signatureKeySuffix(const ProfileFile& profile) {
 }
 
 Result<std::string> loadSignatureKeySuffix(const std::filesystem::path& folder) {
-    auto profile = ProfileFile::load(folder / kSettingsFileName);
+    auto profile = ProfileFile::load(folder / kSettingsFile);
     if (!profile)
         return makeError(profile.error().code, "the signature key suffix cannot be read from " +
-                                                   std::string(kSettingsFileName) + ": " + profile.error().detail);
+                                                   std::string(kSettingsFile) + ": " + profile.error().detail);
     return signatureKeySuffix(*profile);
 }
 

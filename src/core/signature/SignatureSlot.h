@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/text/DataFiles.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,7 +14,7 @@ namespace fernvale {
 enum class SignatureSlot { A, B };
 
 inline std::string_view signatureFileName(SignatureSlot slot) {
-    return slot == SignatureSlot::A ? "SigEnc.bmp" : "SigEnc2.bmp";
+    return slot == SignatureSlot::A ? kSignatureFileA : kSignatureFileB;
 }
 
 inline std::filesystem::path signatureFilePath(const std::filesystem::path& programFolder, SignatureSlot slot) {

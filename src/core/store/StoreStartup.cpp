@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/store/StoreStartup.h"
 
-#include "core/check/Verification.h"
 #include "core/store/Base32.h"
 #include "core/store/ExeTag.h"
+#include "core/store/Passphrase.h"
 #include "core/text/AsciiCase.h"
+#include "core/text/DataFiles.h"
 
 namespace fernvale {
 
@@ -40,7 +41,8 @@ void removeWithRetry(StoreSystem& system, const std::filesystem::path& path) {
 // each possibly holding a new record.
 void removeRestartLeftovers(StoreSystem& system, const std::filesystem::path& folder, const std::string& name) {
     const std::filesystem::path temp = folder / std::string(kTempCopyName);
-    system.removeFile(temp);
+    // Left behind when it cannot go: the next start tries again, and nothing reads it meanwhile.
+    (void)system.removeFile(temp);
     system.removeTemporaryFilesOf(temp);
     system.removeTemporaryFilesOf(folder / name);
 }
@@ -62,7 +64,7 @@ std::optional<StartupOutcome> moveToPerUserCopy(StoreSystem& system, const std::
         const std::filesystem::path from = sourceFolder / std::string(name);
         const std::filesystem::path to = targetFolder / std::string(name);
         if (system.exists(from) && !system.exists(to))
-            system.copyFile(from, to); // one that fails stays missing, as in a folder without it
+            (void)system.copyFile(from, to); // one that fails stays missing, as in a folder without it
     }
     auto image = system.readExecutableImage();
     if (!system.exists(*target)) {
@@ -117,7 +119,9 @@ StartupOutcome runStoreStartup(const std::vector<std::string>& args, StoreSystem
         return {}; // the store stays empty; the rest of the program can still run
     const std::filesystem::path folder = executable->parent_path();
     const std::string name = executable->filename().string();
-    system.setWorkingFolder(folder);
+    // Fernvale finds its files through the executable's folder, never the working folder, so a
+    // folder that cannot be entered stops nothing.
+    (void)system.setWorkingFolder(folder);
 
     if (runsFromPerUserCopy(folder, system)) {
         if (auto outcome = moveToPerUserCopy(system, *executable))
@@ -151,7 +155,8 @@ StartupOutcome runStoreStartup(const std::vector<std::string>& args, StoreSystem
                 system.pause(kRetryPause);
         }
         // Replaced or not, the program comes back; without the new record it simply asks again.
-        system.startProgram(program, {std::string(kDeleteTempArgument)});
+        // A program that cannot be started is started by the user next; this copy ends either way.
+        (void)system.startProgram(program, {std::string(kDeleteTempArgument)});
         return endRun(replaced ? 0 : 1);
     }
 
@@ -203,7 +208,7 @@ Status ExecutableStore::commitExeImage() {
         const std::filesystem::path temp = executable->parent_path() / std::string(kTempCopyName);
         status = m_system.startProgram(temp, {std::string("\"").append(executable->filename().string()).append("\"")});
         if (!status)
-            m_system.removeFile(temp); // it holds the new records
+            (void)m_system.removeFile(temp); // it holds the new records; the next start removes it if this fails
     }
     // Records that did not reach the disk are dropped, so that the program never goes on as
     // though it had a value that the next run will not have.

@@ -18,10 +18,6 @@ namespace fernvale {
 inline constexpr std::string_view kTempCopyName = "temp0a0.exe";
 inline constexpr std::string_view kDeleteTempArgument = "deltemp";
 
-// The data files a per-user copy of a read-only installation starts with, when it has none.
-inline constexpr std::array<std::string_view, 7> kDefaultDataFiles = {"prefs.dat", "sgrid.dat", "sgridc.dat", "com.dat",
-                                                                      "addr.dat",  "rtn.dat",   "alegend.dat"};
-
 // The file that the install rules put beside an installed program. Such a folder is treated like
 // one this user cannot write: the program never changes it, and runs from its per-user copy, also
 // when the installation lies in a folder the user owns (a per-user prefix such as ~/.local) or

@@ -35,7 +35,7 @@ inline Error makeError(ErrorCode code, std::string detail, int line = 0) {
 }
 
 // A value or an Error, shaped like std::expected (which this compiler lacks).
-template <class T> class Result {
+template <class T> class [[nodiscard]] Result {
 public:
     Result(T value) : m_state(std::move(value)) {}
     Result(Error error) : m_state(std::move(error)) {}

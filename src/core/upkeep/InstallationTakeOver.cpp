@@ -12,19 +12,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The files taken over after prefs.dat, in order. The legend's cells and counts form one unit.
-constexpr std::array<const char*, 9> kTakenOverFiles{"addr.dat",  "alegend.dat", "com.dat",    "legend.dat", "rtn.dat",
-                                                     "sgrid.dat", "sgridc.dat",  "SigEnc.bmp", "SigEnc2.bmp"};
-constexpr std::string_view kLegendCells = "sgrid.dat";
-constexpr std::string_view kLegendCounts = "sgridc.dat";
-
 std::vector<std::vector<std::string>> takeOverUnits() {
     std::vector<std::vector<std::string>> units;
     for (const std::string_view name : kTakenOverFiles) {
-        if (name == kLegendCounts)
+        if (name == kLegendCountsFile)
             continue;
-        if (name == kLegendCells)
-            units.push_back({std::string(kLegendCells), std::string(kLegendCounts)});
+        if (name == kLegendCellsFile)
+            units.push_back({kLegendCellsFile, kLegendCountsFile});
         else
             units.push_back({std::string(name)});
     }
@@ -168,7 +162,7 @@ std::string outcomeText(const FileTakeOver& file) {
 
 } // namespace
 
-std::span<const char* const> takenOverFileNames() {
+std::span<const std::string_view> takenOverFileNames() {
     return kTakenOverFiles;
 }
 
@@ -211,7 +205,7 @@ std::optional<fs::path> findOldInstallationFile(const fs::path& folder, std::str
 }
 
 bool holdsPreferencesFile(const fs::path& folder) {
-    return findOldInstallationFile(folder, kPreferencesFileName).has_value();
+    return findOldInstallationFile(folder, kPreferencesFile).has_value();
 }
 
 TakeOverReport takeOverInstallation(const TakeOverPlaces& places, const TakeOverOptions& options) {
@@ -222,7 +216,7 @@ TakeOverReport takeOverInstallation(const TakeOverPlaces& places, const TakeOver
         return report;
     }
 
-    const auto oldPreferences = findOldInstallationFile(places.oldFolder, kPreferencesFileName);
+    const auto oldPreferences = findOldInstallationFile(places.oldFolder, kPreferencesFile);
     if (!oldPreferences) {
         report.status = TakeOverStatus::PreferencesNotFound;
         return report;
@@ -254,7 +248,7 @@ TakeOverReport takeOverInstallation(const TakeOverPlaces& places, const TakeOver
         return report;
     }
     std::vector<FileContent> contents{
-        FileContent{places.installationFolder / kPreferencesFileName, joinLines(converted->lines)}};
+        FileContent{places.installationFolder / kPreferencesFile, joinLines(converted->lines)}};
     std::size_t budget = options.maxTotalBytes - std::min(options.maxTotalBytes, contents.front().bytes.size());
     std::vector<FileTakeOver> files;
     for (const auto& unit : takeOverUnits())
@@ -290,7 +284,7 @@ std::string takeOverWarning(const TakeOverReport& report) {
 
 std::vector<std::string> describeTakeOver(const TakeOverReport& report) {
     std::vector<std::string> lines;
-    const std::string prefs = std::string(kPreferencesFileName) + ": ";
+    const std::string prefs = std::string(kPreferencesFile) + ": ";
     switch (report.status) {
     case TakeOverStatus::SameFolder:
     case TakeOverStatus::PreferencesNotFound:

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/text/DataFiles.h"
 #include "core/text/Result.h"
 #include "core/text/TextFile.h"
 #include "core/upkeep/PreferencesConversion.h"
@@ -16,12 +17,10 @@
 
 namespace fernvale {
 
-inline constexpr const char* kPreferencesFileName = "prefs.dat";
-
 // The data files taken over after prefs.dat, in this order. Each is copied byte for byte.
 // sgrid.dat and sgridc.dat, the legend's cells and their counts, are taken over together or not
 // at all, since one without the other would not match.
-std::span<const char* const> takenOverFileNames();
+std::span<const std::string_view> takenOverFileNames();
 
 // An old installation's files are outside input: none is read past this size.
 inline constexpr std::size_t kMaxTakenOverFileBytes = 256u * 1024 * 1024;

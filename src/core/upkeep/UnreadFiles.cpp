@@ -4,7 +4,8 @@
 #include "core/envelope/AddressFiles.h"
 #include "core/legend/PayeeList.h"
 #include "core/prefs/CheckFormSettings.h"
-#include "core/upkeep/ProfileFile.h"
+#include "core/settings/ProfileFile.h"
+#include "core/text/DataFiles.h"
 
 namespace fernvale {
 
@@ -17,17 +18,17 @@ std::vector<UnreadFile> findUnreadFiles(const std::filesystem::path& folder) {
 
     PreferenceLines lines;
     CheckFormSettings settings;
-    const Status loaded = lines.load(folder / "prefs.dat");
+    const Status loaded = lines.load(folder / kPreferencesFile);
     const ApplyOutcome applied = applyPreferenceLines(lines, settings, FontLookup());
     if (auto reason = unreadLayoutReason(loaded, applied))
-        unread.push_back({"prefs.dat", std::move(*reason)});
+        unread.push_back({kPreferencesFile, std::move(*reason)});
     if (auto payees = loadPayeeList(folder); !payees)
         note(kPayeeFile, payees.error());
     for (const char* name : {kAddressListFile, kReturnAddressFile})
         if (auto addresses = loadAddressFile(folder, name); !addresses)
             note(name, addresses.error());
-    if (auto profile = ProfileFile::load(folder / kSettingsFileName); !profile)
-        note(kSettingsFileName, profile.error());
+    if (auto profile = ProfileFile::load(folder / kSettingsFile); !profile)
+        note(kSettingsFile, profile.error());
     return unread;
 }
 

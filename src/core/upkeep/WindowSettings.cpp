@@ -136,17 +136,17 @@ std::optional<std::string> readValue<std::string>(const ProfileFile& profile, co
 
 void writeValue(ProfileFile& profile, const StoredWindowKey& entry, const std::optional<int>& value) {
     if (value && (entry.form != Form::Size || *value > 0))
-        profile.setInteger(entry.section, entry.key, *value);
+        (void)profile.setInteger(entry.section, entry.key, *value); // the table's names are valid ones
 }
 
 void writeValue(ProfileFile& profile, const StoredWindowKey& entry, const std::optional<bool>& value) {
     if (value)
-        profile.setBoolean(entry.section, entry.key, *value);
+        (void)profile.setBoolean(entry.section, entry.key, *value); // the table's names are valid ones
 }
 
 void writeValue(ProfileFile& profile, const StoredWindowKey& entry, const std::optional<std::string>& value) {
     if (value && (entry.form != Form::Digits || isDigits(*value) || value->empty()))
-        profile.setText(entry.section, entry.key, *value); // refusals skip this value alone
+        (void)profile.setText(entry.section, entry.key, *value); // refusals skip this value alone
 }
 
 // The member pointer's class tells which window a field belongs to; placement fields belong to

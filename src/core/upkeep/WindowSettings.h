@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/upkeep/ProfileFile.h"
+#include "core/settings/ProfileFile.h"
 
 #include <optional>
 #include <span>

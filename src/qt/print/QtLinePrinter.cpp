@@ -113,7 +113,7 @@ Status printTextLines(QPrinter& printer, const LinePrintFont& font, const std::v
         return opened;
     for (const std::string& line : lines)
         if (auto written = text.writeLine(line); !written) {
-            text.close();
+            (void)text.close(); // the failed line is the error to report
             return written;
         }
     return text.close();

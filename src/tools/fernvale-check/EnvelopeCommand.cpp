@@ -5,6 +5,7 @@
 #include "core/prefs/CheckFormSettings.h"
 #include "core/prefs/PreferenceLines.h"
 #include "core/text/Cp1252.h"
+#include "core/text/DataFiles.h"
 #include "qt/platform/QtText.h"
 #include "qt/platform/QtTextMeasurer.h"
 #include "qt/print/QtPrintSurface.h"
@@ -93,7 +94,7 @@ int runEnvelope(int argc, char* argv[], const std::vector<std::string>& args) {
         settings.landscape = arguments->has("--landscape");
     } else {
         PreferenceLines prefs;
-        (void)prefs.load(folder / "prefs.dat"); // a missing file ticks nothing, as in the window
+        (void)prefs.load(folder / kPreferencesFile); // a missing file ticks nothing, as in the window
         settings.landscape = prefs.isWordOn(PrefLine::EnvelopeOrientation, PrefWord::Landscape);
     }
 

@@ -9,11 +9,11 @@
 #include "core/print/CheckPrinting.h"
 #include "core/print/PrintPlacement.h"
 #include "core/print/TestPrint.h"
+#include "core/settings/ProfileFile.h"
 #include "core/signature/SecretBytes.h"
 #include "core/signature/SignatureSettings.h"
 #include "core/signature/SignatureSlot.h"
 #include "core/text/Cp1252.h"
-#include "core/upkeep/ProfileFile.h"
 #include "qt/platform/QtText.h"
 #include "qt/print/QtPrintSurface.h"
 #include "qt/signature/SignaturePicture.h"
@@ -99,9 +99,9 @@ int printCommand(int argc, char* argv[], const std::vector<std::string>& args, b
     }
 
     const auto folder = openDataFolder(*arguments);
-    const auto placement = readPrintPlacement(folder / kSettingsFileName);
+    const auto placement = readPrintPlacement(folder / kSettingsFile);
     if (!placement)
-        return fail(std::string(kSettingsFileName) + " in " + folder.string() + " cannot be read (" +
+        return fail(std::string(kSettingsFile) + " in " + folder.string() + " cannot be read (" +
                     placement.error().detail + "); nothing was printed.");
 
     preferOffscreenPlatform();
@@ -214,8 +214,7 @@ int printCommand(int argc, char* argv[], const std::vector<std::string>& args, b
         if (!arguments->has("--allow-duplicate")) {
             const auto archive = loadArchive(folder);
             if (!archive)
-                return fail("the archive in " + folder.string() + " cannot be read (" + archive.error().detail +
-                            "); nothing was printed.");
+                return fail(unreadArchiveRefusal(archive.error()));
             if (const auto use = findCheckNumberUse(entry->checkNumber, legend.grid(), *archive)) {
                 std::fprintf(stderr, "%s\n", toTerminal(duplicateCheckNumberText(entry->checkNumber, *use)).c_str());
                 std::fprintf(stderr,

@@ -18,6 +18,7 @@
 #include "core/print/BatchPrinting.h"
 #include "core/print/PrintPlacement.h"
 #include "core/text/Cp1252.h"
+#include "core/text/DataFiles.h"
 #include "core/text/TextFile.h"
 #include "core/upkeep/WindowSettings.h"
 #include "qt/platform/FontCatalog.h"
@@ -66,7 +67,7 @@ Result<Register> loadRegister(const std::filesystem::path& folder) {
 // are.
 LegendSwitches storedLegendSwitches(const std::filesystem::path& folder) {
     LegendSwitches switches{true, false};
-    if (const auto profile = ProfileFile::load(folder / kSettingsFileName)) {
+    if (const auto profile = ProfileFile::load(folder / kSettingsFile)) {
         const MainWindowSettings window = loadMainWindowSettings(*profile);
         switches.includeMemo = window.includeMemoInLegend.value_or(switches.includeMemo);
         switches.includeMd5 = window.includeMd5InLegend.value_or(switches.includeMd5);
@@ -226,7 +227,7 @@ int runPositivePay(const std::vector<std::string>& args) {
     }
 
     const auto folder = openDataFolder(*arguments);
-    const auto settingsFile = folder / kSettingsFileName;
+    const auto settingsFile = folder / kSettingsFile;
     auto settings = loadRegisterSettings(settingsFile);
     if (!settings)
         return failWith(command, "the settings file cannot be read: " + settings.error().detail, 1);
@@ -250,23 +251,21 @@ int runPositivePay(const std::vector<std::string>& args) {
         request.from = unsent.from;
         request.to = unsent.to;
     }
-    auto exported = exportPositivePay(loaded->legend, loaded->archive, request, locale);
-    if (!exported)
-        return failWith(command, toTerminal(exported.error().detail), 2);
-    reportProblems(command, exported->problems);
-    if (const std::string leftOut = leftOutText(exported->leftOut); !leftOut.empty())
-        std::fprintf(stderr, "fernvale-check positive-pay: %s\n", leftOut.c_str());
-    if (Status written = writeOutput(*arguments, exported->bytes); !written)
-        return failWith(command, written.error().detail, 1);
     // The checks written count as sent: the next run without dates starts after them.
-    if (Status saved =
-            recordPositivePaySent(settingsFile, request.account, request.from, request.to, exported->written);
-        !saved)
+    const auto sent =
+        sendPositivePay(settingsFile, loaded->legend, loaded->archive, request, locale,
+                        [&arguments](const std::string& bytes) { return writeOutput(*arguments, bytes); });
+    if (!sent)
+        return failWith(command, toTerminal(sent.error().detail), sent.error().code == ErrorCode::WriteFailed ? 1 : 2);
+    reportProblems(command, sent->file.problems);
+    if (const std::string leftOut = leftOutText(sent->file.leftOut); !leftOut.empty())
+        std::fprintf(stderr, "fernvale-check positive-pay: %s\n", leftOut.c_str());
+    if (sent->notRemembered)
         std::fprintf(
             stderr, "fernvale-check positive-pay: the account number and the checks sent could not be remembered: %s\n",
-            saved.error().detail.c_str());
+            sent->notRemembered->detail.c_str());
     if (arguments->value("--output"))
-        std::fprintf(stderr, "fernvale-check positive-pay: %zu checks written to %s\n", exported->entryCount,
+        std::fprintf(stderr, "fernvale-check positive-pay: %zu checks written to %s\n", sent->file.entryCount,
                      arguments->value("--output")->c_str());
     return 0;
 }
@@ -312,7 +311,7 @@ int runReport(int argc, char* argv[], const std::vector<std::string>& args) {
     const auto folder = openDataFolder(*arguments);
     if (const auto account = arguments->value("--account")) {
         request.account = utf8ToCp1252(*account);
-    } else if (const auto settings = loadRegisterSettings(folder / kSettingsFileName)) {
+    } else if (const auto settings = loadRegisterSettings(folder / kSettingsFile)) {
         request.account = settings->accountNumber;
     }
     request.switches = storedLegendSwitches(folder);
@@ -337,7 +336,7 @@ int runReport(int argc, char* argv[], const std::vector<std::string>& args) {
     preferOffscreenPlatform();
     QGuiApplication app(argc, argv);
     // The paper the checks print on, which the user has in the printer.
-    const auto placement = readPrintPlacement(folder / kSettingsFileName);
+    const auto placement = readPrintPlacement(folder / kSettingsFile);
     auto printer = makeTargetPrinter(*target, placement ? placement->paper : PaperSize::Letter);
     if (!printer)
         return failWith(command, printer.error().detail + " Nothing was printed.", 1);
@@ -389,10 +388,10 @@ int runPrintBatch(int argc, char* argv[], const std::vector<std::string>& args) 
     const auto folder = openDataFolder(*arguments);
     // The checks print where a single check prints: the offsets, paper and check position of
     // Fernvale.ini.
-    const auto placement = readPrintPlacement(folder / kSettingsFileName);
+    const auto placement = readPrintPlacement(folder / kSettingsFile);
     if (!placement)
         return failWith(command,
-                        std::string(kSettingsFileName) + " in " + folder.string() + " cannot be read (" +
+                        std::string(kSettingsFile) + " in " + folder.string() + " cannot be read (" +
                             placement.error().detail + "); nothing was printed",
                         1);
     preferOffscreenPlatform();
@@ -410,7 +409,7 @@ int runPrintBatch(int argc, char* argv[], const std::vector<std::string>& args) 
     BatchSettings batchSettings;
     batchSettings.locale = locale;
     batchSettings.today = todayLocal();
-    const CheckFormSetup form = loadCheckFormSetup(folder / "prefs.dat", trueTypeFontLookup());
+    const CheckFormSetup form = loadCheckFormSetup(folder / kPreferencesFile, trueTypeFontLookup());
     // Every check of a batch is recorded, so none prints on a layout the user did not set.
     if (form.unreadLayout)
         return failWith(command, *form.unreadLayout + "; nothing was printed. Align the check again in the check form.",

@@ -8,6 +8,7 @@
 #include "core/prefs/PreferenceLines.h"
 #include "core/store/StoreStartup.h"
 #include "core/text/Cp1252.h"
+#include "core/text/DataFiles.h"
 #include "qt/platform/FontCatalog.h"
 #include "qt/platform/QtText.h"
 #include "qt/platform/QtTextMeasurer.h"
@@ -204,7 +205,7 @@ std::string toTerminal(const std::string& cp1252) {
 Result<FolderCheck> composeInFolder(const std::filesystem::path& folder, const CheckEntry& entry,
                                     const LocaleFormat& locale) {
     FolderCheck result;
-    result.form = loadCheckFormSetup(folder / "prefs.dat", trueTypeFontLookup());
+    result.form = loadCheckFormSetup(folder / kPreferencesFile, trueTypeFontLookup());
     const PassphraseSource passphrase = [&folder, &result]() -> std::optional<std::string> {
         // Without a stored passphrase Print has no verification text either.
         auto stored = installationPassphrase(folder);

@@ -6,6 +6,7 @@
 #include "core/store/ExeTag.h"
 #include "core/store/StoreStartup.h"
 #include "core/text/Cp1252.h"
+#include "core/text/DataFiles.h"
 #include "tools/fernvale-check/Commands.h"
 #include "tools/fernvale-check/ToolSupport.h"
 
@@ -23,7 +24,7 @@ int fail(const std::string& message) {
 // The pattern Print uses: the installation's prefs.dat as the check form window reads it, or the
 // window's design value without one. The pattern does not depend on the fonts.
 std::string installationPattern(const std::filesystem::path& folder) {
-    return loadCheckFormSetup(folder / "prefs.dat",
+    return loadCheckFormSetup(folder / kPreferencesFile,
                               [](const std::string& name) { return std::optional<std::string>(name); })
         .settings.pattern;
 }

@@ -3,6 +3,7 @@
 // leaving any file that is already there untouched.
 #include "core/legend/LegendFiles.h"
 #include "core/prefs/CheckFormSettings.h"
+#include "core/text/DataFiles.h"
 #include "core/text/TextFile.h"
 
 #include <cstdio>
@@ -26,12 +27,15 @@ int main(int argc, char* argv[]) {
             ok = false;
         }
     };
-    if (!fs::exists(folder / "prefs.dat"))
-        report(defaultPreferenceLines().save(folder / "prefs.dat"));
-    if (!fs::exists(folder / kGridFile) && !fs::exists(folder / kGridCountFile))
+    if (!fs::exists(folder / kPreferencesFile))
+        report(defaultPreferenceLines().save(folder / kPreferencesFile));
+    if (!fs::exists(folder / kLegendCellsFile) && !fs::exists(folder / kLegendCountsFile))
         report(saveGrid(folder, LegendGrid{}));
-    for (const char* name : {"com.dat", "addr.dat", "rtn.dat", "alegend.dat"})
-        if (!fs::exists(folder / name))
-            report(writeFileAtomically(folder / name, ""));
+    // The other files of a new installation start empty.
+    for (const std::string_view name : kDefaultDataFiles) {
+        const fs::path file = folder / name;
+        if (name != kPreferencesFile && name != kLegendCellsFile && name != kLegendCountsFile && !fs::exists(file))
+            report(writeFileAtomically(file, ""));
+    }
     return ok ? 0 : 1;
 }

@@ -10,10 +10,12 @@
 #include "core/legend/RegisterSettings.h"
 #include "core/platform/UserGuide.h"
 #include "core/print/InstallationCheck.h"
+#include "core/settings/ProfileFile.h"
 #include "core/signature/SignatureSettings.h"
 #include "core/store/StoreStartup.h"
-#include "core/upkeep/ProfileFile.h"
+#include "core/text/DataFiles.h"
 #include "core/upkeep/WindowSettings.h"
+#include "qt/platform/QtDate.h"
 #include "qt/platform/QtText.h"
 #include "qt/platform/QtTextMeasurer.h"
 #include "ui/app/PassphrasePanel.h"
@@ -31,6 +33,7 @@
 #include "ui/upkeep/ConversionWindow.h"
 #include "ui/upkeep/PersistentPlacement.h"
 #include "ui/widgets/AmountBox.h"
+#include "ui/widgets/Colours.h"
 #include "ui/widgets/Cp1252Input.h"
 #include "ui/widgets/Messages.h"
 #include "ui/widgets/ScreenFitting.h"
@@ -64,9 +67,9 @@
 namespace fernvale {
 namespace {
 
-const QColor kWindowColour(192, 176, 144);
-const QColor kEntryColour(231, 223, 173);
-const QColor kNavy(0, 0, 128);
+const QColor& kWindowColour = Colours::kPanel;
+const QColor& kEntryColour = Colours::kEntry;
+using Colours::kNavy;
 constexpr int kLegendRowHeight = 16;
 // A click this close to an activation is the one that caused it.
 constexpr qint64 kActivatingClickMs = 500;
@@ -87,13 +90,6 @@ void paint(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, colour);
     widget->setPalette(palette);
-}
-
-QDate toQDate(const Date& date) {
-    return QDate(date.year, date.month, date.day);
-}
-Date fromQDate(const QDate& date) {
-    return Date{date.year(), date.month(), date.day()};
 }
 
 QString damagedLegendMessage(const std::vector<std::string>& keptAs) {
@@ -138,7 +134,7 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     // Fernvale.ini, read once for all the window takes from it as it starts; a file that cannot
     // be read leaves each part its design values, is said once (with the other files that could
     // not be read) and is never written over.
-    const Result<ProfileFile> kept = ProfileFile::load(m_context.folder / kSettingsFileName);
+    const Result<ProfileFile> kept = ProfileFile::load(m_context.folder / kSettingsFile);
     m_document = std::make_unique<LegendDocument>(m_context.folder, LegendDocument::Opening::Repair);
     buildMenus(kept);
     buildEntryColumn();
@@ -169,7 +165,7 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     if (kept)
         m_keptEnvelope = loadEnvelopeWindowSettings(*kept);
 
-    m_hotKey = new GlobalHotKey(this);
+    m_hotKey = new GlobalHotKey(this, m_context.systemWideHotKey);
     connect(m_hotKey, &GlobalHotKey::activated, this, &MainWindow::testFill);
 
     // The legend's buttons, context menu, calendar, balance and archive.
@@ -189,7 +185,8 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     restoreWindowSettings(kept);
     // The end of the run, however it comes (the last window closed, a quit, the end of the
     // session), keeps where the window stood.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { saveWindowSettings(); });
+    // Refused (a settings file that cannot be read is never written over), it keeps what it held.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { (void)saveWindowSettings(); });
 
     // Sees the click that brings the window to the front, which may arrive just before or just
     // after the activation it causes, and which of the program's windows was active last.
@@ -213,7 +210,7 @@ CheckFormWindow* MainWindow::checkForm() {
         return m_checkForm;
     // Applying the preference lines gives line 17 the installed font's spelling.
     m_checkForm = new CheckFormWindow(m_prefs, m_context.findFont, this);
-    m_checkForm->setPreferencesFile(m_context.folder / "prefs.dat");
+    m_checkForm->setPreferencesFile(m_context.folder / kPreferencesFile);
     m_checkForm->setSignatureFolder(m_context.folder);
     CheckFormHost host;
     host.locale = m_context.locale;
@@ -231,7 +228,7 @@ CheckFormWindow* MainWindow::checkForm() {
         m_memo->clear();
     };
     host.restorePlaceholders = [this] { resetEntries(); };
-    host.settingsFile = m_context.folder / kSettingsFileName;
+    host.settingsFile = m_context.folder / kSettingsFile;
     m_checkForm->setHost(std::move(host));
     connect(m_checkForm, &CheckFormWindow::checkPrinted, this, [this] { offerNextCheckNumber(); });
 
@@ -550,7 +547,7 @@ void MainWindow::runCreationSequence() {
     // saved over: the preference lines refuse to save after such a load.
     if (auto payees = loadPayeeList(m_context.folder))
         reloadPayeeBox(*payees);
-    (void)m_prefs.load(m_context.folder / "prefs.dat"); // a failure is kept in the lines
+    (void)m_prefs.load(m_context.folder / kPreferencesFile); // a failure is kept in the lines
     m_unreadFiles = findUnreadFiles(m_context.folder);
     m_calendar->setSelectedDate(toQDate(m_context.today()));
     writeDateBox();
@@ -721,12 +718,16 @@ void MainWindow::composeAndShow(const CheckEntry& entry, const std::optional<Rep
 
 bool MainWindow::confirmCheckNumber(const std::string& number) {
     // Without a loaded legend there is nothing to compare with; the check form refuses to print
-    // then anyway. An archive that cannot be read is compared as empty rather than block Print.
+    // then anyway. An archive that cannot be read might hold the number, so nothing is printed.
     if (!m_document->isLoaded())
         return true;
     const auto archive = loadArchive(m_context.folder);
-    const std::vector<std::string> noArchive;
-    const auto use = findCheckNumberUse(number, m_legend->grid(), archive ? *archive : noArchive);
+    if (!archive) {
+        stopStayingOnTop();
+        Messages::plain(this, toQt(unreadArchiveRefusal(archive.error())));
+        return false;
+    }
+    const auto use = findCheckNumberUse(number, m_legend->grid(), *archive);
     if (!use)
         return true;
     stopStayingOnTop();
@@ -753,7 +754,7 @@ void MainWindow::offerNextCheckNumber(bool afterPrint) {
 }
 
 void MainWindow::storeNumberInSequence(bool on) {
-    const auto settingsFile = m_context.folder / kSettingsFileName;
+    const auto settingsFile = m_context.folder / kSettingsFile;
     const auto stored = loadRegisterSettings(settingsFile);
     if (!stored)
         return; // a settings file that cannot be read is not written over
@@ -1094,7 +1095,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     // Every change was saved as it was made: closing writes no legend, only a cell edit still open.
     finishLegendEdit();
-    saveWindowSettings();
+    (void)saveWindowSettings(); // refused, the settings file keeps what it held
     event->accept();
 }
 
@@ -1184,7 +1185,7 @@ Status MainWindow::saveWindowSettings() {
     // The passphrase box is never stored: it would keep a secret in the clear.
     // An envelope window this run did not make keeps what the file holds.
     const EnvelopeWindowSettings envelope = m_envelope ? m_envelope->keptSettings() : EnvelopeWindowSettings{};
-    return updateProfileFile(m_context.folder / kSettingsFileName, [&settings, &envelope](ProfileFile& profile) {
+    return updateProfileFile(m_context.folder / kSettingsFile, [&settings, &envelope](ProfileFile& profile) {
         storeMainWindowSettings(settings, profile);
         storeEnvelopeWindowSettings(envelope, profile);
     });
@@ -1195,7 +1196,7 @@ void MainWindow::endAfterTakeOver() {
     // saved over it, not by this run's closing nor by the end of the session.
     m_filesTakenOver = true;
     m_document->stopWriting();
-    saveWindowSettings();
+    (void)saveWindowSettings(); // refused, the settings file keeps what it held
     hide();
     if (m_context.restartProgram)
         m_context.restartProgram();

@@ -11,7 +11,7 @@
 #include "core/platform/MachineIdentity.h"
 #include "core/prefs/CheckFormSettings.h"
 #include "core/prefs/PreferenceLines.h"
-#include "core/upkeep/ProfileFile.h"
+#include "core/settings/ProfileFile.h"
 #include "core/upkeep/UnreadFiles.h"
 #include "core/upkeep/WindowSettings.h"
 #include "ui/app/PassphrasePanel.h"
@@ -63,6 +63,7 @@ struct MainWindowContext {
     // This computer's product key and user name for the verification number; none when null.
     std::shared_ptr<const MachineIdentity> identity;
     FontLookup findFont; // installed TrueType fonts
+    // Ctrl+T grabbed for the whole desktop; off, it works in Fernvale's own windows only.
     bool systemWideHotKey = true;
     // Ends this run at once and starts the program anew, after a take-over of an older
     // installation replaced this installation's files. Without it the run just ends.

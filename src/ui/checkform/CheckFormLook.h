@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ui/widgets/Colours.h"
+
 #include <QColor>
 #include <QFont>
 #include <QRect>
@@ -17,11 +19,11 @@ namespace fernvale {
 // the band view, print mode, the layout editor and the preferences panel.
 namespace CheckFormLook {
 
-inline const QColor kBackground(231, 223, 173);
+inline const QColor& kBackground = Colours::kEntry;
 inline const QColor kPrintedBackground(224, 200, 120);
-inline const QColor kPanel(192, 176, 144);
+inline const QColor& kPanel = Colours::kPanel;
 inline const QColor kSample(224, 208, 168);
-inline const QColor kNavy(0, 0, 128);
+inline const QColor& kNavy = Colours::kNavy;
 inline const QColor kYellow(255, 255, 0);
 inline const QColor kRed(255, 0, 0);
 

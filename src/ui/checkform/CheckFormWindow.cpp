@@ -2,8 +2,9 @@
 #include "ui/checkform/CheckFormWindow.h"
 
 #include "core/print/TestPrint.h"
+#include "core/settings/ProfileFile.h"
 #include "core/signature/SignatureSettings.h"
-#include "core/upkeep/ProfileFile.h"
+#include "qt/platform/QtDate.h"
 #include "qt/platform/QtText.h"
 #include "qt/platform/QtTextMeasurer.h"
 #include "ui/checkform/CheckBandView.h"
@@ -159,7 +160,7 @@ void CheckFormWindow::setPreferencesFile(std::filesystem::path path) {
 }
 
 std::filesystem::path CheckFormWindow::settingsFile() const {
-    return m_prefsFile.parent_path() / kSettingsFileName;
+    return m_prefsFile.parent_path() / kSettingsFile;
 }
 
 PrintPlacement CheckFormWindow::placement() const {
@@ -366,9 +367,9 @@ void CheckFormWindow::printTestPage() {
     } else {
         // The layout editor has no check: the sample entries show where texts land.
         const QDate today = QDate::currentDate();
-        auto sample = composeCheckForPrint(sampleCheckEntry(Date{today.year(), today.month(), today.day()}),
-                                           m_settings.checkOptions(), m_printMode->locale(),
-                                           m_settings.writtenAmountLength(), font, QtFontMeasurer());
+        auto sample =
+            composeCheckForPrint(sampleCheckEntry(fromQDate(today)), m_settings.checkOptions(), m_printMode->locale(),
+                                 m_settings.writtenAmountLength(), font, QtFontMeasurer());
         if (!sample) {
             Messages::warning(this, toQt(sample.error().detail), QPoint(0, 0));
             return;

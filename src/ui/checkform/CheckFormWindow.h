@@ -5,6 +5,7 @@
 #include "core/prefs/CheckFormSettings.h"
 #include "core/print/InstallationCheck.h"
 #include "core/signature/SignatureSlot.h"
+#include "core/text/DataFiles.h"
 #include "ui/checkform/CheckPrintMode.h"
 
 #include <QWidget>
@@ -137,7 +138,7 @@ private:
     PreferenceLines& m_lines;
     FontLookup m_findFont;
     CheckFormSettings m_settings;
-    std::filesystem::path m_prefsFile{"prefs.dat"};
+    std::filesystem::path m_prefsFile{kPreferencesFile};
     std::filesystem::path m_signatureFolder{"."};
 
     QScrollArea* m_scroll{nullptr};

@@ -2,6 +2,7 @@
 #include "ui/checkform/LayoutHelpPanel.h"
 
 #include "qt/platform/QtTextMeasurer.h"
+#include "ui/widgets/Colours.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -14,8 +15,8 @@ namespace fernvale {
 
 namespace {
 
-const QColor kPanel(192, 176, 144);
-const QColor kNavy(0, 0, 128);
+using Colours::kNavy;
+using Colours::kPanel;
 
 // A top-loading printer's sheet feeder: the check stands in it against the left guide, leaving
 // a gap of about an inch at the right.

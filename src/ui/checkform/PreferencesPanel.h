@@ -59,7 +59,6 @@ public:
     QDoubleSpinBox* offsetYBox() const { return m_offsetY; }
     QComboBox* paperPicker() const { return m_paper; }
     QComboBox* positionPicker() const { return m_position; }
-    QPushButton* calibrationButton() const { return m_calibration; }
 
 signals:
     // The slider moved (by the user): the written amount length in pixels.

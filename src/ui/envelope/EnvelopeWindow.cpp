@@ -4,8 +4,8 @@
 #include "core/envelope/AddressFiles.h"
 #include "core/envelope/AddressList.h"
 #include "core/envelope/EnvelopePrinting.h"
+#include "core/settings/ProfileFile.h"
 #include "core/upkeep/PrinterChoices.h"
-#include "core/upkeep/ProfileFile.h"
 #include "qt/platform/QtText.h"
 #include "qt/platform/QtTextMeasurer.h"
 #include "qt/print/QtPrintSurface.h"
@@ -405,7 +405,7 @@ void EnvelopeWindow::print() {
         // an orientation picked in the dialog never wins.
         m_printer->setPageOrientation(current->landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
         // It opens on the printer or file the last envelope went to.
-        const auto settingsFile = m_folder / kSettingsFileName;
+        const auto settingsFile = m_folder / kSettingsFile;
         restorePrinterChoice(*m_printer, settingsFile, kEnvelopePrinter);
         if (!dialogRunner()(*m_printer, this))
             continue;

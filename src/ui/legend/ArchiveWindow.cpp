@@ -5,8 +5,8 @@
 #include "core/legend/LegendMessages.h"
 #include "core/legend/LegendPrintout.h"
 #include "core/legend/RegisterSearch.h"
+#include "core/settings/ProfileFile.h"
 #include "core/upkeep/PrinterChoices.h"
-#include "core/upkeep/ProfileFile.h"
 #include "qt/platform/QtText.h"
 #include "ui/legend/RegisterFindDialog.h"
 #include "ui/legend/TextPrinting.h"
@@ -236,7 +236,7 @@ void ArchiveWindow::sort() {
 
 void ArchiveWindow::print() {
     TextPrinting& printing = TextPrinting::shared();
-    if (!printing.showDialog(this, m_folder / kSettingsFileName, kArchivePrinter))
+    if (!printing.showDialog(this, m_folder / kSettingsFile, kArchivePrinter))
         return;
     // An archived check carries its verification number at the end of a long line; the printout
     // keeps each line whole on paper.

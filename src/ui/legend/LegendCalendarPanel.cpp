@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/legend/LegendCalendarPanel.h"
 
+#include "qt/platform/QtDate.h"
+
 #include <QCalendarWidget>
 #include <QPushButton>
 #include <QShortcut>
@@ -45,7 +47,7 @@ LegendCalendarPanel::LegendCalendarPanel(QWidget* parent) : QFrame(parent) {
 
 void LegendCalendarPanel::setDate(const Date& date) {
     m_settingDate = true;
-    m_calendar->setSelectedDate(QDate(date.year, date.month, date.day));
+    m_calendar->setSelectedDate(toQDate(date));
     m_settingDate = false;
 }
 
@@ -66,7 +68,7 @@ void LegendCalendarPanel::onPageChanged() {
 void LegendCalendarPanel::onDayClicked(const QDate& date) {
     m_clickSincePageChange = true;
     if (m_state.dayClicked()) {
-        emit datePicked(Date{date.year(), date.month(), date.day()});
+        emit datePicked(fromQDate(date));
         hide();
     }
 }

@@ -23,6 +23,7 @@
 #include "ui/legend/ReprintDialog.h"
 #include "ui/legend/TextPrinting.h"
 #include "ui/platform/DesktopPointer.h"
+#include "ui/widgets/Colours.h"
 #include "ui/widgets/Messages.h"
 
 #include <QCalendarWidget>
@@ -43,7 +44,7 @@
 namespace fernvale {
 namespace {
 
-const QColor kNavy(0, 0, 128);
+using Colours::kNavy;
 const QColor kBalanceBackground(231, 224, 173);
 // Why a command on a row another process changed since it was shown does nothing.
 constexpr const char* kChangedMeanwhile =
@@ -603,7 +604,7 @@ void LegendController::exportRegister() {
         Messages::warning(m_host.window, QStringLiteral("The legend could not be read, so nothing can be exported."));
         return;
     }
-    const auto settingsFile = m_host.folder / kSettingsFileName;
+    const auto settingsFile = m_host.folder / kSettingsFile;
     const auto stored = loadExportSettings(settingsFile);
     const ExportSettings remembered = stored ? *stored : ExportSettings{};
     const QString file = remembered.exportFile ? QString::fromStdString(*remembered.exportFile)
@@ -660,7 +661,7 @@ void LegendController::writePositivePay() {
                                              .arg(toQt(archive.error().detail)));
         return;
     }
-    const auto settingsFile = m_host.folder / kSettingsFileName;
+    const auto settingsFile = m_host.folder / kSettingsFile;
     const auto storedSettings = loadRegisterSettings(settingsFile);
     const RegisterSettings settings = storedSettings ? *storedSettings : RegisterSettings{};
     const auto storedRecord = loadPositivePayRecord(settingsFile);
@@ -682,19 +683,19 @@ void LegendController::writePositivePay() {
     request.to = dialog.to();
     request.withHeader = dialog.withHeader();
     request.sent = &record.sent;
-    const auto exported = exportPositivePay(m_host.model->grid(), *archive, request, m_host.locale);
-    if (!exported) {
+    // The checks count as sent when the settings file allows it; the file was written either way.
+    const auto path = localPath(dialog.filePath());
+    const auto sent = sendPositivePay(settingsFile, m_host.model->grid(), *archive, request, m_host.locale,
+                                      [&path](const std::string& bytes) { return writeFileAtomically(path, bytes); });
+    if (!sent) {
+        const QString detail = QString::fromStdString(sent.error().detail);
         Messages::warning(m_host.window,
-                          QStringLiteral("No positive pay file was written: %1").arg(toQt(exported.error().detail)));
+                          sent.error().code == ErrorCode::WriteFailed
+                              ? QStringLiteral("The positive pay file could not be written: %1").arg(detail)
+                              : QStringLiteral("No positive pay file was written: %1").arg(toQt(sent.error().detail)));
         return;
     }
-    if (Status written = writeFileAtomically(localPath(dialog.filePath()), exported->bytes); !written) {
-        Messages::warning(m_host.window, QStringLiteral("The positive pay file could not be written: %1")
-                                             .arg(QString::fromStdString(written.error().detail)));
-        return;
-    }
-    // Remembered when the file allows it; the file was written either way.
-    (void)recordPositivePaySent(settingsFile, request.account, request.from, request.to, exported->written);
+    const PositivePayExport* exported = &sent->file;
     ExportSettings chosen;
     chosen.positivePayFile = dialog.filePath().toStdString();
     (void)saveExportSettings(settingsFile, chosen);
@@ -723,12 +724,12 @@ void LegendController::printReport() {
         return;
     }
     TextPrinting& printing = TextPrinting::shared();
-    if (!printing.showDialog(m_host.window, m_host.folder / kSettingsFileName, kLegendPrinter))
+    if (!printing.showDialog(m_host.window, m_host.folder / kSettingsFile, kLegendPrinter))
         return;
     RegisterReportRequest request;
     request.from = dialog.from();
     request.to = dialog.to();
-    const auto settings = loadRegisterSettings(m_host.folder / kSettingsFileName);
+    const auto settings = loadRegisterSettings(m_host.folder / kSettingsFile);
     request.account = settings ? settings->accountNumber : std::string();
     request.switches = m_host.legendSwitches ? m_host.legendSwitches() : LegendSwitches{true, false};
     request.pageLines = textLinesPerPage(printing.printer(), printing.font());
@@ -807,7 +808,7 @@ void LegendController::applyFilter() {
 
 void LegendController::printLegend() {
     TextPrinting& printing = TextPrinting::shared();
-    if (!printing.showDialog(m_host.window, m_host.folder / kSettingsFileName, kLegendPrinter))
+    if (!printing.showDialog(m_host.window, m_host.folder / kSettingsFile, kLegendPrinter))
         return;
     printing.printOrWarn(m_host.window, legendPrintoutLines(m_host.model->grid(), m_host.locale));
 }

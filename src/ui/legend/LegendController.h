@@ -64,7 +64,6 @@ public:
     // when they are first needed.
     LegendController(LegendHost host, QObject* parent);
 
-    QPushButton* calcBalanceButton() const { return m_calcBalance; }
     QLabel* balanceDisplay() const { return m_balance; }
     QPushButton* printButton() const { return m_print; }
     QPushButton* archiveDataButton() const { return m_archiveData; }

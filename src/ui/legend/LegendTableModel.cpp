@@ -2,6 +2,7 @@
 #include "ui/legend/LegendTableModel.h"
 
 #include "qt/platform/QtText.h"
+#include "ui/widgets/Colours.h"
 
 #include <QBrush>
 #include <QColor>
@@ -11,7 +12,7 @@ namespace fernvale {
 namespace {
 
 const char* const kTitles[kLegendColumns] = {"No", "Date", "Amount", "Transaction", "X"};
-const QColor kNavy(0, 0, 128);
+using Colours::kNavy;
 const QColor kMarkBackground(255, 227, 173);
 // Find: the rows it finds on a light blue, the others dimmed to grey.
 const QColor kFilterMatch(214, 232, 255);

@@ -2,6 +2,7 @@
 #include "ui/legend/RegisterFileDialogs.h"
 
 #include "core/legend/PositivePay.h"
+#include "qt/platform/QtDate.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,14 +70,6 @@ QString expandedPath(const QString& typed) {
     if (path.startsWith(QStringLiteral("~/")))
         return QDir::homePath() + path.mid(1);
     return path;
-}
-
-QDate toQDate(const Date& date) {
-    return QDate(date.year, date.month, date.day);
-}
-
-Date fromQDate(const QDate& date) {
-    return Date{date.year(), date.month(), date.day()};
 }
 
 } // namespace

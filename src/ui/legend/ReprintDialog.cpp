@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/legend/ReprintDialog.h"
 
+#include "qt/platform/QtDate.h"
+
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -33,7 +35,7 @@ ReprintDialog::ReprintDialog(const QString& summary, const QString& nextNumber, 
     m_number->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{1,12}")), m_number));
     m_number->setEnabled(false);
-    m_date = new QDateEdit(QDate(date.year, date.month, date.day), this);
+    m_date = new QDateEdit(toQDate(date), this);
     m_date->setObjectName(QStringLiteral("reprintDateBox"));
     m_date->setAccessibleName(QStringLiteral("Date on the check"));
     m_date->setCalendarPopup(true);
@@ -77,7 +79,7 @@ std::optional<QString> ReprintDialog::newNumber() const {
 
 Date ReprintDialog::date() const {
     const QDate date = m_date->date();
-    return Date{date.year(), date.month(), date.day()};
+    return fromQDate(date);
 }
 
 void ReprintDialog::accept() {

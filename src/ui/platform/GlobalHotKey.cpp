@@ -30,8 +30,8 @@ xcb_window_t rootWindow(xcb_connection_t* connection) {
 
 } // namespace
 
-GlobalHotKey::GlobalHotKey(QWidget* window) : QObject(window) {
-    if (xcb_connection_t* connection = x11Connection()) {
+GlobalHotKey::GlobalHotKey(QWidget* window, bool systemWide) : QObject(window) {
+    if (xcb_connection_t* connection = systemWide ? x11Connection() : nullptr) {
         xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection);
         xcb_keycode_t* codes = symbols ? xcb_key_symbols_get_keycode(symbols, kKeysymT) : nullptr;
         if (codes && codes[0] != XCB_NO_SYMBOL) {

@@ -11,15 +11,15 @@ namespace fernvale {
 
 // Ctrl+T for the whole desktop while Fernvale runs: a key grab on the X11 root window, so it
 // works while another program has the focus. Without an X display (Wayland without XWayland,
-// offscreen) it falls back to a shortcut of the application's own windows.
+// offscreen), when another program holds the key, or when not asked to be system-wide (tests on a
+// shared display), it is a shortcut of the application's own windows.
 class GlobalHotKey : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
     // window: the window that owns the fallback shortcut.
-    explicit GlobalHotKey(QWidget* window);
+    GlobalHotKey(QWidget* window, bool systemWide);
     ~GlobalHotKey() override;
 
-    bool isSystemWide() const { return m_grabbed; }
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 signals:

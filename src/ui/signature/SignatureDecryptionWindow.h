@@ -37,7 +37,6 @@ public:
                  PictureHandler onOpened, RefusalHandler onRefused = {});
 
     QLineEdit* passwordBox() const { return m_password; }
-    QPushButton* decryptButton() const { return m_decrypt; }
     QPushButton* closeButton() const { return m_close; }
 
 public slots:

@@ -11,10 +11,10 @@
 #include "core/legend/PayeeList.h"
 #include "core/platform/PosixStoreSystem.h"
 #include "core/prefs/PreferenceLines.h"
+#include "core/settings/ProfileFile.h"
 #include "core/signature/SignatureFile.h"
 #include "core/signature/SignatureKey.h"
 #include "core/store/StoreStartup.h"
-#include "core/upkeep/ProfileFile.h"
 #include "support/TempFolder.h"
 
 #include <functional>

@@ -270,3 +270,46 @@ TEST(PositivePay, TheRecordOfWhatWasSentAddsToTheFileAsItIs) {
     EXPECT_FALSE(recordPositivePaySent(file, "1\n2", Date{2026, 3, 1}, Date{2026, 3, 31}, first));
     EXPECT_EQ(folder.read("Fernvale.ini"), "[Register]\r\nPositivePaySent=9-1\r\n");
 }
+
+// A file counts as sent only once it is written; a refused export, or a writer that fails, leaves
+// the record as it was, and a settings file that refuses the record does not unsend the file.
+TEST(PositivePay, SendingCountsTheChecksOnlyOnceTheFileIsWritten) {
+    test::TempFolder folder;
+    const auto settings = folder / "Fernvale.ini";
+    LegendGrid legend;
+    legend.row(0) = makeRow("101", "03/10/2004", "-12.00", "Acme");
+    std::string written;
+    const auto keep = [&written](const std::string& bytes) -> Status {
+        written = bytes;
+        return Ok{};
+    };
+
+    const auto failed =
+        sendPositivePay(settings, legend, {}, march2004(), LocaleFormat::enUS(), [](const std::string&) -> Status {
+            return makeError(ErrorCode::FileNotFound, "no such folder");
+        });
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().code, ErrorCode::WriteFailed);
+    EXPECT_EQ(failed.error().detail, "no such folder");
+    EXPECT_FALSE(std::filesystem::exists(settings));
+
+    PositivePayRequest noAccount = march2004();
+    noAccount.account.clear();
+    const auto refused = sendPositivePay(settings, legend, {}, noAccount, LocaleFormat::enUS(), keep);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().code, ErrorCode::WriteFailed);
+    EXPECT_TRUE(written.empty());
+
+    const auto sent = sendPositivePay(settings, legend, {}, march2004(), LocaleFormat::enUS(), keep);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(written, "000123456789,101,03/10/2004,12.00,Acme,\r\n");
+    EXPECT_FALSE(sent->notRemembered);
+    EXPECT_EQ(formatNumberRanges(loadPositivePayRecord(settings)->sent), "101");
+
+    // A settings file past its size limit is never written over; the file still went out.
+    folder.write("Fernvale.ini", std::string(2 * 1024 * 1024, 'x'));
+    const auto unremembered = sendPositivePay(settings, legend, {}, march2004(), LocaleFormat::enUS(), keep);
+    ASSERT_TRUE(unremembered);
+    EXPECT_TRUE(unremembered->notRemembered);
+    EXPECT_EQ(folder.read("Fernvale.ini").size(), 2u * 1024 * 1024);
+}

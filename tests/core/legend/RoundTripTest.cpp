@@ -32,8 +32,8 @@ TEST(OlderInstallationFiles, TheLegendReadsAndWritesBackByteForByte) {
 
     test::TempFolder written;
     ASSERT_TRUE(saveGrid(written.path(), grid));
-    EXPECT_EQ(written.read(kGridFile), test::fileBytes(kGolden / kGridFile));
-    EXPECT_EQ(written.read(kGridCountFile), test::fileBytes(kGolden / kGridCountFile));
+    EXPECT_EQ(written.read(kLegendCellsFile), test::fileBytes(kGolden / kLegendCellsFile));
+    EXPECT_EQ(written.read(kLegendCountsFile), test::fileBytes(kGolden / kLegendCountsFile));
 }
 
 TEST(OlderInstallationFiles, TheArchiveReadsAndWritesBackByteForByte) {

@@ -59,7 +59,7 @@ TEST(PosixStoreSystem, StartsProgramsWithAnArgumentListNeverAShell) {
     EXPECT_FALSE(fs::exists(folder / "injected"));
     EXPECT_TRUE(fs::exists(folder / "\"quoted\""));
     EXPECT_FALSE(system.startProgram(folder / "no such program", {}));
-    system.setWorkingFolder(before);
+    EXPECT_TRUE(system.setWorkingFolder(before));
 }
 
 TEST(PosixStoreSystem, DataHomeFollowsTheXdgRules) {

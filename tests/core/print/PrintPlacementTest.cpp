@@ -3,7 +3,7 @@
 
 #include "core/print/CheckPrinting.h"
 #include "core/print/RecordingSurface.h"
-#include "core/upkeep/ProfileFile.h"
+#include "core/settings/ProfileFile.h"
 #include "support/FixedPitchMeasurer.h"
 #include "support/TempFolder.h"
 

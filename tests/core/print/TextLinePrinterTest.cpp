@@ -67,10 +67,10 @@ TEST(TextLinePrinter, LinesAdvanceByTextHeightPlusTwoOrTheFontHeightWhenEmpty) {
     RecordingLineDevice device(1000, 1000);
     TextLinePrinter printer(device);
     ASSERT_TRUE(printer.open());
-    printer.writeLine("");
-    printer.writeLine("first");
-    printer.writeLine(" ");
-    printer.writeLine("second");
+    EXPECT_TRUE(printer.writeLine(""));
+    EXPECT_TRUE(printer.writeLine("first"));
+    EXPECT_TRUE(printer.writeLine(" "));
+    EXPECT_TRUE(printer.writeLine("second"));
     ASSERT_TRUE(printer.close());
     EXPECT_EQ(device.begun, 1);
     EXPECT_EQ(device.ended, 1);
@@ -82,10 +82,10 @@ TEST(TextLinePrinter, WideLinesAreCutBackAndContinueOnTheNextLine) {
     RecordingLineDevice device(100, 1000); // ten characters a line
     TextLinePrinter printer(device);
     ASSERT_TRUE(printer.open());
-    printer.writeLine("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    printer.writeLine("0123456789");
-    printer.writeLine("after");
-    printer.close();
+    EXPECT_TRUE(printer.writeLine("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+    EXPECT_TRUE(printer.writeLine("0123456789"));
+    EXPECT_TRUE(printer.writeLine("after"));
+    EXPECT_TRUE(printer.close());
     const std::vector<Drawn> expected = {
         {1, 0, 0, "0123456789"}, {1, 0, 14, "ABCDEFGHIJ"}, {1, 0, 28, "KLMNOPQRST"},
         {1, 0, 42, "UVWXYZ"},    {1, 0, 56, "0123456789"}, {1, 0, 70, "after"},
@@ -99,8 +99,8 @@ TEST(TextLinePrinter, ANewPageStartsWhenTwoMoreLinesWouldNotFit) {
     TextLinePrinter printer(device);
     ASSERT_TRUE(printer.open());
     for (int i = 0; i < 8; ++i)
-        printer.writeLine("L" + std::to_string(i));
-    printer.close();
+        EXPECT_TRUE(printer.writeLine("L" + std::to_string(i)));
+    EXPECT_TRUE(printer.close());
     std::vector<int> pages;
     std::vector<int> ys;
     for (const Drawn& d : device.drawn) {
@@ -116,13 +116,13 @@ TEST(TextLinePrinter, EmptyLinesUseTheWholePageAndNoEmptyLastPageIsMade) {
     RecordingLineDevice device(1000, 100);
     TextLinePrinter printer(device);
     ASSERT_TRUE(printer.open());
-    printer.writeLine("top");
+    EXPECT_TRUE(printer.writeLine("top"));
     for (int i = 0; i < 7; ++i) // y = 14 + 7 * 12 = 98: still on the page
-        printer.writeLine("");
-    printer.writeLine("x");
+        EXPECT_TRUE(printer.writeLine(""));
+    EXPECT_TRUE(printer.writeLine("x"));
     EXPECT_EQ(device.drawn.back(), (Drawn{1, 0, 98, "x"}));
-    printer.writeLine(""); // the page break after "x" waits for something to print
-    printer.close();
+    EXPECT_TRUE(printer.writeLine("")); // the page break after "x" waits for something to print
+    EXPECT_TRUE(printer.close());
     EXPECT_EQ(device.page, 1);
 }
 
@@ -130,11 +130,11 @@ TEST(TextLinePrinter, TabsAndFormFeeds) {
     RecordingLineDevice device(1000, 1000);
     TextLinePrinter printer(device);
     ASSERT_TRUE(printer.open());
-    printer.writeLine("ab\tc\t\td");
-    printer.writeLine("before\fafter");
-    printer.writeLine("\f");
-    printer.writeLine("last");
-    printer.close();
+    EXPECT_TRUE(printer.writeLine("ab\tc\t\td"));
+    EXPECT_TRUE(printer.writeLine("before\fafter"));
+    EXPECT_TRUE(printer.writeLine("\f"));
+    EXPECT_TRUE(printer.writeLine("last"));
+    EXPECT_TRUE(printer.close());
     const std::vector<Drawn> expected = {
         {1, 0, 0, "ab"},      {1, 80, 0, "c"},    {1, 240, 0, "d"},
         {1, 0, 14, "before"}, {2, 0, 0, "after"}, {3, 0, 12, "last"},
@@ -146,8 +146,8 @@ TEST(TextLinePrinter, AHugeLineCostsOnlyWhatItPrints) {
     RecordingLineDevice device(1000, 1'000'000'000);
     TextLinePrinter printer(device);
     ASSERT_TRUE(printer.open());
-    printer.writeLine(std::string(100'000, 'w'));
-    printer.close();
+    EXPECT_TRUE(printer.writeLine(std::string(100'000, 'w')));
+    EXPECT_TRUE(printer.close());
     EXPECT_EQ(device.drawn.size(), 1000u);
     EXPECT_LT(device.measured, 100'000); // not a measurement per character
 }
@@ -156,8 +156,8 @@ TEST(TextLinePrinter, ACharacterWiderThanThePageStillPrintsAlone) {
     RecordingLineDevice device(5, 1000);
     TextLinePrinter printer(device);
     ASSERT_TRUE(printer.open());
-    printer.writeLine("ab");
-    printer.close();
+    EXPECT_TRUE(printer.writeLine("ab"));
+    EXPECT_TRUE(printer.close());
     EXPECT_EQ(device.drawn, (std::vector<Drawn>{{1, 0, 0, "a"}, {1, 0, 14, "b"}}));
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/upkeep/ProfileFile.h"
+#include "core/settings/ProfileFile.h"
 
 #include "support/TempFolder.h"
 
@@ -228,25 +228,25 @@ TEST(ProfileFile, RemoveTakesEveryCopyOfTheKey) {
 
 TEST(ProfileFile, FilesAreBoundedAndWrittenAtomically) {
     test::TempFolder folder;
-    const auto path = folder / kSettingsFileName;
+    const auto path = folder / kSettingsFile;
 
     auto missing = ProfileFile::load(path);
     ASSERT_TRUE(missing);
     EXPECT_FALSE(missing->hasSection("Form1"));
 
-    ASSERT_TRUE(updateProfileFile(path, [](ProfileFile& p) { p.setInteger("Form1", "Top", 10); }));
-    EXPECT_EQ(folder.read(kSettingsFileName), "[Form1]\r\nTop=10\r\n");
-    ASSERT_TRUE(updateProfileFile(path, [](ProfileFile& p) { p.setText("Form4", "Top", "20"); }));
-    EXPECT_EQ(folder.read(kSettingsFileName), "[Form1]\r\nTop=10\r\n\r\n[Form4]\r\nTop=20\r\n");
+    ASSERT_TRUE(updateProfileFile(path, [](ProfileFile& p) { EXPECT_TRUE(p.setInteger("Form1", "Top", 10)); }));
+    EXPECT_EQ(folder.read(kSettingsFile), "[Form1]\r\nTop=10\r\n");
+    ASSERT_TRUE(updateProfileFile(path, [](ProfileFile& p) { EXPECT_TRUE(p.setText("Form4", "Top", "20")); }));
+    EXPECT_EQ(folder.read(kSettingsFile), "[Form1]\r\nTop=10\r\n\r\n[Form4]\r\nTop=20\r\n");
 
     // A file too large to be a settings file is neither read nor written over.
     const std::string huge = "[Form1]\r\n" + std::string(kProfileReadLimits.maxBytes, 'x');
-    folder.write(kSettingsFileName, huge);
+    folder.write(kSettingsFile, huge);
     EXPECT_EQ(ProfileFile::load(path).error().code, ErrorCode::TooLarge);
-    const Status update = updateProfileFile(path, [](ProfileFile& p) { p.setInteger("Form1", "Top", 1); });
+    const Status update = updateProfileFile(path, [](ProfileFile& p) { EXPECT_TRUE(p.setInteger("Form1", "Top", 1)); });
     ASSERT_FALSE(update);
     EXPECT_EQ(update.error().code, ErrorCode::TooLarge);
-    EXPECT_EQ(folder.read(kSettingsFileName), huge);
+    EXPECT_EQ(folder.read(kSettingsFile), huge);
 
     // So is a file of more lines than a settings file has.
     std::string manyLines;
@@ -285,11 +285,11 @@ TEST(ProfileFile, ABadLineCostsOnlyItselfAndIsWrittenBackAsItWas) {
 
         // A change elsewhere writes the bad lines back as they were.
         test::TempFolder folder;
-        const auto path = folder / kSettingsFileName;
-        folder.write(kSettingsFileName, bytes);
-        ASSERT_TRUE(updateProfileFile(path, [](ProfileFile& p) { p.setInteger("Form1", "Left", 20); }));
+        const auto path = folder / kSettingsFile;
+        folder.write(kSettingsFile, bytes);
+        ASSERT_TRUE(updateProfileFile(path, [](ProfileFile& p) { EXPECT_TRUE(p.setInteger("Form1", "Left", 20)); }));
         std::string expected = bytes + "\r\n";
         expected.replace(expected.find("Left=10"), 7, "Left=20");
-        EXPECT_EQ(folder.read(kSettingsFileName), expected);
+        EXPECT_EQ(folder.read(kSettingsFile), expected);
     }
 }

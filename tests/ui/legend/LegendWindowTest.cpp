@@ -69,7 +69,8 @@ QString cell(MainWindow& w, int row, LegendColumn column) {
 
 LegendGrid loadSaved(const Installation& install) {
     LegendGrid grid;
-    loadGrid(install.folder.path(), grid);
+    if (const Status loaded = loadGrid(install.folder.path(), grid); !loaded)
+        qFatal("the legend on disk cannot be read: %s", loaded.error().detail.c_str());
     return grid;
 }
 
@@ -704,7 +705,7 @@ private slots:
         install.folder.write("alegend.dat", " 101  03/15/2004     -45.00  Payee\r\n");
         test::RecordingMessages messages;
         ArchiveWindow archive(install.folder.path());
-        archive.reload();
+        QVERIFY(archive.reload());
         QStringList captions;
         for (QAction* a : archive.printFontMenu()->actions())
             captions << a->text();
@@ -799,7 +800,7 @@ private slots:
         auto w = makeWindow(install);
         QTest::mouseClick(w->legendController()->printButton(), Qt::LeftButton);
         ArchiveWindow archive(install.folder.path());
-        archive.reload();
+        QVERIFY(archive.reload());
         QTest::mouseClick(archive.printButton(), Qt::LeftButton);
         TextPrinting::setDialogHandler([](QPrinter&) { return false; });
         QTest::mouseClick(archive.printButton(), Qt::LeftButton);

@@ -169,6 +169,22 @@ private slots:
         w->checkForm()->cancelPrint();
     }
 
+    void anArchiveThatCannotBeReadRefusesPrintWithTheReason() {
+        // The archive might hold the number typed, so printing it unasked could repeat a check.
+        Installation install{LegendGrid{}};
+        std::filesystem::create_directory(install.folder / "alegend.dat");
+        test::RecordingMessages messages;
+        auto w = makeWindow(install);
+        typeCheck(*w, QStringLiteral("12.00"), QStringLiteral("Bob"), QStringLiteral("1001"));
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown[0].first, Messages::Kind::Plain);
+        QVERIFY2(messages.shown[0].second.startsWith(QStringLiteral("The archive (alegend.dat) cannot be read: ")),
+                 qPrintable(messages.shown[0].second));
+        QVERIFY(messages.shown[0].second.endsWith(QStringLiteral("so nothing was printed.")));
+        QVERIFY(!w->checkForm()->isVisible());
+        QCOMPARE(cell(*w, 0, LegendColumn::Number), QString());
+    }
+
     void numberingInSequenceIsAPrefsChoiceKeptInTheSettingsFile() {
         Installation install{LegendGrid{}};
         install.folder.write("Fernvale.ini", "[Form1]\r\nLeft=10\r\n");

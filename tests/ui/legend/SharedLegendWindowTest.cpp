@@ -71,7 +71,8 @@ int toolPrints(const Installation& install, int number) {
 
 LegendGrid onDisk(const Installation& install) {
     LegendGrid grid;
-    loadGrid(install.folder.path(), grid);
+    if (const Status loaded = loadGrid(install.folder.path(), grid); !loaded)
+        qFatal("the legend on disk cannot be read: %s", loaded.error().detail.c_str());
     return grid;
 }
 

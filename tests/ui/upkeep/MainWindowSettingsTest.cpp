@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/upkeep/ProfileFile.h"
+#include "core/settings/ProfileFile.h"
 #include "support/ScratchInstallation.h"
 #include "support/UiTestSupport.h"
 #include "ui/app/MainWindow.h"
