@@ -10,9 +10,10 @@ set -euo pipefail
 
 # Building and running: the compiler and build tools, Qt and the libraries the program links,
 # the icon renderer, the fonts the check form's defaults name, and the opener for the guide.
+# Qt's PDF module and image format plugins read the picture of a check (a PDF page, a TIFF scan).
 run_packages=(
     cmake ninja-build g++ pkg-config ccache
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev qt6-pdf-dev qt6-image-formats-plugins
     nettle-dev libsodium-dev libfontconfig-dev libxcb-keysyms1-dev libx11-dev libcups2-dev
     librsvg2-bin xdg-utils
     fonts-liberation fonts-dejavu-core

@@ -217,10 +217,10 @@ Status printCalibrationPage(PrintSurface& surface, PaperSize paper) {
         "This printer reports that line " + checkTopText(m) + " below the paper's top edge; " + "measure it too.";
     const std::string lines[] = {
         heading,
-        "Measure the centre of each cross from the left and from the top edge of the paper.",
-        "Offset right (mm) = the distance printed beside it from the left - the distance you measured.",
-        "Offset down (mm) = the distance printed beside it from the top - the distance you measured.",
-        "Type the two offsets into the Prefs panel of the layout editor (Form), then make a test print.",
+        "Measure the centre of the top-left cross from the left and from the top edge of the paper.",
+        "Type the two distances into Calibration in the layout editor's Prefs: it sets the offsets.",
+        "By hand: offset right (mm) = the distance printed beside a cross from the left - measured;",
+        "offset down (mm) = the distance printed beside it from the top - the distance measured.",
         "",
         "The solid line along the top of the rulers is where the top edge of every check lands.",
         reported,

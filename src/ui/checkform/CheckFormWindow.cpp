@@ -7,8 +7,10 @@
 #include "qt/platform/QtDate.h"
 #include "qt/platform/QtText.h"
 #include "qt/platform/QtTextMeasurer.h"
+#include "ui/checkform/CalibrationDialog.h"
 #include "ui/checkform/CheckBandView.h"
 #include "ui/checkform/CheckFormLook.h"
+#include "ui/checkform/CheckPictureBackground.h"
 #include "ui/checkform/LayoutEditor.h"
 #include "ui/checkform/LayoutHelpPanel.h"
 #include "ui/checkform/PreferencesPanel.h"
@@ -66,6 +68,11 @@ CheckFormWindow::CheckFormWindow(PreferenceLines& lines, const FontLookup& findF
     m_helpPanel = new LayoutHelpPanel(this);
     m_helpPanel->setObjectName(QStringLiteral("helpPanel"));
     m_layoutEditor = new LayoutEditor(*this, *m_view, *m_preferences, *m_helpPanel);
+    // "Picture" takes the place under the editor's column of buttons.
+    const QRect test = m_layoutEditor->testPrintButton()->parentWidget()->geometry();
+    m_picture = new CheckPictureBackground(
+        *this, *m_view,
+        QRect(QPoint(test.left(), test.bottom() + 3), buttonSizeFor(this, QStringLiteral("Picture"), test.size())));
     // The preferences and help panels lie in front of the editor's buttons.
     m_preferences->raise();
     m_helpPanel->raise();
@@ -74,7 +81,7 @@ CheckFormWindow::CheckFormWindow(PreferenceLines& lines, const FontLookup& findF
     connect(m_printMode->cancelButton(), &QPushButton::clicked, this, &CheckFormWindow::cancelPrint);
     connect(m_printMode, &CheckPrintMode::testPrintRequested, this, &CheckFormWindow::printTestPage);
     connect(m_layoutEditor, &LayoutEditor::testPrintClicked, this, &CheckFormWindow::printTestPage);
-    connect(m_preferences, &PreferencesPanel::calibrationRequested, this, &CheckFormWindow::printCalibrationPage);
+    connect(m_preferences, &PreferencesPanel::calibrationRequested, this, &CheckFormWindow::openCalibration);
     connect(m_printMode, &CheckPrintMode::loadSignatureRequested, this, &CheckFormWindow::loadSignatureRequested);
     connect(m_printMode, &CheckPrintMode::loadSignatureRequested, this,
             [this](bool sigB) { loadSignature(sigB ? SignatureSlot::B : SignatureSlot::A); });
@@ -157,6 +164,7 @@ void CheckFormWindow::loadSignature(SignatureSlot slot) {
 void CheckFormWindow::setPreferencesFile(std::filesystem::path path) {
     m_prefsFile = std::move(path);
     loadPlacement();
+    m_picture->setDataFolder(m_prefsFile.parent_path());
 }
 
 std::filesystem::path CheckFormWindow::settingsFile() const {
@@ -281,6 +289,7 @@ void CheckFormWindow::openLayoutEditor() {
     const bool shown = isVisible();
     m_printMode->setButtonsShown(false);
     m_layoutEditor->open();
+    m_picture->setEditing(true);
     // The check number box follows "Print Check No" each time the editor opens: print mode hid
     // every box, and a ticked number that shows only its text could not be dragged.
     m_view->setFieldShown(CheckFieldId::CheckNumber, m_preferences->printsCheckNumber());
@@ -296,6 +305,7 @@ void CheckFormWindow::openLayoutEditor() {
 
 void CheckFormWindow::leaveLayoutMode() {
     m_layoutEditor->close();
+    m_picture->setEditing(false);
     m_view->useCheckFont(checkFont());
 }
 
@@ -328,6 +338,7 @@ void CheckFormWindow::cancelLayout() {
 void CheckFormWindow::showComposed(const InstallationCheck& composed, const Date& date,
                                    std::optional<ReprintTarget> reprint) {
     m_layoutEditor->close();
+    m_picture->setEditing(false);
     m_printMode->setButtonsShown(true);
     m_printMode->setSignatureInUse(m_preferences->usesSignature());
 
@@ -388,8 +399,31 @@ void CheckFormWindow::printCalibrationPage() {
     m_printMode->printCalibration(m_preferences->placement().paper);
 }
 
+void CheckFormWindow::openCalibration() {
+    CalibrationDialog dialog(m_preferences->placement(), this);
+    connect(&dialog, &CalibrationDialog::printRequested, this, &CheckFormWindow::printCalibrationPage);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const PrintPlacement measured = dialog.placement();
+    m_preferences->showPlacement(measured);
+    // Kept at once, as the user measured them: only the offsets change in the file, the paper
+    // and check position stay as the last Save left them.
+    const auto kept = readPrintPlacement(settingsFile());
+    Status saved = kept ? Status(Ok{}) : Status(kept.error());
+    if (saved) {
+        PrintPlacement placement = *kept;
+        placement.offsetXTenthsMm = measured.offsetXTenthsMm;
+        placement.offsetYTenthsMm = measured.offsetYTenthsMm;
+        saved = writePrintPlacement(settingsFile(), placement);
+    }
+    if (!saved)
+        Messages::warning(
+            this, QStringLiteral("The offsets are set but could not be kept: %1").arg(toQt(saved.error().detail)));
+}
+
 void CheckFormWindow::cancelPrint() {
     m_layoutEditor->close();
+    m_picture->setEditing(false);
     m_printMode->setButtonsShown(true);
     hide();
     setWindowModality(Qt::NonModal);

@@ -17,6 +17,7 @@ class QScrollArea;
 namespace fernvale {
 
 class CheckBandView;
+class CheckPictureBackground;
 class LayoutEditor;
 class LayoutHelpPanel;
 class PreferencesPanel;
@@ -84,6 +85,7 @@ public:
     LayoutEditor* layoutEditor() const { return m_layoutEditor; }
     PreferencesPanel* preferencesPanel() const { return m_preferences; }
     LayoutHelpPanel* helpPanel() const { return m_helpPanel; }
+    CheckPictureBackground* checkPicture() const { return m_picture; }
     // The scroll area that shows the band when the window is smaller than it.
     QScrollArea* bandScrollArea() const { return m_scroll; }
     // The window's size when the screen has room: the whole band and the print buttons.
@@ -104,8 +106,11 @@ public slots:
     // with sample entries, on plain paper with the boxes outlined, rulers and the test mark;
     // never recorded.
     void printTestPage();
-    // The preferences panel's "Calibration Page".
+    // The calibration page on the Prefs panel's paper.
     void printCalibrationPage();
+    // The preferences panel's "Calibration…": the calibration page printed and measured, and
+    // the offsets that the measurement gives shown and kept in Fernvale.ini at once.
+    void openCalibration();
     // The layout editor's "Save" and "Cancel".
     void saveLayout();
     void cancelLayout();
@@ -147,6 +152,7 @@ private:
     PreferencesPanel* m_preferences{nullptr};
     LayoutHelpPanel* m_helpPanel{nullptr};
     LayoutEditor* m_layoutEditor{nullptr};
+    CheckPictureBackground* m_picture{nullptr};
     SignatureDecryptionWindow* m_signatureWindow{nullptr};
 };
 

@@ -181,12 +181,12 @@ PreferencesPanel::PreferencesPanel(QWidget* parent) : QFrame(parent) {
     m_position->setToolTip(
         QStringLiteral("Where the check sits on the sheet: three-per-page stock has one in each third"));
     addRow(QStringLiteral("Check position:"), m_position);
-    m_calibration = new QPushButton(QStringLiteral("Calibration Page"), this);
+    m_calibration = new QPushButton(QStringLiteral("Calibration…"), this);
     m_calibration->setObjectName(QStringLiteral("calibrationButton"));
     column->addWidget(m_calibration);
-    m_calibration->setAccessibleName(QStringLiteral("Print the calibration page"));
-    m_calibration->setToolTip(
-        QStringLiteral("Prints crosses at known distances from the paper's edges, to measure the offsets"));
+    m_calibration->setAccessibleName(QStringLiteral("Offsets from the calibration page"));
+    m_calibration->setToolTip(QStringLiteral("Prints crosses at known distances from the paper's edges; the two "
+                                             "distances you measure set the offsets"));
     connect(m_calibration, &QPushButton::clicked, this, &PreferencesPanel::calibrationRequested);
 
     showSettings(CheckFormSettings{});

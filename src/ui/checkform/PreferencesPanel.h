@@ -68,7 +68,7 @@ signals:
     void useVerificationToggled(bool on);
     // A font was picked from the list (code page 1252 name).
     void fontPicked(const std::string& family);
-    // "Calibration Page": print the page for measuring the offsets.
+    // "Calibration…": the offsets from the calibration page.
     void calibrationRequested();
 
 private:
