@@ -123,19 +123,23 @@ private slots:
     // 600 dpi, and a top margin lifts them by its height.
     void pictureLiesUnderTheBoxesAtTrueSize_data() {
         QTest::addColumn<int>("dpi");
+        QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("topMargin");
         QTest::addColumn<double>("liftMm");
-        QTest::newRow("300 dpi") << 300 << QString() << 0.0;
-        QTest::newRow("600 dpi") << 600 << QString() << 0.0;
-        QTest::newRow("300 dpi, 6.4 mm margin") << 300 << QStringLiteral("6.4") << 6.4;
+        QTest::newRow("PNG at 300 dpi") << 300 << QStringLiteral("png") << QString() << 0.0;
+        QTest::newRow("PNG at 600 dpi") << 600 << QStringLiteral("png") << QString() << 0.0;
+        QTest::newRow("TIFF at 200 dpi") << 200 << QStringLiteral("tif") << QString() << 0.0;
+        QTest::newRow("JPEG at 150 dpi") << 150 << QStringLiteral("jpg") << QString() << 0.0;
+        QTest::newRow("PNG at 300 dpi, 6.4 mm margin") << 300 << QStringLiteral("png") << QStringLiteral("6.4") << 6.4;
     }
     void pictureLiesUnderTheBoxesAtTrueSize() {
         QFETCH(int, dpi);
+        QFETCH(QString, format);
         QFETCH(QString, topMargin);
         QFETCH(double, liftMm);
         Fixture f;
         test::TempFolder scans;
-        const QString file = QString::fromStdString((scans / "scan.png").string());
+        const QString file = QString::fromStdString((scans / ("scan." + format.toStdString())).string());
         QVERIFY(markedPicture(dpi, kMarks).save(file));
         answerPictureDialog(file, topMargin.isEmpty() ? std::nullopt : std::optional(topMargin));
         f.action("checkPictureAction")->trigger();
