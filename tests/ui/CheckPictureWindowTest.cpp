@@ -117,6 +117,7 @@ private slots:
     void cleanup() {
         CheckPrintMode::setPrintDialogRunner([](QPrinter&, QWidget*) { return false; });
         CheckPictureDialog::setFileChooser([](QWidget*) { return QString(); });
+        CalibrationDialog::setScanChooser([](QWidget*) { return QString(); });
     }
 
     // The picture's marks stand where the boxes' own scale puts those millimetres: at 300 and at
@@ -332,6 +333,27 @@ private slots:
             auto* left = dialog.findChild<QDoubleSpinBox*>("measuredFromLeftBox");
             auto* top = dialog.findChild<QDoubleSpinBox*>("measuredFromTopBox");
             auto* result = dialog.findChild<QLabel*>("calibrationResult");
+            // The printed page as its own scan (a PDF page, drawn at 200 dpi): its cross is found
+            // where it was printed, 30 mm from each edge.
+            left->setValue(12.0);
+            CalibrationDialog::setScanChooser([pdf](QWidget*) { return QString::fromStdString(pdf.string()); });
+            QTest::mouseClick(dialog.findChild<QPushButton*>("calibrationScanButton"), Qt::LeftButton);
+            QVERIFY2(std::abs(left->value() - 30.0) <= 0.1 && std::abs(top->value() - 30.0) <= 0.1,
+                     qPrintable(QStringLiteral("found at %1, %2; %3")
+                                    .arg(left->value())
+                                    .arg(top->value())
+                                    .arg(f.messages.texts().join(QLatin1Char('|')))));
+            left->setValue(30.0);
+            top->setValue(30.0);
+            // A picture without a resolution of its own cannot be measured.
+            QImage blank(100, 100, QImage::Format_RGB32);
+            blank.fill(Qt::white);
+            const auto blankFile = f.folder / "blank.png";
+            QVERIFY(blank.save(QString::fromStdString(blankFile.string())));
+            CalibrationDialog::setScanChooser(
+                [blankFile](QWidget*) { return QString::fromStdString(blankFile.string()); });
+            QTest::mouseClick(dialog.findChild<QPushButton*>("calibrationScanButton"), Qt::LeftButton);
+            QVERIFY(f.messages.texts().last().startsWith(QStringLiteral("The scan states no resolution")));
             // Printed true: no offset.
             QCOMPARE(result->text(),
                      QStringLiteral("Offset right 0.0 mm, offset down 0.0 mm (now 3.0 mm and 0.0 mm)."));

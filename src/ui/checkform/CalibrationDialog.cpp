@@ -2,10 +2,12 @@
 #include "ui/checkform/CalibrationDialog.h"
 
 #include "core/print/CalibrationOffsets.h"
+#include "ui/checkform/CheckPictureDialog.h"
 #include "ui/widgets/Messages.h"
 
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -18,6 +20,28 @@ namespace {
 
 // The distances are typed to the tenth of a millimetre, up to a sheet's height.
 constexpr double kMaxDistanceMm = 400.0;
+
+CalibrationDialog::ScanChooser& scanChooser() {
+    static CalibrationDialog::ScanChooser chooser = [](QWidget* parent) {
+        return QFileDialog::getOpenFileName(parent, QStringLiteral("Scan of the Calibration Page"), QString(),
+                                            QStringLiteral("Scans (*.png *.tif *.tiff *.jpg *.jpeg *.bmp *.pdf)"));
+    };
+    return chooser;
+}
+
+// The picture's pixels as grey bytes, row after row.
+GreyPicture greyPicture(const QImage& image) {
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    GreyPicture picture;
+    picture.width = grey.width();
+    picture.height = grey.height();
+    picture.pixels.reserve(static_cast<std::size_t>(grey.width()) * static_cast<std::size_t>(grey.height()));
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        picture.pixels.insert(picture.pixels.end(), row, row + grey.width());
+    }
+    return picture;
+}
 
 QString millimetres(int tenths) {
     return QStringLiteral("%1 mm").arg(QString::fromStdString(formatOffsetMm(tenths)));
@@ -73,6 +97,11 @@ CalibrationDialog::CalibrationDialog(const PrintPlacement& placement, QWidget* p
                              QStringLiteral("Measured from the left edge"));
     m_fromTop = distanceBox(this, cross.fromTopTenthsMm, QStringLiteral("measuredFromTopBox"),
                             QStringLiteral("Measured from the top edge"));
+    m_scan = new QPushButton(QStringLiteral("From a &Scan…"), this);
+    m_scan->setObjectName(QStringLiteral("calibrationScanButton"));
+    m_scan->setAutoDefault(false);
+    m_scan->setToolTip(QStringLiteral("Finds the cross on a scan of the printed page, made with the page lying "
+                                      "against the scanner's top-left corner at 300 dots per inch or more"));
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("From the &left edge:"), m_fromLeft);
     form->addRow(QStringLiteral("From the &top edge:"), m_fromTop);
@@ -93,13 +122,46 @@ CalibrationDialog::CalibrationDialog(const PrintPlacement& placement, QWidget* p
     layout->addWidget(m_print, 0, Qt::AlignLeft);
     layout->addWidget(stepTwo);
     layout->addLayout(form);
+    layout->addWidget(m_scan, 0, Qt::AlignLeft);
     layout->addWidget(m_result);
     layout->addWidget(buttons);
 
     connect(m_print, &QPushButton::clicked, this, &CalibrationDialog::printRequested);
+    connect(m_scan, &QPushButton::clicked, this, [this] {
+        const QString path = scanChooser()(this);
+        if (!path.isEmpty())
+            measureScan(path);
+    });
     connect(m_fromLeft, &QDoubleSpinBox::valueChanged, this, &CalibrationDialog::showResult);
     connect(m_fromTop, &QDoubleSpinBox::valueChanged, this, &CalibrationDialog::showResult);
     showResult();
+}
+
+void CalibrationDialog::setScanChooser(ScanChooser chooser) {
+    scanChooser() = std::move(chooser);
+}
+
+bool CalibrationDialog::measureScan(const QString& path) {
+    const auto scan = readCheckPictureFile(path);
+    if (!scan) {
+        Messages::warning(
+            this, QStringLiteral("The scan was not read: %1.").arg(QString::fromStdString(scan.error().detail)));
+        return false;
+    }
+    if (!scan->fileScale) {
+        Messages::warning(this, QStringLiteral("The scan states no resolution: scan again at 300 dots per inch and "
+                                               "save it as PNG, TIFF or PDF."));
+        return false;
+    }
+    const auto found = findCrossOnScan(greyPicture(scan->image), *scan->fileScale, measuredCross(m_placement));
+    if (!found) {
+        Messages::warning(this, QStringLiteral("The cross was not found on the scan: %1.")
+                                    .arg(QString::fromStdString(found.error().detail)));
+        return false;
+    }
+    m_fromLeft->setValue(found->fromLeftTenthsMm / 10.0);
+    m_fromTop->setValue(found->fromTopTenthsMm / 10.0);
+    return true;
 }
 
 void CalibrationDialog::showResult() {
