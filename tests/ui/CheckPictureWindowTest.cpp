@@ -16,6 +16,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -245,6 +246,13 @@ private slots:
     // A file that is no picture is refused with a message; nothing is kept.
     void aFileThatIsNoPictureIsRefused() {
         Fixture f;
+        // "Picture" opens its menu under the button.
+        auto* menu = f.window->findChild<QMenu*>("checkPictureMenu");
+        QVERIFY(!menu->isVisible());
+        QTest::mouseClick(f.window->checkPicture()->button(), Qt::LeftButton);
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(menu->actions().contains(f.action("checkPictureAction")));
+        menu->hide();
         f.folder.write("notes.png", "not a picture");
         const QString file = QString::fromStdString((f.folder / "notes.png").string());
         CheckPictureDialog::setFileChooser([file](QWidget*) { return QString(file); });

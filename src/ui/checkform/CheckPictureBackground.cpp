@@ -79,7 +79,9 @@ CheckPictureBackground::CheckPictureBackground(QWidget& window, CheckBandView& v
     m_remove = menu->addAction(QStringLiteral("Remove Check Picture"));
     m_remove->setObjectName(QStringLiteral("removeCheckPictureAction"));
     m_remove->setEnabled(false);
-    m_button->setMenu(menu);
+    // The menu opens under the button; a menu button's arrow would not fit the narrow panel.
+    connect(m_button, &QPushButton::clicked, menu,
+            [this, menu] { menu->popup(m_button->mapToGlobal(QPoint(0, m_button->height()))); });
     connect(choose, &QAction::triggered, this, &CheckPictureBackground::choosePicture);
     connect(m_remove, &QAction::triggered, this, &CheckPictureBackground::removePicture);
 
