@@ -23,9 +23,12 @@ std::string formatMillimetres(int tenths) {
 
 // One axis: the offset, or the reason it cannot be one.
 Result<int> axisOffset(int printedTenths, int measuredTenths, const char* edge) {
-    if (measuredTenths <= 0)
-        return makeError(ErrorCode::OutOfRange,
-                         std::string("the distance from the ") + edge + " edge is measured in millimetres above 0");
+    if (measuredTenths <= 0) {
+        std::string detail = "the distance from the ";
+        detail += edge;
+        detail += " edge is measured in millimetres above 0";
+        return makeError(ErrorCode::OutOfRange, std::move(detail));
+    }
     const long offset = static_cast<long>(printedTenths) - measuredTenths;
     if (std::labs(offset) > kMaxOffsetTenthsMm) {
         std::string detail = "the cross was printed ";

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 namespace fernvale {
 
@@ -64,10 +66,13 @@ Result<PictureScale> scaleFromTwoPoints(PicturePoint a, PicturePoint b, double d
                          "the two points lie too close together: click two marks far apart on the check");
     const double mmPerPixel = distanceMm / pixels;
     const PictureScale scale{mmPerPixel, mmPerPixel};
-    if (!scale.isUsable())
-        return makeError(ErrorCode::OutOfRange, "the two points and the distance give a picture of " +
-                                                    std::to_string(scaleDpi(scale)) +
-                                                    " dots per inch: check the distance you typed");
+    if (!scale.isUsable()) {
+        // Built piece by piece: GCC 12 at -O3 takes `"..." + std::string` for an overlapping copy.
+        std::string detail = "the two points and the distance give a picture of ";
+        detail += std::to_string(scaleDpi(scale));
+        detail += " dots per inch: check the distance you typed";
+        return makeError(ErrorCode::OutOfRange, std::move(detail));
+    }
     return scale;
 }
 

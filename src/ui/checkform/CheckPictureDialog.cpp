@@ -18,6 +18,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <string>
+#include <utility>
 
 namespace fernvale {
 
@@ -87,9 +89,12 @@ Result<CheckPictureFile> readImage(const QString& path) {
     if (size.isValid() && (size.width() > kMaxPicturePixels || size.height() > kMaxPicturePixels))
         return makeError(ErrorCode::TooLarge, "the picture is larger than 20000 pixels across or down");
     const QImage image = reader.read();
-    if (image.isNull())
-        return makeError(ErrorCode::Malformed,
-                         "the file is no picture Fernvale can read (" + reader.errorString().toStdString() + ")");
+    if (image.isNull()) {
+        std::string detail = "the file is no picture Fernvale can read (";
+        detail += reader.errorString().toStdString();
+        detail += ')';
+        return makeError(ErrorCode::Malformed, std::move(detail));
+    }
     if (image.width() > kMaxPicturePixels || image.height() > kMaxPicturePixels)
         return makeError(ErrorCode::TooLarge, "the picture is larger than 20000 pixels across or down");
     // A file that states no resolution gets QImage's default one: only another one is the file's.
@@ -116,7 +121,7 @@ QDoubleSpinBox* millimetreBox(QWidget* parent, double maximum, double value, con
 Result<CheckPictureFile> readCheckPictureFile(const QString& path) {
     const QFileInfo info(path);
     if (!info.isFile())
-        return makeError(ErrorCode::FileNotFound, "there is no file " + path.toStdString());
+        return makeError(ErrorCode::FileNotFound, QStringLiteral("there is no file %1").arg(path).toStdString());
     if (info.size() > kMaxFileBytes)
         return makeError(ErrorCode::TooLarge, "the file is larger than 64 MB");
     if (info.suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0)
