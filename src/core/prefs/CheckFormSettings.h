@@ -64,6 +64,8 @@ struct FieldBox {
     int top{0};
     int width{0};
     int height{0};
+
+    friend bool operator==(const FieldBox&, const FieldBox&) = default;
 };
 
 inline constexpr int kSliderMinimum = kMinWrittenAmountLength;

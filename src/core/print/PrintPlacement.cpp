@@ -20,6 +20,10 @@ constexpr const char* kOffsetXKey = "OffsetXmm";
 constexpr const char* kOffsetYKey = "OffsetYmm";
 constexpr const char* kPaperKey = "Paper";
 constexpr const char* kCheckPositionKey = "CheckPosition";
+constexpr const char* kCheckPitchKey = "CheckPitchPt";
+
+// 72 points to the inch, in hundredths.
+constexpr std::int64_t kHundredthsPtPerInch = 7200;
 
 // 25.4 mm to the inch, in tenths.
 constexpr std::int64_t kTenthsMmPerInch = 254;
@@ -73,8 +77,16 @@ DeviceShift placementShift(const PrintPlacement& placement, Orientation orientat
     // per inch: one exact fraction for each axis, rounded once.
     DeviceShift shift;
     shift.x = clampDeviceCoordinate(roundHalfEven(offsetX * x, kTenthsMmPerInch));
-    shift.y = clampDeviceCoordinate(
-        roundHalfEven((3 * offsetY + sheetThirds(placement.position) * sheetHeight) * y, 3 * kTenthsMmPerInch));
+    const std::int64_t pitch = std::clamp(placement.checkPitchHundredthsPt, 0, kMaxCheckPitchHundredthsPt);
+    if (pitch == 0) {
+        shift.y = clampDeviceCoordinate(
+            roundHalfEven((3 * offsetY + sheetThirds(placement.position) * sheetHeight) * y, 3 * kTenthsMmPerInch));
+        return shift;
+    }
+    // offset / 254 + index * pitch / 7200 inches, over the common denominator 254 * 7200.
+    const std::int64_t numerator =
+        (offsetY * kHundredthsPtPerInch + sheetThirds(placement.position) * pitch * kTenthsMmPerInch) * y;
+    shift.y = clampDeviceCoordinate(roundHalfEven(numerator, kTenthsMmPerInch * kHundredthsPtPerInch));
     return shift;
 }
 
@@ -163,6 +175,58 @@ std::optional<CheckPosition> checkPositionFromName(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<CheckPosition> checkPositionAt(std::size_t index) {
+    constexpr std::array<CheckPosition, 3> kPositions = {CheckPosition::Top, CheckPosition::Middle,
+                                                         CheckPosition::Bottom};
+    if (index >= kPositions.size())
+        return std::nullopt;
+    return kPositions[index];
+}
+
+std::size_t checkPositionIndex(CheckPosition position) {
+    return static_cast<std::size_t>(sheetThirds(position));
+}
+
+std::string formatHundredthsPt(int hundredths) {
+    const int value = std::clamp(hundredths, 0, kMaxCheckPitchHundredthsPt);
+    std::string text = std::to_string(value / 100);
+    text += '.';
+    if (value % 100 < 10)
+        text += '0';
+    text += std::to_string(value % 100);
+    return text;
+}
+
+std::optional<int> parseHundredthsPt(std::string_view text) {
+    constexpr std::size_t kMaxLength = 16;
+    if (text.empty() || text.size() > kMaxLength)
+        return std::nullopt;
+    if (text.front() == '+')
+        text.remove_prefix(1);
+    std::int64_t whole = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+        whole = whole * 10 + (text[i] - '0');
+    if (i == 0)
+        return std::nullopt;
+    std::int64_t fraction = 0;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        int digits = 0;
+        for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i, ++digits)
+            if (digits < 2)
+                fraction = fraction * 10 + (text[i] - '0');
+        if (digits == 1)
+            fraction *= 10;
+    }
+    if (i != text.size())
+        return std::nullopt;
+    const std::int64_t value = whole * 100 + fraction;
+    if (value > kMaxCheckPitchHundredthsPt)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
 PrintPlacement loadPrintPlacement(const ProfileFile& profile) {
     PrintPlacement placement;
     if (const auto text = profile.text(kPrintingSection, kOffsetXKey))
@@ -173,6 +237,8 @@ PrintPlacement loadPrintPlacement(const ProfileFile& profile) {
         placement.paper = paperFromName(*text).value_or(PaperSize::Letter);
     if (const auto text = profile.text(kPrintingSection, kCheckPositionKey))
         placement.position = checkPositionFromName(*text).value_or(CheckPosition::Top);
+    if (const auto text = profile.text(kPrintingSection, kCheckPitchKey))
+        placement.checkPitchHundredthsPt = parseHundredthsPt(*text).value_or(0);
     return placement;
 }
 
@@ -182,6 +248,10 @@ void storePrintPlacement(const PrintPlacement& placement, ProfileFile& profile) 
     (void)profile.setText(kPrintingSection, kOffsetYKey, formatOffsetMm(placement.offsetYTenthsMm));
     (void)profile.setText(kPrintingSection, kPaperKey, paperName(placement.paper));
     (void)profile.setText(kPrintingSection, kCheckPositionKey, checkPositionName(placement.position));
+    if (placement.checkPitchHundredthsPt > 0)
+        (void)profile.setText(kPrintingSection, kCheckPitchKey, formatHundredthsPt(placement.checkPitchHundredthsPt));
+    else
+        (void)profile.remove(kPrintingSection, kCheckPitchKey);
 }
 
 Result<PrintPlacement> readPrintPlacement(const std::filesystem::path& settingsFile) {

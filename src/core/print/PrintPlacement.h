@@ -4,6 +4,7 @@
 #include "core/print/PrintSurface.h"
 #include "core/text/Result.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,15 +28,21 @@ enum class CheckPosition { Top, Middle, Bottom };
 // The offsets are entered in tenths of a millimetre within this many either side of 0.
 inline constexpr int kMaxOffsetTenthsMm = 250;
 
+// The check pitch is kept within 0 to this many hundredths of a point (20 inches).
+inline constexpr int kMaxCheckPitchHundredthsPt = 144'000;
+
 // Where every print of a check lands on paper, on top of the layout (which stays in design
 // pixels): the whole check moved right and down by the offsets, and down by the check position's
 // share of the sheet's height (top 0, middle one third, bottom two thirds), on the chosen paper.
-// The defaults are the placement of an installation that never set one.
+// A check paper with checks of another height sets the pitch: the middle check then lies one
+// pitch down, the bottom one two. The defaults are the placement of an installation that never
+// set one.
 struct PrintPlacement {
     int offsetXTenthsMm{0}; // positive moves right
     int offsetYTenthsMm{0}; // positive moves down
     PaperSize paper{PaperSize::Letter};
     CheckPosition position{CheckPosition::Top};
+    int checkPitchHundredthsPt{0}; // 0: a third of the sheet's height
 
     friend bool operator==(const PrintPlacement&, const PrintPlacement&) = default;
 };
@@ -56,7 +63,8 @@ struct DeviceShift {
 DeviceShift placementShift(const PrintPlacement& placement, Orientation orientation, int dpiX, int dpiY);
 
 // Fernvale.ini's [Printing] section: OffsetXmm and OffsetYmm as decimal text with "." (one
-// decimal written), Paper = Letter|Legal|A4, CheckPosition = Top|Middle|Bottom. A missing or
+// decimal written), Paper = Letter|Legal|A4, CheckPosition = Top|Middle|Bottom, CheckPitchPt in
+// points with two decimals (absent for a third of the sheet). A missing or
 // unreadable key keeps its default; an offset outside -25.0 to +25.0 counts as unreadable (a
 // stray value must not throw every print off the check). Offsets are rounded to tenths.
 inline constexpr const char* kPrintingSection = "Printing";
@@ -78,5 +86,13 @@ std::string_view paperName(PaperSize paper);
 std::optional<PaperSize> paperFromName(std::string_view name); // Letter, Legal or A4, any case
 std::string_view checkPositionName(CheckPosition position);
 std::optional<CheckPosition> checkPositionFromName(std::string_view name);
+// The position with that index from the top (0 to 2).
+std::optional<CheckPosition> checkPositionAt(std::size_t index);
+std::size_t checkPositionIndex(CheckPosition position);
+
+// Hundredths of a point as "252.00"; "252", "204.5", "+1" read back, nothing for other text or a
+// value outside 0 to kMaxCheckPitchHundredthsPt.
+std::string formatHundredthsPt(int hundredths);
+std::optional<int> parseHundredthsPt(std::string_view text);
 
 } // namespace fernvale

@@ -1,0 +1,277 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/checkpaper/CheckPaperLayout.h"
+
+#include "core/upkeep/ProfileFile.h"
+
+#include <gtest/gtest.h>
+
+using namespace fernvale;
+
+namespace {
+
+// A stand-in font whose line is 12 points: 9 above the baseline, 3 below.
+CheckPaperGeometry fixedGeometry() {
+    CheckPaperGeometry geometry;
+    geometry.lineBox = [](const FontSpec&) { return LineBox{9.0, 3.0}; };
+    geometry.findFont = [](const std::string& name) -> std::optional<std::string> {
+        if (name == "dejavu serif" || name == "DejaVu Serif")
+            return std::string("DejaVu Serif");
+        return std::nullopt;
+    };
+    return geometry;
+}
+
+CheckFormat oneItem(double rotation, double tx, double ty, CheckItemType type = CheckItemType::Payee) {
+    CheckFormat format;
+    format.title = "Test paper";
+    format.rotation = rotation;
+    format.translateX = tx;
+    format.translateY = ty;
+    CheckFormatItem item;
+    item.number = 1;
+    item.type = type;
+    item.x = 100;
+    item.y = 60;
+    item.filename = "logo.png";
+    format.items.push_back(item);
+    return format;
+}
+
+const FieldBox& boxOf(const CheckPaperImport& import, CheckFieldId field) {
+    return import.layout.settings.boxes[static_cast<std::size_t>(field)];
+}
+
+bool mentions(const std::vector<std::string>& notes, std::string_view words) {
+    for (const auto& note : notes)
+        if (note.find(words) != std::string::npos)
+            return true;
+    return false;
+}
+
+// The lower-left corner 100;60 on a Letter page of 612 by 792 points, the band beginning 18
+// points down and the line 12 points high: the field's top is 30 points (40 pixels) above the
+// corner's y in the page Fernvale prints.
+struct TurnCase {
+    const char* name;
+    double rotation;
+    double tx;
+    double ty;
+    bool landscape;
+    bool turned;
+    int left;
+    int top;
+};
+
+TEST(CheckPaperLayout, EachItemsLowerLeftCornerLandsOnItsPlaceAfterRotationAndTranslation) {
+    const TurnCase cases[] = {
+        // (100 + 10) / 0.75 = 146.67; (64 - 30) / 0.75 = 45.33.
+        {"upright", 0, 10, 4, false, false, 147, 45},
+        // Landscape page: x + 792 - 492 = 400, y + 4 = 64.
+        {"quarter counter-clockwise", -90, 4, 492, true, false, 533, 45},
+        {"three quarters clockwise", 270, 4, 492, true, false, 533, 45},
+        // The same page with the sheet turned round: x + 4, y + 612 - 612.
+        {"quarter clockwise", 90, 612, 4, true, true, 139, 40},
+        {"half turn", 180, 612, 792, false, true, 133, 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto import = importCheckFormat(oneItem(c.rotation, c.tx, c.ty), std::nullopt, {}, fixedGeometry());
+        ASSERT_TRUE(import) << import.error().detail;
+        EXPECT_EQ(import->layout.settings.checkLandscape, c.landscape);
+        EXPECT_EQ(import->sheetTurned, c.turned);
+        EXPECT_EQ(mentions(import->notes, "turned round"), c.turned);
+        EXPECT_EQ(boxOf(*import, CheckFieldId::Payee).left, c.left);
+        EXPECT_EQ(boxOf(*import, CheckFieldId::Payee).top, c.top);
+        // Every other field keeps its place.
+        EXPECT_EQ(boxOf(*import, CheckFieldId::Date), CheckFormSettings{}.boxes[1]);
+    }
+}
+
+TEST(CheckPaperLayout, ThePictureStandsForTheSignatureByItsLowerLeftCorner) {
+    const auto import = importCheckFormat(oneItem(0, 0, 0, CheckItemType::Picture), std::nullopt, {}, fixedGeometry());
+    ASSERT_TRUE(import);
+    const FieldBox& marker = boxOf(*import, CheckFieldId::Signature);
+    EXPECT_EQ(marker.left + marker.width, 133); // 100 points
+    EXPECT_EQ(marker.top + 31, 56);             // (60 - 18) / 0.75
+    EXPECT_TRUE(mentions(import->notes, "logo.png is not used"));
+}
+
+TEST(CheckPaperLayout, RefusesWhatItCannotPrint) {
+    struct Case {
+        const char* name;
+        CheckFormat format;
+        std::optional<std::string> position;
+        ErrorCode code;
+        const char* says;
+    };
+    CheckFormat fourChecks = oneItem(0, 0, 0);
+    fourChecks.checkHeight = 180;
+    fourChecks.positionNames = {"One", "Two", "Three", "Four"};
+    CheckFormat turnedThree = oneItem(-90, 4, 492);
+    turnedThree.checkHeight = 200;
+    turnedThree.positionNames = {"Top", "Middle", "Bottom"};
+    const Case cases[] = {
+        {"slanted", oneItem(45, 0, 0), std::nullopt, ErrorCode::Refused, "quarter turns"},
+        {"no positions", oneItem(0, 0, 0), "Middle", ErrorCode::NotFound, "holds one check a page"},
+        {"unknown position", fourChecks, "Fifth", ErrorCode::NotFound, "(it has One, Two, Three, Four)"},
+        {"fourth position", fourChecks, "four", ErrorCode::Refused, "top, middle or bottom"},
+        {"turned second position", turnedThree, "Middle", ErrorCode::Refused, "first position only"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto import = importCheckFormat(c.format, c.position, {}, fixedGeometry());
+        ASSERT_FALSE(import);
+        EXPECT_EQ(import.error().code, c.code);
+        EXPECT_NE(import.error().detail.find(c.says), std::string::npos) << import.error().detail;
+    }
+}
+
+TEST(CheckPaperLayout, ItemsFernvaleDoesNotPrintAreListed) {
+    auto format = parseCheckFormat("[Top]\nTitle = Three a page\nTranslation = 0;4\nBlocking_Chars = true\n"
+                                   "[Check Positions]\nHeight = 252.0\nNames = Top;Middle;Bottom\n"
+                                   "[Check Items]\n"
+                                   "Type_1 = PAYEE\nCoords_1 = 90;102;400;20\n"
+                                   "Type_2 = AMOUNT_WORDS\nCoords_2 = 90;132;300;12\n"
+                                   "Type_3 = AMOUNT_NUMBER\nCoords_3 = 500;102\nAlign_3 = right\n"
+                                   "Type_4 = ADDRESS\nCoords_4 = 90;192\n"
+                                   "Type_5 = NOTES\nCoords_5 = 50;212\nFont_5 = Sans 8\n"
+                                   "Type_6 = DATE\nCoords_6 = 500;67\nBlocking_Chars_6 = false\n"
+                                   "Type_7 = DATE\nCoords_7 = 50;273\n"
+                                   "Type_8 = SPLITS_ACCOUNT\nCoords_8 = 229;427;250;150\n"
+                                   "Type_9 = CHECK_NUMBER\nCoords_9 = 500;600\n");
+    ASSERT_TRUE(format) << format.error().detail;
+    CheckLayout current;
+    current.placement.offsetXTenthsMm = 12;
+    const auto import = importCheckFormat(*format, "middle", current, fixedGeometry());
+    ASSERT_TRUE(import) << import.error().detail;
+    const auto& notes = import->notes;
+    EXPECT_TRUE(mentions(notes, "item 4 (ADDRESS at 90;192) is not printed: Fernvale's check has no address field"));
+    EXPECT_TRUE(mentions(notes, "item 7 (DATE at 50;273) is not printed: Fernvale prints the date once, at item 6"));
+    EXPECT_TRUE(mentions(notes, "item 8 (SPLITS_ACCOUNT"));
+    EXPECT_TRUE(mentions(notes, "item 9 (CHECK_NUMBER at 500;600) is not printed: it lies outside"));
+    EXPECT_TRUE(mentions(notes, "item 3 (AMOUNT_NUMBER at 500;102) prints left-aligned"));
+    EXPECT_TRUE(mentions(notes, "item 3 (AMOUNT_NUMBER at 500;102) prints without blocking characters"));
+    EXPECT_TRUE(mentions(notes, "the font of item 5 (NOTES at 50;212), Sans 8, is not kept"));
+    EXPECT_FALSE(mentions(notes, "item 6 (DATE at 500;67) prints without blocking"));
+    EXPECT_FALSE(mentions(notes, "item 2 (AMOUNT_WORDS"));
+    // The written amount's width is its length: 300 points are 400 pixels.
+    EXPECT_EQ(boxOf(*import, CheckFieldId::WrittenAmount).width, 400);
+    EXPECT_EQ(import->layout.settings.lengthText, "400");
+    EXPECT_EQ(import->layout.settings.sliderPosition, 400);
+    // (106 - 30) / 0.75 = 101.33 for the payee, at 120 pixels from the left.
+    EXPECT_EQ(boxOf(*import, CheckFieldId::Payee).left, 120);
+    EXPECT_EQ(boxOf(*import, CheckFieldId::Payee).top, 101);
+    EXPECT_EQ(boxOf(*import, CheckFieldId::CheckNumber), CheckFormSettings{}.boxes[0]);
+    EXPECT_EQ(import->layout.placement.position, CheckPosition::Middle);
+    EXPECT_EQ(import->layout.placement.checkPitchHundredthsPt, 25200);
+    EXPECT_EQ(import->layout.placement.offsetXTenthsMm, 12);
+}
+
+TEST(CheckPaperLayout, TheFileFontBecomesTheCheckFontWhereItIsInstalled) {
+    struct Case {
+        const char* font;
+        const char* family;
+        const char* size;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"dejavu serif 9", "DejaVu Serif", "9", nullptr},
+        {"Sans 10", "Liberation Mono", "10", nullptr},
+        {"Missing Face 14", "Liberation Mono", "12", "Missing Face is not installed"},
+        {"Sans 9.5", "Liberation Mono", "10", "9.5 prints at 10 points"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.font);
+        CheckFormat format = oneItem(0, 0, 0);
+        format.font = c.font;
+        CheckLayout current;
+        current.settings.fontName = "Liberation Mono";
+        const auto import = importCheckFormat(format, std::nullopt, current, fixedGeometry());
+        ASSERT_TRUE(import);
+        EXPECT_EQ(import->layout.settings.fontName, c.family);
+        EXPECT_EQ(import->layout.settings.fontSizeText, c.size);
+        if (c.note)
+            EXPECT_TRUE(mentions(import->notes, c.note));
+        else
+            EXPECT_TRUE(import->notes.empty()) << import->notes.front();
+    }
+}
+
+TEST(CheckPaperLayout, AnExportedLayoutReadsBackToTheSameLayout) {
+    CheckLayout portrait;
+    portrait.settings.fontName = "DejaVu Serif";
+    portrait.settings.fontSizeText = "11";
+    portrait.settings.printCheckNo = true;
+    portrait.settings.useSignature = true;
+    portrait.settings.boxes[4].width = 377;
+    portrait.settings.sliderPosition = 377;
+    portrait.settings.lengthText = "377";
+    portrait.placement.position = CheckPosition::Bottom;
+    portrait.placement.checkPitchHundredthsPt = 20450;
+    CheckLayout landscape;
+    landscape.settings.checkLandscape = true;
+    landscape.settings.sliderPosition = 599; // the design's length text says 410 for its 599 pixels
+    landscape.settings.lengthText = "599";
+    for (const CheckLayout& layout : {portrait, landscape}) {
+        SCOPED_TRACE(layout.settings.checkLandscape ? "landscape" : "portrait");
+        const CheckFormat exported = exportCheckFormat(layout, "My checks", fixedGeometry());
+        const auto reread = parseCheckFormat(writeCheckFormat(exported));
+        ASSERT_TRUE(reread) << reread.error().detail;
+        EXPECT_EQ(reread->title, "My checks");
+        // Read into a layout whose fields all stand elsewhere.
+        CheckLayout elsewhere;
+        for (auto& box : elsewhere.settings.boxes)
+            box.left += 37;
+        elsewhere.settings.printCheckNo = layout.settings.printCheckNo;
+        elsewhere.settings.useSignature = layout.settings.useSignature;
+        elsewhere.settings.fontName = "Liberation Mono";
+        elsewhere.settings.boxes[7] = layout.settings.boxes[7]; // the verification is not in the file
+        if (!layout.settings.printCheckNo)
+            elsewhere.settings.boxes[0] = layout.settings.boxes[0];
+        if (!layout.settings.useSignature)
+            elsewhere.settings.boxes[6] = layout.settings.boxes[6];
+        std::optional<std::string> position;
+        if (!reread->positionNames.empty())
+            position = std::string(checkPositionName(layout.placement.position));
+        const auto import = importCheckFormat(*reread, position, elsewhere, fixedGeometry());
+        ASSERT_TRUE(import) << import.error().detail;
+        EXPECT_EQ(import->layout.settings.boxes, layout.settings.boxes);
+        EXPECT_EQ(import->layout.settings.lengthText, layout.settings.lengthText);
+        EXPECT_EQ(import->layout.settings.checkLandscape, layout.settings.checkLandscape);
+        EXPECT_EQ(import->layout.placement, layout.placement);
+        if (!layout.settings.fontName.empty()) {
+            EXPECT_EQ(import->layout.settings.fontName, layout.settings.fontName);
+            EXPECT_EQ(import->layout.settings.fontSizeText, layout.settings.fontSizeText);
+        }
+        EXPECT_FALSE(import->sheetTurned);
+    }
+}
+
+TEST(CheckPaperLayout, ThePitchSetsWhereTheLowerChecksLie) {
+    // 252 points are 3.5 inches: 2100 dots at 600 dpi, two of them 2100 at 300; the offset
+    // -1.0 mm is -23.62 dots at 600.
+    PrintPlacement placement;
+    placement.checkPitchHundredthsPt = 25200;
+    placement.position = CheckPosition::Middle;
+    EXPECT_EQ(placementShift(placement, Orientation::Portrait, 600, 600), (DeviceShift{0, 2100}));
+    placement.offsetYTenthsMm = -10;
+    EXPECT_EQ(placementShift(placement, Orientation::Portrait, 600, 600), (DeviceShift{0, 2076}));
+    placement.offsetYTenthsMm = 0;
+    placement.position = CheckPosition::Bottom;
+    EXPECT_EQ(placementShift(placement, Orientation::Portrait, 300, 300), (DeviceShift{0, 2100}));
+
+    ProfileFile profile;
+    storePrintPlacement(placement, profile);
+    EXPECT_EQ(profile.text(kPrintingSection, "CheckPitchPt"), "252.00");
+    EXPECT_EQ(loadPrintPlacement(profile), placement);
+    placement.checkPitchHundredthsPt = 0;
+    storePrintPlacement(placement, profile);
+    EXPECT_FALSE(profile.text(kPrintingSection, "CheckPitchPt"));
+    EXPECT_EQ(parseHundredthsPt("204.5"), 20450);
+    EXPECT_EQ(parseHundredthsPt("+1"), 100);
+    EXPECT_FALSE(parseHundredthsPt("-1"));
+    EXPECT_FALSE(parseHundredthsPt("2000"));
+    EXPECT_FALSE(parseHundredthsPt("1.2.3"));
+}
+
+} // namespace
