@@ -25,6 +25,7 @@ test_packages=(
     clang-format clang-tidy
     desktop-file-utils appstream dpkg-dev file man-db lintian
     libreoffice-calc-nogui hledger
+    gnucash-common
 )
 # Making the Debian package (scripts/package.sh): the library dependency finder and lintian.
 package_packages=(dpkg-dev file lintian)

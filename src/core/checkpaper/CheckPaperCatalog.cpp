@@ -2,8 +2,10 @@
 #include "core/checkpaper/CheckPaperCatalog.h"
 
 #include "core/checkpaper/CheckFormatFile.h"
+#include "core/platform/UserGuide.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <system_error>
 
 namespace fernvale {
@@ -48,7 +50,35 @@ std::vector<std::filesystem::path> checkPaperFolders(const std::filesystem::path
     folders.emplace_back("/usr/share/gnucash/checks");
     if (!home.empty())
         folders.push_back(home / ".local/share/gnucash/checks");
-    return folders;
+    // A per-user copy of the program runs from the user's own folder, whose "checks" is both.
+    std::vector<std::filesystem::path> unique;
+    for (const auto& folder : folders) {
+        std::error_code ec;
+        const auto normal = std::filesystem::weakly_canonical(folder, ec);
+        const auto same = [&](const std::filesystem::path& seen) {
+            std::error_code ec2;
+            return std::filesystem::weakly_canonical(seen, ec2) == normal;
+        };
+        if (std::none_of(unique.begin(), unique.end(), same))
+            unique.push_back(folder);
+    }
+    return unique;
+}
+
+std::filesystem::path installedCheckPaperFolder(const std::filesystem::path& programFolder) {
+    if (const char* installation = std::getenv(kInstallationFolderVariable)) {
+        const std::filesystem::path folder(installation);
+        std::error_code ec;
+        if (folder.is_absolute() && std::filesystem::is_directory(folder / "checks", ec))
+            return folder / "checks";
+    }
+    return programFolder / "checks";
+}
+
+std::vector<std::filesystem::path> currentCheckPaperFolders(const std::filesystem::path& programFolder) {
+    const char* home = std::getenv("HOME");
+    return checkPaperFolders(installedCheckPaperFolder(programFolder),
+                             home && *home ? std::filesystem::path(home) : std::filesystem::path());
 }
 
 } // namespace fernvale

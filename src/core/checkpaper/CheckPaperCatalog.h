@@ -27,8 +27,16 @@ CheckPaperListing listCheckPapers(const std::vector<std::filesystem::path>& fold
 // Where check formats are looked for, in this order: Fernvale's own papers installed with the
 // program, the user's own (~/.local/share/fernvale/checks), GnuCash's installed formats
 // (/usr/share/gnucash/checks) and the user's GnuCash formats (~/.local/share/gnucash/checks).
-// An empty home leaves out the user's folders.
+// An empty home leaves out the user's folders; a folder named twice is searched once.
 std::vector<std::filesystem::path> checkPaperFolders(const std::filesystem::path& installed,
                                                      const std::filesystem::path& home);
+
+// The folder of Fernvale's own papers: "checks" in the installation's program folder, which a
+// per-user copy learns from kInstallationFolderVariable, else "checks" beside the running program
+// (the build tree's ready-to-run folder, an installed program).
+std::filesystem::path installedCheckPaperFolder(const std::filesystem::path& programFolder);
+
+// The folders for this process: its program's papers and $HOME's.
+std::vector<std::filesystem::path> currentCheckPaperFolders(const std::filesystem::path& programFolder);
 
 } // namespace fernvale

@@ -310,6 +310,21 @@ Result<CheckPaperImport> importCheckFormat(const CheckFormat& format, const std:
         noteItemOptions(format, item, result.notes);
     }
 
+    // Without a picture the signature marker still bounds the memo's room: it goes where a check's
+    // signature line begins, on the memo's line, here taken halfway from the memo to the amount.
+    const auto memo = static_cast<std::size_t>(CheckFieldId::Memo);
+    const auto amount = static_cast<std::size_t>(CheckFieldId::NumericAmount);
+    const auto signature = static_cast<std::size_t>(CheckFieldId::Signature);
+    if (!placed[signature] && placed[memo] && placed[amount]) {
+        FieldBox& marker = settings.boxes[signature];
+        const FieldBox& memoBox = settings.boxes[memo];
+        const int memoBottom = memoBox.top + toPixels(line.heightPt());
+        marker.left = (memoBox.left + settings.boxes[amount].left) / 2 - marker.width;
+        marker.top = memoBottom - CheckReport::kSignatureHeight;
+        result.notes.emplace_back("the signature is placed on the memo's line, halfway from the memo to the amount; "
+                                  "move its box in the layout editor if the check's signature line begins elsewhere");
+    }
+
     placement.position = *fernvalePosition;
     placement.checkPitchHundredthsPt = 0;
     if (format.checkHeight && !format.positionNames.empty()) {

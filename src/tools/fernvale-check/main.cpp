@@ -282,6 +282,46 @@ Commands:
   Fernvale.ini (section [Signature], key KeySuffix), or the built-in default
   without one; format 2 files use the password alone.
 
+  layout list
+      Lists the check papers found, one a line: its title, a tab, its check
+      positions (";" between them, "-" for one check a sheet), a tab, its file.
+      They are GnuCash check format files (.chk), looked for in Fernvale's own
+      papers installed with it, ~/.local/share/fernvale/checks,
+      /usr/share/gnucash/checks and ~/.local/share/gnucash/checks. A file that
+      cannot be read is named on standard error with its line.
+
+  layout import FILE.chk [--position NAME] [--margins-of QUEUE] [--folder F]
+      Sets the installation's check layout from a check paper: each field that
+      the file places prints with its lower-left corner on the file's
+      coordinates (points from the top left of the page, after its Rotation and
+      Translation), in the file's font where it is installed; the written amount
+      length takes the width of its item. Rotation 0 prints portrait, -90
+      landscape; 180 and 90 print the same with the sheet put in turned round.
+      The position and the checks' spacing go into Fernvale.ini's [Printing]
+      (CheckPosition, CheckPitchPt); the offsets and the paper stay. Fields the
+      file does not place keep their place, and every item that does not print
+      as the file says (an address, a second copy on a stub, a right alignment)
+      is named on a "note:" line. FILE may also be the file name or title of a
+      paper that layout list shows.
+      --position    the check position by its name in the file; default the first
+      --margins-of  the fields start at the top of the printable area of this
+                    print queue; default a quarter inch below the paper's edge,
+                    as --pdf prints
+      Exit status: 0 imported, 1 not (nothing changed), 2 bad options.
+
+  layout export FILE.chk [--title TEXT] [--margins-of QUEUE] [--replace]
+                [--folder F]
+      Writes the installation's check layout as a check format file that
+      GnuCash reads and layout import reads back to the same layout: the check
+      number (when printed), date, payee, both amounts, memo and signature (when
+      used) at their lower-left corners, the font, a landscape layout as
+      Rotation -90, and the check position's spacing. The verification number
+      has no item in the format and is left out, and so are the offsets.
+      --title       the title the file shows; default "Fernvale check layout"
+      --replace     writes over an existing FILE
+      --margins-of  as for import
+      Exit status: 0 written, 1 not, 2 bad options.
+
   help, --help, -h
       Prints this text.
 
@@ -338,6 +378,8 @@ int main(int argc, char* argv[]) {
         return fernvale::tool::runEnvelope(argc, argv, args);
     if (command == "signature")
         return fernvale::tool::runSignature(argc, argv, args);
+    if (command == "layout")
+        return fernvale::tool::runLayout(argc, argv, args);
     std::fprintf(stderr, "fernvale-check: unknown command '%s'\n\n%s", command.c_str(), kUsage);
     return 2;
 }

@@ -228,14 +228,20 @@ TEST(CheckPaperLayout, AnExportedLayoutReadsBackToTheSameLayout) {
         elsewhere.settings.boxes[7] = layout.settings.boxes[7]; // the verification is not in the file
         if (!layout.settings.printCheckNo)
             elsewhere.settings.boxes[0] = layout.settings.boxes[0];
-        if (!layout.settings.useSignature)
-            elsewhere.settings.boxes[6] = layout.settings.boxes[6];
+        CheckFormSettings expected = layout.settings;
+        if (!layout.settings.useSignature) {
+            // The marker goes halfway from the memo to the amount, on the memo's line.
+            FieldBox& marker = expected.boxes[6];
+            marker.left = (expected.boxes[5].left + expected.boxes[3].left) / 2 - marker.width;
+            marker.top = expected.boxes[5].top + 16 - 31; // 12 points are 16 pixels
+        }
         std::optional<std::string> position;
         if (!reread->positionNames.empty())
             position = std::string(checkPositionName(layout.placement.position));
         const auto import = importCheckFormat(*reread, position, elsewhere, fixedGeometry());
         ASSERT_TRUE(import) << import.error().detail;
-        EXPECT_EQ(import->layout.settings.boxes, layout.settings.boxes);
+        EXPECT_EQ(import->layout.settings.boxes, expected.boxes);
+        EXPECT_EQ(mentions(import->notes, "signature is placed on the memo's line"), !layout.settings.useSignature);
         EXPECT_EQ(import->layout.settings.lengthText, layout.settings.lengthText);
         EXPECT_EQ(import->layout.settings.checkLandscape, layout.settings.checkLandscape);
         EXPECT_EQ(import->layout.placement, layout.placement);
