@@ -49,6 +49,7 @@ expect() { grep -q -x -- "$1" "$work/contents" || fail "the package lacks $1"; }
 expect "./usr/lib/fernvale/fernvale"
 expect "./usr/lib/fernvale/fernvale-check"
 expect "./usr/lib/fernvale/fernvale.installation"
+expect "./usr/lib/fernvale/checks/letter-3-per-page.chk"
 expect "./usr/share/doc/fernvale/copyright"
 expect "./usr/share/doc/fernvale/changelog.gz"
 expect "./usr/share/doc-base/fernvale"

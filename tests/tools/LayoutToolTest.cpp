@@ -83,6 +83,14 @@ TEST_P(LayoutTool, EveryPrintedItemsLowerLeftCornerIsWhereTheFormatPutsIt) {
         {test::goldenFolder("checkpaper") / "half-turn.chk", std::nullopt, 0},
         {test::goldenFolder("checkpaper") / "quarter-turn.chk", std::nullopt, 0},
     };
+    // Fernvale's own papers, as the build puts them beside the tool.
+    const auto own = std::filesystem::path(kTool).parent_path() / "checks";
+    for (const char* single : {"letter-check-top.chk", "letter-check-middle.chk", "letter-check-bottom.chk"})
+        cases.push_back({own / single, std::nullopt, 0});
+    for (std::size_t i = 0; i < 3; ++i) {
+        cases.push_back({own / "letter-3-per-page.chk", std::array{"Top", "Middle", "Bottom"}[i], i});
+        cases.push_back({own / "wallet-3-per-page.chk", std::array{"Top", "Middle", "Bottom"}[i], i});
+    }
     if (std::filesystem::exists(kGnuCashChecks / "quicken.chk")) {
         for (std::size_t i = 0; i < 3; ++i)
             cases.push_back({kGnuCashChecks / "quicken.chk", std::array{"Top", "Middle", "Bottom"}[i], i});
@@ -213,6 +221,10 @@ TEST(LayoutToolFiles, ListsThePapersOfEveryFolder) {
               std::string::npos)
         << listed.out;
     EXPECT_NE(listed.out.find("A GnuCash paper\tA;B\t"), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("Letter, 3 checks a sheet (8.5 x 3.5 in)\tTop;Middle;Bottom\t"), std::string::npos)
+        << listed.out;
+    // Fernvale's own papers come first.
+    EXPECT_LT(listed.out.find("Letter, check at the top"), listed.out.find("My own paper"));
     EXPECT_NE(listed.out.find("broken.chk:3: Rotation must be"), std::string::npos) << listed.out;
     if (std::filesystem::exists(kGnuCashChecks / "quicken.chk")) {
         EXPECT_NE(listed.out.find("Quicken/QuickBooks (tm) US-Letter\tTop;Middle;Bottom\t"), std::string::npos);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace fernvale {
 
@@ -261,6 +262,37 @@ Result<CheckPaperImport> importCheckFormat(const CheckFormat& format, const std:
     applyFont(format, settings, geometry, result.notes);
     const LineBox line = geometry.lineBox ? geometry.lineBox(checkFont(settings)) : LineBox{};
 
+    // A single upright check lower on the sheet than the band reaches (a voucher sheet with its
+    // check in the middle or at the bottom) is carried down by the placement instead, as far as
+    // its highest field starts below the band's top.
+    double dropPt = 0;
+    if (*turns == 0 && format.positionNames.empty()) {
+        const double bandHeightPt = toPoints(CheckReport::kBandHeight);
+        double highest = std::numeric_limits<double>::max();
+        double lowest = 0;
+        std::array<bool, kCheckFieldCount> seen{};
+        for (const auto& item : format.items) {
+            const auto field = fieldOf(item.type);
+            if (!field || seen[static_cast<std::size_t>(*field)])
+                continue;
+            seen[static_cast<std::size_t>(*field)] = true;
+            const double bottom = toBand(item.x, item.y).second - geometry.topEdgePt;
+            const double top = bottom - (*field == CheckFieldId::Signature ? toPoints(CheckReport::kSignatureHeight)
+                                                                           : line.heightPt());
+            highest = std::min(highest, top);
+            lowest = std::max(lowest, bottom);
+        }
+        constexpr double kMarginPt = 6.0;
+        if (lowest > bandHeightPt && highest > kMarginPt)
+            dropPt = std::floor(highest - kMarginPt);
+    }
+    if (dropPt > 0) {
+        toBand = [toBand, dropPt](double x, double y) {
+            const auto [bandX, bandY] = toBand(x, y);
+            return std::pair{bandX, bandY - dropPt};
+        };
+    }
+
     std::array<const CheckFormatItem*, kCheckFieldCount> placed{};
     for (const auto& item : format.items) {
         const auto field = fieldOf(item.type);
@@ -332,6 +364,15 @@ Result<CheckPaperImport> importCheckFormat(const CheckFormat& format, const std:
         const int third = static_cast<int>(std::lround(page.height * 100.0 / 3.0));
         if (pitch != third)
             placement.checkPitchHundredthsPt = std::clamp(pitch, 0, kMaxCheckPitchHundredthsPt);
+    }
+    if (dropPt > 0) {
+        // The middle position one pitch down, or in the sheet's lower half the bottom one two.
+        const bool lowerHalf = dropPt > page.height / 2;
+        placement.position = lowerHalf ? CheckPosition::Bottom : CheckPosition::Middle;
+        placement.checkPitchHundredthsPt = static_cast<int>(dropPt) * (lowerHalf ? 50 : 100);
+        result.notes.push_back("the check lies " + numberText(dropPt) + " points down the sheet: it prints at the " +
+                               std::string(checkPositionName(placement.position)) + " position, checks " +
+                               formatHundredthsPt(placement.checkPitchHundredthsPt) + " points apart");
     }
     if (result.sheetTurned)
         result.notes.emplace_back("this check paper prints upside down on the page as Fernvale sends it: put the "

@@ -52,9 +52,11 @@ struct CheckPaperImport {
 // The layout that prints each field Fernvale has at its item's lower-left corner: the file's
 // coordinates after its rotation and translation, at the named check position (the first when
 // none is named). A rotation of 0 prints portrait, -90 landscape; 180 and 90 print the same
-// with the sheet turned round. Fields the file does not place keep their place in `current`;
-// offsets and paper stay. Fails (NotFound) on a position the file does not name, (Refused) on
-// a rotation other than a quarter turn, a fourth position or a position on a turned page.
+// with the sheet turned round. A single upright check lower on the sheet than the check band
+// reaches is carried down by the placement (the middle position one pitch down, or in the
+// sheet's lower half the bottom position two), the fields it does not place with it. Fields the file does not place
+// keep their place in `current`; offsets and paper stay. Fails (NotFound) on a position the file does not name,
+// (Refused) on a rotation other than a quarter turn, a fourth position or a position on a turned page.
 Result<CheckPaperImport> importCheckFormat(const CheckFormat& format, const std::optional<std::string>& position,
                                            const CheckLayout& current, const CheckPaperGeometry& geometry);
 

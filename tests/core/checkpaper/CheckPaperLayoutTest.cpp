@@ -87,6 +87,37 @@ TEST(CheckPaperLayout, EachItemsLowerLeftCornerLandsOnItsPlaceAfterRotationAndTr
     }
 }
 
+// A check at the bottom of a voucher sheet lies below the band: the placement carries it down.
+TEST(CheckPaperLayout, ACheckLowOnTheSheetIsCarriedDownByThePlacement) {
+    CheckFormat format = oneItem(0, 0, 504);
+    CheckFormatItem memo = format.items.front();
+    memo.number = 2;
+    memo.type = CheckItemType::Memo;
+    memo.y = 200;
+    format.items.push_back(memo);
+    const auto import = importCheckFormat(format, std::nullopt, {}, fixedGeometry());
+    ASSERT_TRUE(import) << import.error().detail;
+    // The payee's top is 564 - 18 - 12 = 534 points below the band's top; 6 points above it the
+    // band starts 528 points down, so the payee's top is 6 points (8 pixels) into the band.
+    EXPECT_EQ(import->layout.placement.position, CheckPosition::Bottom);
+    EXPECT_EQ(import->layout.placement.checkPitchHundredthsPt, 26400);
+    EXPECT_EQ(boxOf(*import, CheckFieldId::Payee).top, 8);
+    EXPECT_EQ(boxOf(*import, CheckFieldId::Memo).top, 195); // 146 points
+    EXPECT_TRUE(mentions(import->notes,
+                         "the check lies 528 points down the sheet: it prints at the Bottom position, checks 264.00"));
+    // In the upper half it is the middle position.
+    const auto middle = importCheckFormat(oneItem(0, 0, 300), std::nullopt, {}, fixedGeometry());
+    ASSERT_TRUE(middle);
+    EXPECT_EQ(middle->layout.placement.position, CheckPosition::Middle);
+    EXPECT_EQ(middle->layout.placement.checkPitchHundredthsPt, 32400); // 360 - 30 - 6
+    EXPECT_EQ(boxOf(*middle, CheckFieldId::Payee).top, 8);
+    // Within the band, nothing moves.
+    const auto high = importCheckFormat(oneItem(0, 0, 200), std::nullopt, {}, fixedGeometry());
+    ASSERT_TRUE(high);
+    EXPECT_EQ(high->layout.placement.checkPitchHundredthsPt, 0);
+    EXPECT_EQ(high->layout.placement.position, CheckPosition::Top);
+}
+
 TEST(CheckPaperLayout, ThePictureStandsForTheSignatureByItsLowerLeftCorner) {
     const auto import = importCheckFormat(oneItem(0, 0, 0, CheckItemType::Picture), std::nullopt, {}, fixedGeometry());
     ASSERT_TRUE(import);
