@@ -281,7 +281,7 @@ private slots:
         for (QWidget* control :
              {static_cast<QWidget*>(editor->saveButton()), static_cast<QWidget*>(editor->cancelButton()),
               static_cast<QWidget*>(editor->helpButton()), static_cast<QWidget*>(editor->prefsButton()),
-              editor->nudgePad()})
+              static_cast<QWidget*>(editor->checkPaperButton()), editor->nudgePad()})
             QVERIFY2(shownWhole(control), qPrintable(control->objectName()));
         editor->prefsButton()->click();
         QVERIFY(shownWhole(form->preferencesPanel()));

@@ -10,6 +10,7 @@
 #include "ui/checkform/CalibrationDialog.h"
 #include "ui/checkform/CheckBandView.h"
 #include "ui/checkform/CheckFormLook.h"
+#include "ui/checkform/CheckPaperDialog.h"
 #include "ui/checkform/CheckPictureBackground.h"
 #include "ui/checkform/LayoutEditor.h"
 #include "ui/checkform/LayoutHelpPanel.h"
@@ -82,6 +83,7 @@ CheckFormWindow::CheckFormWindow(PreferenceLines& lines, const FontLookup& findF
     connect(m_printMode, &CheckPrintMode::testPrintRequested, this, &CheckFormWindow::printTestPage);
     connect(m_layoutEditor, &LayoutEditor::testPrintClicked, this, &CheckFormWindow::printTestPage);
     connect(m_preferences, &PreferencesPanel::calibrationRequested, this, &CheckFormWindow::openCalibration);
+    connect(m_layoutEditor, &LayoutEditor::checkPaperClicked, this, &CheckFormWindow::placeForCheckPaper);
     connect(m_printMode, &CheckPrintMode::loadSignatureRequested, this, &CheckFormWindow::loadSignatureRequested);
     connect(m_printMode, &CheckPrintMode::loadSignatureRequested, this,
             [this](bool sigB) { loadSignature(sigB ? SignatureSlot::B : SignatureSlot::A); });
@@ -233,6 +235,22 @@ void CheckFormWindow::followSwitches() {
     m_printMode->setSignatureInUse(m_preferences->usesSignature());
     m_view->setFieldShown(CheckFieldId::Signature, m_preferences->usesSignature());
     m_view->setFieldShown(CheckFieldId::Verification, m_preferences->usesVerification());
+}
+
+void CheckFormWindow::placeForCheckPaper() {
+    readControls();
+    const auto chosen = chooseCheckPaper(this, CheckLayout{m_settings, m_preferences->placement()}, m_findFont);
+    if (!chosen) {
+        Messages::warning(this, QString::fromStdString(chosen.error().detail));
+        return;
+    }
+    if (!*chosen)
+        return;
+    // Like every change in the editor, in the controls only until Save.
+    m_settings = (*chosen)->imported.layout.settings;
+    showSettings();
+    m_preferences->showPlacement((*chosen)->imported.layout.placement);
+    Messages::plain(this, QString::fromStdString((*chosen)->message));
 }
 
 Status CheckFormWindow::savePreferences() {

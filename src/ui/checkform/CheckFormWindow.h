@@ -111,6 +111,8 @@ public slots:
     // The preferences panel's "Calibration…": the calibration page printed and measured, and
     // the offsets that the measurement gives shown and kept in Fernvale.ini at once.
     void openCalibration();
+    // The layout editor's "Paper": the fields placed for a chosen check paper.
+    void placeForCheckPaper();
     // The layout editor's "Save" and "Cancel".
     void saveLayout();
     void cancelLayout();

@@ -36,8 +36,8 @@ LayoutEditor::LayoutEditor(QWidget& window, CheckBandView& view, PreferencesPane
 void LayoutEditor::buildButtons() {
     // One column in the window's top-left corner, each button as wide as the widest caption in
     // the desktop's font; they stay put while the band scrolls under them.
-    const QStringList captions = {QStringLiteral("Save"), QStringLiteral("Cancel"), QStringLiteral("Help"),
-                                  QStringLiteral("Prefs"), QStringLiteral("Test")};
+    const QStringList captions = {QStringLiteral("Save"),  QStringLiteral("Cancel"), QStringLiteral("Help"),
+                                  QStringLiteral("Prefs"), QStringLiteral("Test"),   QStringLiteral("Paper")};
     QSize size(36, 14);
     for (const QString& caption : captions)
         size = size.expandedTo(buttonSizeFor(&m_window, caption, size));
@@ -58,6 +58,12 @@ void LayoutEditor::buildButtons() {
                                       "outlined and rulers, to hold against a check"));
     m_testPanel = m_test->parentWidget();
     connect(m_test, &QPushButton::clicked, this, &LayoutEditor::testPrintClicked);
+    m_paper = panelButton(&m_window, captions[5], at(5), Qt::white, QStringLiteral("Check paper"));
+    m_paper->setObjectName(QStringLiteral("checkPaperButton"));
+    m_paper->setToolTip(QStringLiteral("Check paper...: places the fields for a check paper of GnuCash's or "
+                                       "Fernvale's formats"));
+    m_paperPanel = m_paper->parentWidget();
+    connect(m_paper, &QPushButton::clicked, this, &LayoutEditor::checkPaperClicked);
     m_save->setObjectName(QStringLiteral("saveButton"));
     m_cancel->setObjectName(QStringLiteral("layoutCancelButton"));
     m_help->setObjectName(QStringLiteral("helpButton"));
@@ -83,7 +89,7 @@ void LayoutEditor::buildButtons() {
 void LayoutEditor::buildNudgePad() {
     // Right of the buttons: a cross of arrow buttons with the move-all button in its middle and
     // the caption below, sized by the desktop's font.
-    const QRect buttons = m_savePanel->geometry().united(m_testPanel->geometry());
+    const QRect buttons = m_savePanel->geometry().united(m_paperPanel->geometry());
     auto* pad = new QFrame(&m_window);
     pad->setObjectName(QStringLiteral("nudgePad"));
     pad->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -159,14 +165,14 @@ void LayoutEditor::reset() {
 }
 
 void LayoutEditor::setControlsShown(bool shown) {
-    for (QWidget* panel : {m_savePanel, m_cancelPanel, m_helpButtonPanel, m_prefsPanel, m_testPanel})
+    for (QWidget* panel : {m_savePanel, m_cancelPanel, m_helpButtonPanel, m_prefsPanel, m_testPanel, m_paperPanel})
         panel->setVisible(shown);
     m_nudgePad->setVisible(shown);
     m_preferences.sliderNumber()->setVisible(shown);
 }
 
 void LayoutEditor::raisePanels() {
-    for (QWidget* panel : {m_savePanel, m_cancelPanel, m_helpButtonPanel, m_prefsPanel, m_testPanel})
+    for (QWidget* panel : {m_savePanel, m_cancelPanel, m_helpButtonPanel, m_prefsPanel, m_testPanel, m_paperPanel})
         panel->raise();
     m_nudgePad->raise();
     m_preferences.raise();

@@ -49,6 +49,7 @@ public:
     QPushButton* helpButton() const { return m_help; }
     QPushButton* prefsButton() const { return m_prefs; }
     QPushButton* testPrintButton() const { return m_test; }
+    QPushButton* checkPaperButton() const { return m_paper; }
     QWidget* nudgePad() const { return m_nudgePad; }
     // The nudge button moving by (dx, dy), one of them 0; (0, 0) is the move-all button.
     QToolButton* nudgeButton(int dx, int dy) const;
@@ -59,6 +60,8 @@ signals:
     void cancelClicked();
     // "Test": a test print of the layout.
     void testPrintClicked();
+    // "Paper": choose a check paper to place the fields by.
+    void checkPaperClicked();
 
 protected:
     // Dragging the field boxes, and the arrow keys on the chosen box.
@@ -90,11 +93,13 @@ private:
     QWidget* m_helpButtonPanel{nullptr};
     QWidget* m_prefsPanel{nullptr};
     QWidget* m_testPanel{nullptr};
+    QWidget* m_paperPanel{nullptr};
     QPushButton* m_save{nullptr};
     QPushButton* m_cancel{nullptr};
     QPushButton* m_help{nullptr};
     QPushButton* m_prefs{nullptr};
     QPushButton* m_test{nullptr};
+    QPushButton* m_paper{nullptr};
     QWidget* m_nudgePad{nullptr};
     QToolButton* m_up{nullptr};
     QToolButton* m_left{nullptr};

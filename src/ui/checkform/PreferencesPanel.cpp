@@ -246,6 +246,7 @@ void PreferencesPanel::showPlacement(const PrintPlacement& placement) {
     m_offsetY->setValue(placement.offsetYTenthsMm / 10.0);
     m_paper->setCurrentIndex(std::max(0, m_paper->findData(static_cast<int>(placement.paper))));
     m_position->setCurrentIndex(std::max(0, m_position->findData(static_cast<int>(placement.position))));
+    m_checkPitchHundredthsPt = placement.checkPitchHundredthsPt;
 }
 
 PrintPlacement PreferencesPanel::placement() const {
@@ -255,6 +256,7 @@ PrintPlacement PreferencesPanel::placement() const {
     placement.offsetYTenthsMm = static_cast<int>(std::lround(m_offsetY->value() * 10));
     placement.paper = static_cast<PaperSize>(m_paper->currentData().toInt());
     placement.position = static_cast<CheckPosition>(m_position->currentData().toInt());
+    placement.checkPitchHundredthsPt = m_checkPitchHundredthsPt;
     return placement;
 }
 

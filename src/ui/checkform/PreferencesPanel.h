@@ -93,6 +93,8 @@ private:
     QDoubleSpinBox* m_offsetY{nullptr};
     QComboBox* m_paper{nullptr};
     QComboBox* m_position{nullptr};
+    // A check paper's distance between its checks, which no control shows: kept as it was shown.
+    int m_checkPitchHundredthsPt{0};
     QPushButton* m_calibration{nullptr};
 };
 
