@@ -14,7 +14,7 @@ set -euo pipefail
 run_packages=(
     cmake ninja-build g++ pkg-config ccache
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-pdf-dev qt6-image-formats-plugins
-    nettle-dev libsodium-dev libfontconfig-dev libxcb-keysyms1-dev libx11-dev libcups2-dev
+    nettle-dev libsodium-dev libofx-dev libfontconfig-dev libxcb-keysyms1-dev libx11-dev libcups2-dev
     librsvg2-bin xdg-utils
     fonts-liberation fonts-dejavu-core
 )
@@ -25,7 +25,7 @@ test_packages=(
     clang-format clang-tidy
     desktop-file-utils appstream dpkg-dev file man-db lintian
     libreoffice-calc-nogui hledger
-    gnucash-common
+    gnucash-common python3-ofxparse
 )
 # Making the Debian package (scripts/package.sh): the library dependency finder and lintian.
 package_packages=(dpkg-dev file lintian)

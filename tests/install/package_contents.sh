@@ -38,7 +38,7 @@ grep -q '^ Description: .*bank checks' "$work/info" || fail "no Description"
 grep -q '^  .*check register' "$work/info" || fail "no long description"
 # The dependencies were computed from the programs' libraries.
 depends=$(field Depends)
-for library in libc6 libstdc++6 libnettle8 libsodium23 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6; do
+for library in libc6 libstdc++6 libnettle8 libsodium23 libofx7 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6; do
     case ", $depends" in *", $library "* | *", $library,"* | *", $library") ;; *) fail "Depends lacks $library: $depends" ;; esac
 done
 

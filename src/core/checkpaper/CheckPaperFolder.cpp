@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/checkpaper/CheckPaperFolder.h"
 
-#include "core/upkeep/InstallationTakeOver.h"
-#include "core/upkeep/ProfileFile.h"
+#include "core/settings/ProfileFile.h"
+#include "core/text/DataFiles.h"
 
 namespace fernvale {
 
@@ -15,12 +15,12 @@ struct FolderSetup {
 
 Result<FolderSetup> loadFolderSetup(const std::filesystem::path& folder, const FontLookup& findFont) {
     FolderSetup setup;
-    setup.form = loadCheckFormSetup(folder / kPreferencesFileName, findFont);
+    setup.form = loadCheckFormSetup(folder / kPreferencesFile, findFont);
     if (setup.form.unreadLayout)
         return makeError(ErrorCode::Refused, *setup.form.unreadLayout + "; the layout was left as it is");
-    auto placement = readPrintPlacement(folder / kSettingsFileName);
+    auto placement = readPrintPlacement(folder / kSettingsFile);
     if (!placement)
-        return makeError(ErrorCode::Refused, std::string(kSettingsFileName) + " cannot be read (" +
+        return makeError(ErrorCode::Refused, std::string(kSettingsFile) + " cannot be read (" +
                                                  placement.error().detail + "); the layout was left as it is");
     setup.layout = CheckLayout{setup.form.settings, *placement};
     return setup;
@@ -46,9 +46,9 @@ Result<CheckPaperImport> importCheckPaperIntoFolder(const std::filesystem::path&
         return imported.error();
     PreferenceLines lines = setup->form.lines;
     fillPreferenceLines(lines, imported->layout.settings);
-    if (Status saved = lines.save(folder / kPreferencesFileName); !saved)
+    if (Status saved = lines.save(folder / kPreferencesFile); !saved)
         return saved.error();
-    if (Status saved = writePrintPlacement(folder / kSettingsFileName, imported->layout.placement); !saved)
+    if (Status saved = writePrintPlacement(folder / kSettingsFile, imported->layout.placement); !saved)
         return saved.error();
     return imported;
 }

@@ -3,7 +3,7 @@
 
 #include "core/print/PageConversion.h"
 #include "core/print/PrintPlacement.h"
-#include "core/upkeep/ProfileFile.h"
+#include "core/settings/ProfileFile.h"
 
 #include <algorithm>
 #include <cmath>

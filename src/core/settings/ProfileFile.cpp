@@ -135,6 +135,20 @@ bool ProfileFile::hasSection(std::string_view section) const {
     return false;
 }
 
+std::vector<std::string> ProfileFile::sectionNames() const {
+    std::vector<std::string> names;
+    for (const auto& line : m_lines) {
+        if (line.kind != LineKind::Section)
+            continue;
+        bool seen = false;
+        for (const auto& name : names)
+            seen = seen || equalIgnoringCase(name, line.name);
+        if (!seen)
+            names.push_back(line.name);
+    }
+    return names;
+}
+
 std::size_t ProfileFile::findEntry(std::string_view section, std::string_view key) const {
     bool inSection = false;
     for (std::size_t i = 0; i < m_lines.size(); ++i) {

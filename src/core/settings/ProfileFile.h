@@ -44,6 +44,8 @@ public:
     Status save(const std::filesystem::path& path) const;
 
     bool hasSection(std::string_view section) const;
+    // The names of the sections in the order they first appear, each once (as first spelt).
+    std::vector<std::string> sectionNames() const;
     // The value as stored (possibly empty); nothing when the section or the key is absent.
     std::optional<std::string> text(std::string_view section, std::string_view key) const;
     // Decimal digits with an optional sign, within the range of int.

@@ -2,7 +2,7 @@
 #include "ui/checkform/CheckPictureBackground.h"
 
 #include "core/text/TextFile.h"
-#include "core/upkeep/ProfileFile.h"
+#include "core/settings/ProfileFile.h"
 #include "qt/platform/QtText.h"
 #include "ui/checkform/CheckBandView.h"
 #include "ui/checkform/CheckFormLook.h"
@@ -98,7 +98,7 @@ void CheckPictureBackground::setDataFolder(std::filesystem::path folder) {
 }
 
 std::filesystem::path CheckPictureBackground::settingsFile() const {
-    return m_folder / kSettingsFileName;
+    return m_folder / kSettingsFile;
 }
 
 void CheckPictureBackground::setEditing(bool editing) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/checkpaper/CheckPaperLayout.h"
 
-#include "core/upkeep/ProfileFile.h"
+#include "core/settings/ProfileFile.h"
 
 #include <gtest/gtest.h>
 

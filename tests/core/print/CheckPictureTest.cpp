@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/print/CheckPicture.h"
 
-#include "core/upkeep/ProfileFile.h"
+#include "core/settings/ProfileFile.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/reconcile/OfxStatement.h"
+
+#include "core/text/Cp1252.h"
+#include "core/text/TextFile.h"
+
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <libofx/libofx.h>
+#include <mutex>
+#include <string>
+#include <unistd.h>
+
+namespace fernvale {
+
+namespace {
+
+struct Collected {
+    Statement statement;
+    bool sawStatement{false};
+    std::size_t skipped{0}; // transactions past kMaxStatementTransactions
+};
+
+// libofx turns a date without a time into 10:59 UTC of that day and a time with a zone into its
+// UTC instant, so the day in UTC is the day the file gives (banks post at midday or midnight).
+Date dayOf(std::time_t when) {
+    std::tm parts{};
+    gmtime_r(&when, &parts);
+    return Date{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday};
+}
+
+Cents centsOf(double amount) {
+    return Cents{static_cast<std::int64_t>(std::llround(amount * 100.0))};
+}
+
+// libofx hands out UTF-8 when it could convert the file's character set, else the file's bytes.
+std::string textOf(const char* text) {
+    const std::string raw(text, strnlen(text, 4096));
+    return fitsCp1252(raw) ? utf8ToCp1252(raw) : raw;
+}
+
+int onTransaction(const OfxTransactionData data, void* context) {
+    auto& collected = *static_cast<Collected*>(context);
+    if (!data.amount_valid || !data.date_posted_valid)
+        return 0;
+    if (collected.statement.transactions.size() >= kMaxStatementTransactions) {
+        ++collected.skipped;
+        return 0;
+    }
+    StatementTransaction transaction;
+    transaction.date = dayOf(data.date_posted);
+    transaction.amount = centsOf(data.amount);
+    if (data.check_number_valid)
+        transaction.checkNumber = parseStatementCheckNumber(data.check_number);
+    std::string description = data.name_valid ? textOf(data.name) : std::string();
+    if (data.memo_valid) {
+        const std::string memo = textOf(data.memo);
+        if (!memo.empty() && memo != description) {
+            if (!description.empty())
+                description += " - ";
+            description += memo;
+        }
+    }
+    transaction.description = std::move(description);
+    if (data.fi_id_valid)
+        transaction.bankId = textOf(data.fi_id);
+    collected.statement.transactions.push_back(std::move(transaction));
+    return 0;
+}
+
+int onStatement(const OfxStatementData data, void* context) {
+    auto& collected = *static_cast<Collected*>(context);
+    collected.sawStatement = true;
+    if (data.ledger_balance_valid) {
+        collected.statement.endingBalance = centsOf(data.ledger_balance);
+        if (data.ledger_balance_date_valid)
+            collected.statement.endingBalanceDate = dayOf(data.ledger_balance_date);
+        else if (data.date_end_valid)
+            collected.statement.endingBalanceDate = dayOf(data.date_end);
+    }
+    return 0;
+}
+
+// libofx's message switches are process-wide, and so is this lock around a read.
+std::mutex& libofxLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+// The bytes already read, in a private temporary file for libofx to read: the file it parses is
+// the one that was bounded, whatever happens to the user's file meanwhile.
+class TemporaryCopy {
+public:
+    explicit TemporaryCopy(std::string_view bytes) {
+        std::error_code error;
+        std::string pattern = (std::filesystem::temp_directory_path(error) / "fernvale-statement-XXXXXX").string();
+        const int fd = mkstemp(pattern.data());
+        if (fd < 0)
+            return;
+        std::size_t written = 0;
+        while (written < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+            if (n <= 0)
+                break;
+            written += static_cast<std::size_t>(n);
+        }
+        const bool closed = ::close(fd) == 0;
+        m_path = pattern;
+        m_ok = closed && written == bytes.size();
+    }
+    TemporaryCopy(const TemporaryCopy&) = delete;
+    TemporaryCopy& operator=(const TemporaryCopy&) = delete;
+    ~TemporaryCopy() {
+        if (!m_path.empty())
+            ::unlink(m_path.c_str());
+    }
+    bool isReady() const { return m_ok; }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+    bool m_ok{false};
+};
+
+} // namespace
+
+bool looksLikeOfx(std::string_view firstBytes) {
+    return firstBytes.find("OFXHEADER") != std::string_view::npos ||
+           firstBytes.find("<OFX>") != std::string_view::npos || firstBytes.find("<ofx>") != std::string_view::npos;
+}
+
+Result<Statement> readOfxStatement(const std::filesystem::path& path) {
+    auto bytes = readFileBytes(path, kMaxStatementBytes);
+    if (!bytes) {
+        if (bytes.error().code == ErrorCode::TooLarge)
+            return makeError(ErrorCode::TooLarge, "the statement is larger than a bank statement can be");
+        return bytes.error();
+    }
+    if (!looksLikeOfx(std::string_view(*bytes).substr(0, 4096)))
+        return makeError(ErrorCode::Malformed, "the file is not an OFX statement");
+
+    const TemporaryCopy copy(*bytes);
+    if (!copy.isReady())
+        return makeError(ErrorCode::WriteFailed, "the statement could not be copied for reading");
+    Collected collected;
+    {
+        const std::lock_guard<std::mutex> guard(libofxLock());
+        // libofx writes its parser's chatter to standard output and error unless told not to.
+        ofx_PARSER_msg = 0;
+        ofx_DEBUG_msg = 0;
+        ofx_DEBUG1_msg = 0;
+        ofx_DEBUG2_msg = 0;
+        ofx_DEBUG3_msg = 0;
+        ofx_DEBUG4_msg = 0;
+        ofx_DEBUG5_msg = 0;
+        ofx_STATUS_msg = 0;
+        ofx_INFO_msg = 0;
+        ofx_WARNING_msg = 0;
+        ofx_ERROR_msg = 0;
+        LibofxContextPtr context = libofx_get_new_context();
+        if (context == nullptr)
+            return makeError(ErrorCode::Unavailable, "libofx could not start");
+        ofx_set_transaction_cb(context, onTransaction, &collected);
+        ofx_set_statement_cb(context, onStatement, &collected);
+        (void)libofx_proc_file(context, copy.path().c_str(), AUTODETECT);
+        libofx_free_context(context);
+    }
+    if (!collected.sawStatement && collected.statement.transactions.empty())
+        return makeError(ErrorCode::Malformed, "libofx found no statement in the file");
+    if (collected.skipped > 0)
+        return makeError(ErrorCode::TooLarge, "the statement holds more transactions than a bank statement can");
+    return std::move(collected.statement);
+}
+
+} // namespace fernvale
