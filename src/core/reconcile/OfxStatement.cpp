@@ -4,6 +4,7 @@
 #include "core/text/Cp1252.h"
 #include "core/text/TextFile.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -19,6 +20,12 @@ namespace {
 struct Collected {
     Statement statement;
     bool sawStatement{false};
+    // What libofx reported, to hold against what the file holds.
+    std::size_t reported{0};
+    std::size_t amounts{0};
+    std::size_t postingDates{0};
+    std::size_t checkNumbers{0};
+    std::size_t bankIds{0};
     std::size_t skipped{0}; // transactions past kMaxStatementTransactions
 };
 
@@ -42,6 +49,11 @@ std::string textOf(const char* text) {
 
 int onTransaction(const OfxTransactionData data, void* context) {
     auto& collected = *static_cast<Collected*>(context);
+    ++collected.reported;
+    collected.amounts += data.amount_valid ? 1 : 0;
+    collected.postingDates += data.date_posted_valid ? 1 : 0;
+    collected.checkNumbers += data.check_number_valid ? 1 : 0;
+    collected.bankIds += data.fi_id_valid ? 1 : 0;
     if (!data.amount_valid || !data.date_posted_valid)
         return 0;
     if (collected.statement.transactions.size() >= kMaxStatementTransactions) {
@@ -96,16 +108,22 @@ public:
         std::error_code error;
         std::string pattern = (std::filesystem::temp_directory_path(error) / "fernvale-statement-XXXXXX").string();
         const int fd = mkstemp(pattern.data());
-        if (fd < 0)
+        if (fd < 0) {
+            m_error = std::strerror(errno);
             return;
+        }
         std::size_t written = 0;
         while (written < bytes.size()) {
             const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-            if (n <= 0)
+            if (n <= 0) {
+                m_error = n < 0 ? std::strerror(errno) : "nothing was written";
                 break;
+            }
             written += static_cast<std::size_t>(n);
         }
         const bool closed = ::close(fd) == 0;
+        if (!closed && m_error.empty())
+            m_error = std::strerror(errno);
         m_path = pattern;
         m_ok = closed && written == bytes.size();
     }
@@ -117,11 +135,28 @@ public:
     }
     bool isReady() const { return m_ok; }
     const std::string& path() const { return m_path; }
+    const std::string& error() const { return m_error; }
 
 private:
     std::string m_path;
+    std::string m_error;
     bool m_ok{false};
 };
+
+// How often an element opens in the file, in any letter case ("<STMTTRN>", "<stmttrn>").
+std::size_t countElements(std::string_view bytes, std::string_view element) {
+    std::size_t count = 0;
+    for (std::size_t at = bytes.find('<'); at != std::string_view::npos; at = bytes.find('<', at + 1)) {
+        const std::string_view rest = bytes.substr(at + 1);
+        if (rest.size() <= element.size() || rest[element.size()] != '>')
+            continue;
+        bool same = true;
+        for (std::size_t i = 0; i < element.size() && same; ++i)
+            same = (rest[i] >= 'a' && rest[i] <= 'z' ? static_cast<char>(rest[i] - 'a' + 'A') : rest[i]) == element[i];
+        count += same ? 1 : 0;
+    }
+    return count;
+}
 
 } // namespace
 
@@ -141,8 +176,11 @@ Result<Statement> readOfxStatement(const std::filesystem::path& path) {
         return makeError(ErrorCode::Malformed, "the file is not an OFX statement");
 
     const TemporaryCopy copy(*bytes);
-    if (!copy.isReady())
-        return makeError(ErrorCode::WriteFailed, "the statement could not be copied for reading");
+    if (!copy.isReady()) {
+        std::string detail = "the statement could not be copied for reading: ";
+        detail += copy.error();
+        return makeError(ErrorCode::WriteFailed, std::move(detail));
+    }
     Collected collected;
     {
         const std::lock_guard<std::mutex> guard(libofxLock());
@@ -168,6 +206,34 @@ Result<Statement> readOfxStatement(const std::filesystem::path& path) {
     }
     if (!collected.sawStatement && collected.statement.transactions.empty())
         return makeError(ErrorCode::Malformed, "libofx found no statement in the file");
+    // libofx goes on quietly past what it cannot read (and past a temporary file of its own that it
+    // could not write whole): a statement missing a line, an amount or a check number would tick
+    // the wrong rows or too few, so what it reports must be all the file holds.
+    if (countElements(*bytes, "/OFX") == 0)
+        return makeError(ErrorCode::Malformed, "the statement is cut short: it does not end with </OFX>");
+    const struct {
+        const char* element;
+        std::size_t reported;
+    } counts[] = {{"STMTTRN", collected.reported},
+                  {"TRNAMT", collected.amounts},
+                  {"DTPOSTED", collected.postingDates},
+                  {"CHECKNUM", collected.checkNumbers},
+                  {"FITID", collected.bankIds}};
+    for (const auto& count : counts) {
+        const std::size_t inFile = countElements(*bytes, count.element);
+        if (count.reported == inFile)
+            continue;
+        std::string detail = "libofx read ";
+        detail += std::to_string(count.reported);
+        detail += " of the ";
+        detail += std::to_string(inFile);
+        detail += " <";
+        detail += count.element;
+        detail += "> elements in the file";
+        return makeError(ErrorCode::Malformed, std::move(detail));
+    }
+    if (countElements(*bytes, "LEDGERBAL") > 0 && !collected.statement.endingBalance)
+        return makeError(ErrorCode::Malformed, "libofx did not read the statement's ending balance");
     if (collected.skipped > 0)
         return makeError(ErrorCode::TooLarge, "the statement holds more transactions than a bank statement can");
     return std::move(collected.statement);

@@ -103,6 +103,13 @@ TEST(OfxStatement, RefusesWhatIsNoStatement) {
     folder.write("big.ofx", "OFXHEADER:100\r\n" + std::string(kMaxStatementBytes, ' '));
     folder.write("table.csv", "Date,Amount\r\n03/01/2026,5.00\r\n");
     folder.write("empty.ofx", "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n<OFX>\r\n</OFX>\r\n");
+    const std::string whole = test::fileBytes(dataFile("checking-v1.ofx"));
+    // A download cut short in the middle of a transaction, and a transaction that lost its amount:
+    // libofx passes over both quietly, so the statement would miss a line.
+    folder.write("cut.ofx", whole.substr(0, whole.find("<TRNAMT>-80.00")));
+    std::string noAmount = whole;
+    noAmount.erase(noAmount.find("<TRNAMT>-80.00"), 16);
+    folder.write("no-amount.ofx", noAmount);
     ASSERT_EQ(mkfifo((folder / "pipe.ofx").c_str(), 0600), 0);
     struct Case {
         const char* name;
