@@ -10,6 +10,7 @@
 #include "core/store/StoreStartup.h"
 #include "core/text/TextFile.h"
 #include "core/upkeep/InstallationTakeOver.h"
+#include "support/GoldenFiles.h"
 #include "support/HostileFiles.h"
 #include "support/LegendRows.h"
 #include "support/TempFolder.h"
@@ -309,6 +310,28 @@ std::vector<Save> saves() {
              },
          .command = driverSave("archive"),
          .files = {"alegend.dat", "sgrid.dat", "sgridc.dat"}},
+        {.id = "Reconcile",
+         .name = "fernvale-check reconcile --apply, which ticks the cleared rows and adds the bank's fee",
+         .prepare =
+             [](const test::TempFolder& folder) {
+                 prepareInstallation(folder);
+                 LegendGrid grid;
+                 grid.row(0) = makeRow("D", "03/01/2026", "1500.00", "Paycheck");
+                 grid.row(1) = makeRow("1001", "03/01/2026", "-45.00", "Gas Co");
+                 grid.row(2) = makeRow("1002", "03/03/2026", "-120.50", "Landlord");
+                 grid.row(3) = makeRow("W", "03/12/2026", "-60.25", "Groceries");
+                 grid.row(4) = makeRow("1004", "03/10/2026", "-80.00", "Plumber");
+                 grid.row(5) = makeRow("1006", "03/18/2026", "-19.99", "Books");
+                 ASSERT_TRUE(saveGrid(folder.path(), grid));
+                 folder.write("alegend.dat", "   D  01/01/2026      63.30  Opening\r\n");
+             },
+         .command =
+             [](const test::TempFolder& folder) {
+                 return std::string(FERNVALE_CHECK_TOOL) + " reconcile '" +
+                        (test::goldenFolder("reconcile") / "checking-v1.ofx").string() +
+                        "' --apply --add-unmatched --folder " + folder.path().string();
+             },
+         .files = {"sgrid.dat", "sgridc.dat"}},
         {.id = "LayoutEditor",
          .name = "the layout editor's Save of prefs.dat",
          .prepare = prepareInstallation,

@@ -23,6 +23,7 @@ int runRecover(const std::vector<std::string>& args);
 int runEnvelope(int argc, char* argv[], const std::vector<std::string>& args);
 int runSignature(int argc, char* argv[], const std::vector<std::string>& args);
 int runLayout(int argc, char* argv[], const std::vector<std::string>& args);
+int runReconcile(const std::vector<std::string>& args);
 
 // A signature password as code page 1252 bytes into `password`: the first line of standard input
 // when fromStdin, else asked at the terminal without echo (twice when askTwice). Refused when it

@@ -193,6 +193,34 @@ Commands:
       written as text to standard output. A line whose date or amount does not
       read is left out and named on standard error.
 
+  reconcile STATEMENT [--mapping NAME] [--apply [--add-unmatched]]
+            [--report FILE] [--folder F]
+      Reconciles the register with a bank statement: an OFX or QFX file (told
+      by its content) or a CSV file read with a mapping kept in Fernvale.ini.
+      Statement lines are matched to the legend's and the archive's lines: a
+      check by its number and amount, other lines by amount and date (a check
+      from its date up to 90 days later, a deposit or withdrawal from 5 days
+      before its date to 15 days after); a line that fits several is listed,
+      never guessed. Prints the statement's ending balance against the
+      register's cleared balance (the archive and the rows ticked in the X
+      column), the matched lines, checks cleared for another amount, the
+      statement lines that are not in the register, and what is outstanding
+      with its age in days.
+      --mapping   the CSV mapping of that name: a section [Statement Mapping
+                  NAME] with DateColumn, DateFormat (default MM/DD/YYYY),
+                  AmountColumn or DebitColumn and CreditColumn, and optionally
+                  CheckNumberColumn, DescriptionColumn, BalanceColumn and
+                  HeaderLines (default 1); a column is a number from 1 or the
+                  title in the header line
+      --apply     ticks the X column of the matched rows, as one change of the
+                  legend; a row ticked already is not ticked again
+      --add-unmatched  with --apply, records each statement line that is not
+                  in the register as a ticked row: its check number, or D or W
+      --report    writes the report to FILE instead of standard output
+      Exit status: 0 the balance agrees with the bank's (or the statement gives
+      none), 1 it does not, 2 bad options, a statement, legend or archive that
+      cannot be read, or a legend that cannot be saved.
+
   verify --payee P --amount A --date TEXT [--pattern PAT] [--unabridged]
          [--signature] [--passphrase-stdin] [--product-key K] [--user U]
          [--expect TEXT] [--folder F]
@@ -380,6 +408,8 @@ int main(int argc, char* argv[]) {
         return fernvale::tool::runSignature(argc, argv, args);
     if (command == "layout")
         return fernvale::tool::runLayout(argc, argv, args);
+    if (command == "reconcile")
+        return fernvale::tool::runReconcile(args);
     std::fprintf(stderr, "fernvale-check: unknown command '%s'\n\n%s", command.c_str(), kUsage);
     return 2;
 }
