@@ -18,6 +18,7 @@
 #include "ui/legend/ArchiveWindow.h"
 #include "ui/legend/LegendCalendarPanel.h"
 #include "ui/legend/LegendTableModel.h"
+#include "ui/legend/ReconcileWindow.h"
 #include "ui/legend/RegisterFileDialogs.h"
 #include "ui/legend/RegisterFindDialog.h"
 #include "ui/legend/ReprintDialog.h"
@@ -185,6 +186,7 @@ void LegendController::buildMenu() {
         {"Positive pay\u2026", "positivePayAction", &LegendController::writePositivePay},
         {"Report\u2026", "reportAction", &LegendController::printReport},
         {"Find\u2026", "findAction", &LegendController::find},
+        {"Reconcile\u2026", "reconcileAction", &LegendController::reconcile},
         {nullptr, nullptr, nullptr},
     };
     for (const Item& item : items) {
@@ -755,6 +757,15 @@ void LegendController::find() {
     m_find->raise();
     m_find->activateWindow();
     applyFilter();
+}
+
+void LegendController::reconcile() {
+    if (!m_reconcile)
+        m_reconcile = new ReconcileWindow(*m_host.model, m_host.folder, m_host.locale, m_host.today, m_host.window);
+    m_host.stopStayingOnTop();
+    m_reconcile->show();
+    m_reconcile->raise();
+    m_reconcile->activateWindow();
 }
 
 void LegendController::placeBesideTheLegend(QWidget* panel) const {

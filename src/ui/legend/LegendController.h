@@ -30,6 +30,7 @@ class ArchiveWindow;
 class LegendCalendarPanel;
 class LegendTableModel;
 class PrintFontMenu;
+class ReconcileWindow;
 class RegisterFindDialog;
 
 // What the legend's commands need of the window that shows the legend.
@@ -119,6 +120,8 @@ public slots:
     // "Find…" (Ctrl+F): the Find window over the legend; the rows it finds stand out, the others
     // are dimmed or hidden, until it closes.
     void find();
+    // "Reconcile…": the reconcile window over the legend, a bank statement against the register.
+    void reconcile();
 
     void printLegend();
     void archiveData();
@@ -161,6 +164,7 @@ private:
 
     LegendHost m_host;
     RegisterFindDialog* m_find = nullptr;
+    ReconcileWindow* m_reconcile = nullptr;
     QPushButton* m_calcBalance = nullptr;
     QLabel* m_balance = nullptr;
     QPushButton* m_print = nullptr;

@@ -250,6 +250,7 @@ private slots:
                                         "Positive pay\u2026",
                                         "Report\u2026",
                                         "Find\u2026",
+                                        "Reconcile\u2026",
                                         "",
                                         "Print font size"}));
         QMenu* fonts = w->legendController()->contextMenu()->actions().last()->menu();
