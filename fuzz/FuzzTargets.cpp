@@ -17,6 +17,8 @@
 #include "core/prefs/CheckFormSettings.h"
 #include "core/prefs/PreferenceLines.h"
 #include "core/print/PrintPlacement.h"
+#include "core/reconcile/CsvStatement.h"
+#include "core/reconcile/Reconciliation.h"
 #include "core/settings/ProfileFile.h"
 #include "core/signature/BitmapLayout.h"
 #include "core/signature/SealedSignature.h"
@@ -465,6 +467,60 @@ void runBatchCsv(std::string_view bytes) {
     }
 }
 
+// A CSV bank statement read through two mappings (columns by title and by number) and reconciled
+// with a small register: every statement line ends up in exactly one list, no register line is
+// taken twice, the balance's parts add up, and applying twice ticks and adds nothing the second time.
+void runCsvStatement(std::string_view bytes) {
+    StatementMapping byTitle;
+    byTitle.dateColumn = "Date";
+    byTitle.amountColumn = "Amount";
+    byTitle.checkNumberColumn = "Check Number";
+    byTitle.descriptionColumn = "Description";
+    byTitle.balanceColumn = "Balance";
+    StatementMapping byNumber;
+    byNumber.headerLines = 0;
+    byNumber.dateColumn = "1";
+    byNumber.dateFormat = "YYYY-MM-DD";
+    byNumber.debitColumn = "4";
+    byNumber.creditColumn = "5";
+    byNumber.checkNumberColumn = "2";
+    byNumber.descriptionColumn = "3";
+
+    LegendGrid legend;
+    legend.row(0) = LegendRow("1001", "03/01/2026", "-45.00", "Gas Co");
+    legend.row(1) = LegendRow("D", "03/01/2026", "1500.00", "Paycheck");
+    legend.row(2) = LegendRow("1002", "03/02/2026", "-45.00", "Twin", "X");
+    legend.row(3) = LegendRow("W", "03/12/2026", "-60.25", "Groceries");
+    const std::array<std::string, 1> archive = {" 998  02/01/2026     -5.00  Corner Shop"};
+    const LocaleFormat locale = LocaleFormat::enUS();
+    const Date today{2026, 4, 2};
+    for (const StatementMapping* mapping : {&byTitle, &byNumber}) {
+        auto statement = readCsvStatement(bytes, *mapping);
+        if (!statement)
+            continue;
+        const std::size_t lines = statement->transactions.size();
+        const Reconciliation r = reconcileStatement(*statement, legend, archive, locale, today);
+        require(r.matches.size() + r.ambiguous.size() + r.differences.size() + r.unmatched.size() == lines,
+                "every statement line is in one list");
+        std::set<std::pair<int, std::size_t>> taken;
+        for (const StatementMatch& match : r.matches)
+            require(taken.insert({int(match.line.source), match.line.position}).second,
+                    "no register line is matched twice");
+        if (r.balance.difference)
+            require(r.balance.difference->value - r.balance.explained.value == r.balance.unexplained->value,
+                    "the difference is the explained part and the rest");
+        std::vector<std::size_t> all(lines);
+        for (std::size_t i = 0; i < lines; ++i)
+            all[i] = i;
+        LegendGrid applied = legend;
+        (void)applyReconciliation(applied, archive, *statement, all, locale, today);
+        const LegendGrid once = applied;
+        const ReconcileApplied again = applyReconciliation(applied, archive, *statement, all, locale, today);
+        require(again.ticked == 0 && again.added == 0 && applied.rows() == once.rows(),
+                "a statement applied twice changes nothing the second time");
+    }
+}
+
 constexpr std::array kTargets = {
     FuzzTarget{"preference-lines", runPreferenceLines},
     FuzzTarget{"preferences-conversion", runPreferencesConversion},
@@ -478,6 +534,7 @@ constexpr std::array kTargets = {
     FuzzTarget{"signature-file", runSignatureFile},
     FuzzTarget{"signature-picture", runSignaturePicture},
     FuzzTarget{"batch-csv", runBatchCsv},
+    FuzzTarget{"csv-statement", runCsvStatement},
 };
 
 } // namespace

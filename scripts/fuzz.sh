@@ -21,7 +21,7 @@ timeout_s="${FUZZ_TIMEOUT:-10}"
 rss_mb="${FUZZ_RSS_MB:-2048}"
 
 all_targets=(preference-lines preferences-conversion legend-files payee-list address-files archive
-    settings-file executable-store base32 signature-file signature-picture batch-csv)
+    settings-file executable-store base32 signature-file signature-picture batch-csv csv-statement)
 if (($#)); then targets=("$@"); else targets=("${all_targets[@]}"); fi
 
 cmake --preset fuzz >/dev/null
