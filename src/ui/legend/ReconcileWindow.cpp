@@ -8,6 +8,7 @@
 #include "core/upkeep/ProfileFile.h"
 #include "qt/platform/QtText.h"
 #include "ui/legend/LegendTableModel.h"
+#include "ui/legend/StatementMappingDialog.h"
 #include "ui/widgets/Messages.h"
 
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace fernvale {
 
@@ -81,8 +83,13 @@ ReconcileWindow::ReconcileWindow(LegendTableModel& model, std::filesystem::path 
     auto* read = new QPushButton(QStringLiteral("&Read"), this);
     read->setObjectName(QStringLiteral("readButton"));
     read->setAutoDefault(false);
+    auto* editMapping = new QPushButton(QStringLiteral("Ma&pping…"), this);
+    editMapping->setObjectName(QStringLiteral("editMappingButton"));
+    editMapping->setAccessibleName(QStringLiteral("Set up the chosen CSV mapping, or a new one"));
+    editMapping->setAutoDefault(false);
     auto* mappingRow = new QHBoxLayout;
     mappingRow->addWidget(m_mapping, 1);
+    mappingRow->addWidget(editMapping);
     mappingRow->addWidget(read);
     auto* form = new QFormLayout;
     auto* fileLabel = new QLabel(QStringLiteral("&Statement:"), this);
@@ -127,6 +134,7 @@ ReconcileWindow::ReconcileWindow(LegendTableModel& model, std::filesystem::path 
     loadMappings();
     connect(browse, &QPushButton::clicked, this, &ReconcileWindow::chooseStatement);
     connect(read, &QPushButton::clicked, this, &ReconcileWindow::readStatement);
+    connect(editMapping, &QPushButton::clicked, this, &ReconcileWindow::editMapping);
     connect(m_file, &QLineEdit::returnPressed, this, &ReconcileWindow::readStatement);
     connect(m_apply, &QPushButton::clicked, this, &ReconcileWindow::applyReconciliation);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
@@ -140,6 +148,19 @@ void ReconcileWindow::loadMappings() {
     if (auto mappings = loadStatementMappings(m_folder / kSettingsFileName))
         for (const StatementMapping& mapping : *mappings)
             m_mapping->addItem(toQt(mapping.name));
+}
+
+void ReconcileWindow::editMapping() {
+    const auto settingsFile = m_folder / kSettingsFileName;
+    StatementMapping mapping;
+    if (m_mapping->currentIndex() > 0)
+        if (auto found = loadStatementMapping(settingsFile, fromQt(m_mapping->currentText())))
+            mapping = std::move(*found);
+    StatementMappingDialog dialog(settingsFile, mapping, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    loadMappings();
+    m_mapping->setCurrentIndex(std::max(0, m_mapping->findText(toQt(dialog.mapping().name), Qt::MatchFixedString)));
 }
 
 void ReconcileWindow::chooseStatement() {

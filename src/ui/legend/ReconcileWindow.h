@@ -45,6 +45,8 @@ public:
 
 private:
     void chooseStatement();
+    // "Mapping…": the chosen CSV mapping (a new one while none is chosen), saved in Fernvale.ini.
+    void editMapping();
     void loadMappings();
     // Reconciles the statement read against the legend and the archive as they are now.
     void refresh();

@@ -10,6 +10,7 @@
 #include "ui/app/MainWindow.h"
 #include "ui/legend/LegendController.h"
 #include "ui/legend/LegendTableModel.h"
+#include "ui/legend/StatementMappingDialog.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -161,12 +162,9 @@ private slots:
             QVERIFY2(shown.first != Messages::Kind::Warning, qPrintable(shown.second));
     }
 
-    void aCsvStatementIsReadThroughTheBanksMapping() {
+    void aCsvStatementIsReadThroughAMappingSetUpOnce() {
         Installation install{marchLegend()};
-        install.folder.write("Fernvale.ini", "[Statement Mapping River CU]\r\nHeaderLines=2\r\n"
-                                             "DateColumn=Transaction Date\r\nDateFormat=YYYY-MM-DD\r\n"
-                                             "DebitColumn=Debit\r\nCreditColumn=Credit\r\n"
-                                             "CheckNumberColumn=Check #\r\nDescriptionColumn=Memo\r\n");
+        install.folder.write("Fernvale.ini", "[Kept]\r\nKey=Value\r\n");
         test::RecordingMessages messages;
         test::RecordingPointer pointer;
         auto w = makeWindow(install);
@@ -175,10 +173,9 @@ private slots:
         QVERIFY(window != nullptr);
         auto* file = part<QLineEdit>(window, "statementEdit");
         auto* mapping = part<QComboBox>(window, "mappingBox");
-        QCOMPARE(mapping->count(), 2);
-        QCOMPARE(mapping->itemText(1), QStringLiteral("River CU"));
+        QCOMPARE(mapping->count(), 1);
 
-        // Without the mapping a CSV file is refused with a warning that says what to do.
+        // Without a mapping a CSV file is refused with a warning that says what to do.
         file->setFocus();
         QTest::keyClicks(file, statement("river-cu.csv"));
         QTest::keyClick(file, Qt::Key_Return);
@@ -186,9 +183,34 @@ private slots:
         QVERIFY(messages.shown[0].second.contains(QStringLiteral("Choose the bank's CSV mapping")));
         QCOMPARE(part<QListWidget>(window, "matchList")->count(), 0);
 
-        mapping->setFocus();
-        QTest::keyClick(mapping, Qt::Key_Down);
-        QCOMPARE(mapping->currentIndex(), 1);
+        // The bank's columns typed once into Mapping…, saved with Return.
+        test::whenShown<StatementMappingDialog>([](StatementMappingDialog& dialog) {
+            const auto type = [&dialog](const char* name, const QString& text) {
+                auto* box = dialog.findChild<QWidget*>(QString::fromLatin1(name));
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(box, text);
+            };
+            type("nameEdit", QStringLiteral("River CU"));
+            type("headerLinesBox", QStringLiteral("2"));
+            type("dateColumnEdit", QStringLiteral("Transaction Date"));
+            type("dateFormatEdit", QStringLiteral("YYYY-MM-DD"));
+            type("debitColumnEdit", QStringLiteral("Debit"));
+            type("creditColumnEdit", QStringLiteral("Credit"));
+            type("checkNumberColumnEdit", QStringLiteral("Check #"));
+            type("descriptionColumnEdit", QStringLiteral("Memo"));
+            QTest::keyClick(dialog.findChild<QWidget*>(QStringLiteral("descriptionColumnEdit")), Qt::Key_Return);
+        });
+        auto* edit = part<QPushButton>(window, "editMappingButton");
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Space);
+        QCOMPARE(mapping->count(), 2);
+        QCOMPARE(mapping->currentText(), QStringLiteral("River CU"));
+        const std::string settings = test::fileBytes(install.folder / "Fernvale.ini");
+        QVERIFY(settings.starts_with("[Kept]\r\nKey=Value\r\n"));
+        QVERIFY(settings.find("[Statement Mapping River CU]\r\nHeaderLines=2\r\nDateFormat=YYYY-MM-DD\r\n"
+                              "DateColumn=Transaction Date\r\n") != std::string::npos);
+
         auto* read = part<QPushButton>(window, "readButton");
         read->setFocus();
         QTest::keyClick(read, Qt::Key_Space);
