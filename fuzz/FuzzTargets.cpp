@@ -471,20 +471,20 @@ void runBatchCsv(std::string_view bytes) {
 // with a small register: every statement line ends up in exactly one list, no register line is
 // taken twice, the balance's parts add up, and applying twice ticks and adds nothing the second time.
 void runCsvStatement(std::string_view bytes) {
-    StatementMapping byTitle;
-    byTitle.dateColumn = "Date";
-    byTitle.amountColumn = "Amount";
-    byTitle.checkNumberColumn = "Check Number";
-    byTitle.descriptionColumn = "Description";
-    byTitle.balanceColumn = "Balance";
-    StatementMapping byNumber;
-    byNumber.headerLines = 0;
-    byNumber.dateColumn = "1";
-    byNumber.dateFormat = "YYYY-MM-DD";
-    byNumber.debitColumn = "4";
-    byNumber.creditColumn = "5";
-    byNumber.checkNumberColumn = "2";
-    byNumber.descriptionColumn = "3";
+    // Built whole rather than assigned member by member: GCC 12 at -O3 takes a short literal
+    // assigned to a string for an overlapping copy.
+    const StatementMapping byTitle{.dateColumn = "Date",
+                                   .amountColumn = "Amount",
+                                   .checkNumberColumn = "Check Number",
+                                   .descriptionColumn = "Description",
+                                   .balanceColumn = "Balance"};
+    const StatementMapping byNumber{.headerLines = 0,
+                                    .dateColumn = "1",
+                                    .dateFormat = "YYYY-MM-DD",
+                                    .debitColumn = "4",
+                                    .creditColumn = "5",
+                                    .checkNumberColumn = "2",
+                                    .descriptionColumn = "3"};
 
     LegendGrid legend;
     legend.row(0) = LegendRow("1001", "03/01/2026", "-45.00", "Gas Co");

@@ -16,17 +16,17 @@ namespace fernvale {
 // not in the file. Either the amount column (money out negative) or the debit and credit columns
 // (each a positive amount; a debit goes out) must be given.
 struct StatementMapping {
-    std::string name;                     // the bank's name as the user calls it; names the settings section
+    std::string name{};                   // the bank's name as the user calls it; names the settings section
     int headerLines{1};                   // lines before the first transaction
-    std::string dateColumn;               // required
+    std::string dateColumn{};             // required
     std::string dateFormat{"MM/DD/YYYY"}; // Y, M and D runs for the year, month and day
-    std::string amountColumn;
-    std::string debitColumn;
-    std::string creditColumn;
-    std::string checkNumberColumn;
-    std::string descriptionColumn;
+    std::string amountColumn{};
+    std::string debitColumn{};
+    std::string creditColumn{};
+    std::string checkNumberColumn{};
+    std::string descriptionColumn{};
     // The running balance after each line; the newest line's is the statement's ending balance.
-    std::string balanceColumn;
+    std::string balanceColumn{};
 
     friend bool operator==(const StatementMapping&, const StatementMapping&) = default;
 };

@@ -33,7 +33,7 @@ std::string matchReasonText(MatchReason reason);
 struct RegisterLineRef {
     EntrySource source{EntrySource::Legend};
     std::size_t position{0}; // 0-based legend row or archive line
-    LegendRow row;           // its cells as they were read, to find the row again
+    LegendRow row{};         // its cells as they were read, to find the row again
 
     friend bool operator==(const RegisterLineRef&, const RegisterLineRef&) = default;
 };
@@ -42,7 +42,7 @@ struct RegisterLineRef {
 // its X column is ticked already, so applying leaves it as it is.
 struct StatementMatch {
     std::size_t statementLine{0}; // index into Statement::transactions
-    RegisterLineRef line;
+    RegisterLineRef line{};
     MatchReason reason{MatchReason::NumberAndAmount};
     bool alreadyCleared{false};
 };
@@ -50,23 +50,23 @@ struct StatementMatch {
 // A statement line that fits more than one register line equally well: shown, never guessed.
 struct AmbiguousMatch {
     std::size_t statementLine{0};
-    std::vector<RegisterLineRef> candidates;
+    std::vector<RegisterLineRef> candidates{};
 };
 
 // A check the bank paid under its number for another amount than the register holds. Not ticked.
 struct AmountDifference {
     std::size_t statementLine{0};
-    RegisterLineRef line;
-    Cents registerAmount;
-    Cents statementAmount;
+    RegisterLineRef line{};
+    Cents registerAmount{};
+    Cents statementAmount{};
 };
 
 // A legend row written but not yet cleared (not ticked, matched by no statement line) by the
 // statement's date; its age counts the days from its date to the statement's.
 struct OutstandingEntry {
-    RegisterLineRef line;
-    Cents amount;
-    std::optional<std::int64_t> ageDays; // nothing when its date does not read
+    RegisterLineRef line{};
+    Cents amount{};
+    std::optional<std::int64_t> ageDays{}; // nothing when its date does not read
     bool isCheck{false};
 };
 
@@ -75,35 +75,35 @@ struct OutstandingEntry {
 // the X of a cleared line.
 struct UnmatchedLine {
     std::size_t statementLine{0};
-    LegendRow proposedRow;
+    LegendRow proposedRow{};
 };
 
 // The statement's ending balance against the register's cleared balance: archive lines and ticked
 // rows dated up to the statement's date, and every line this statement matched.
 struct BalanceComparison {
-    std::optional<Cents> statementBalance;
-    Cents clearedBefore; // before applying: only what is cleared already
-    Cents clearedAfter;  // once the matches are ticked
+    std::optional<Cents> statementBalance{};
+    Cents clearedBefore{}; // before applying: only what is cleared already
+    Cents clearedAfter{};  // once the matches are ticked
     // Statement balance minus cleared-after; nothing without a statement balance.
-    std::optional<Cents> difference;
+    std::optional<Cents> difference{};
     // The sum of the statement lines that were not matched (unmatched, ambiguous, amount differs):
     // the part of the difference that the lists explain line by line.
-    Cents explained;
+    Cents explained{};
     // difference − explained: what no line explains (zero when the register holds the account's
     // whole history); nothing without a statement balance.
-    std::optional<Cents> unexplained;
+    std::optional<Cents> unexplained{};
 };
 
 struct Reconciliation {
-    Date asOf; // the statement's date: its ending balance's, else its newest line's, else today
-    std::vector<StatementMatch> matches;
-    std::vector<AmbiguousMatch> ambiguous;
-    std::vector<AmountDifference> differences;
-    std::vector<OutstandingEntry> outstanding; // oldest first
-    std::vector<UnmatchedLine> unmatched;
-    BalanceComparison balance;
+    Date asOf{}; // the statement's date: its ending balance's, else its newest line's, else today
+    std::vector<StatementMatch> matches{};
+    std::vector<AmbiguousMatch> ambiguous{};
+    std::vector<AmountDifference> differences{};
+    std::vector<OutstandingEntry> outstanding{}; // oldest first
+    std::vector<UnmatchedLine> unmatched{};
+    BalanceComparison balance{};
     // Register lines whose amount does not read: they take no part.
-    std::vector<RegisterProblem> problems;
+    std::vector<RegisterProblem> problems{};
 
     // The matches that applying ticks.
     std::size_t toTickCount() const;

@@ -16,11 +16,11 @@ namespace fernvale {
 // One line of a bank statement, as the bank reports it: money out is negative, as the legend keeps
 // checks and withdrawals. Texts are code page 1252.
 struct StatementTransaction {
-    Date date;
-    Cents amount;
-    std::optional<std::uint64_t> checkNumber; // the bank's check number, when it gives one
-    std::string description;                  // payee and memo as the bank writes them
-    std::string bankId;                       // the bank's own id of the line (OFX FITID); may be empty
+    Date date{};
+    Cents amount{};
+    std::optional<std::uint64_t> checkNumber{}; // the bank's check number, when it gives one
+    std::string description{};                  // payee and memo as the bank writes them
+    std::string bankId{};                       // the bank's own id of the line (OFX FITID); may be empty
 
     friend bool operator==(const StatementTransaction&, const StatementTransaction&) = default;
 };
@@ -28,9 +28,9 @@ struct StatementTransaction {
 // A statement read from a bank's file: its lines in the file's order and, when the file gives it,
 // the balance the bank reports at its end.
 struct Statement {
-    std::vector<StatementTransaction> transactions;
-    std::optional<Cents> endingBalance;
-    std::optional<Date> endingBalanceDate;
+    std::vector<StatementTransaction> transactions{};
+    std::optional<Cents> endingBalance{};
+    std::optional<Date> endingBalanceDate{};
 
     friend bool operator==(const Statement&, const Statement&) = default;
 };
