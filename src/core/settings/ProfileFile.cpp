@@ -2,6 +2,7 @@
 #include "core/settings/ProfileFile.h"
 
 #include "core/prefs/PreferenceLines.h"
+#include "core/text/AsciiCase.h"
 #include "core/text/Blanks.h"
 
 #include <charconv>
@@ -15,21 +16,6 @@ constexpr std::string_view kBlanks = " \t";
 // Blanks around names and values are spaces and tabs.
 std::string_view trimProfileBlanks(std::string_view text) {
     return trimBlanks(text, kBlanks);
-}
-
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Profile names match without regard to letter case, for a to z only: bytes above 127 mean
-// different letters in different code pages.
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    return true;
 }
 
 bool hasLineBreakOrNul(std::string_view text) {
@@ -130,7 +116,7 @@ Status ProfileFile::save(const std::filesystem::path& path) const {
 
 bool ProfileFile::hasSection(std::string_view section) const {
     for (const auto& line : m_lines)
-        if (line.kind == LineKind::Section && equalIgnoringCase(line.name, section))
+        if (line.kind == LineKind::Section && equalIgnoringAsciiCase(line.name, section))
             return true;
     return false;
 }
@@ -142,7 +128,7 @@ std::vector<std::string> ProfileFile::sectionNames() const {
             continue;
         bool seen = false;
         for (const auto& name : names)
-            seen = seen || equalIgnoringCase(name, line.name);
+            seen = seen || equalIgnoringAsciiCase(name, line.name);
         if (!seen)
             names.push_back(line.name);
     }
@@ -154,8 +140,8 @@ std::size_t ProfileFile::findEntry(std::string_view section, std::string_view ke
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         const Line& line = m_lines[i];
         if (line.kind == LineKind::Section)
-            inSection = equalIgnoringCase(line.name, section);
-        else if (inSection && line.kind == LineKind::Entry && equalIgnoringCase(line.name, key))
+            inSection = equalIgnoringAsciiCase(line.name, section);
+        else if (inSection && line.kind == LineKind::Entry && equalIgnoringAsciiCase(line.name, key))
             return i;
     }
     return m_lines.size();
@@ -208,7 +194,7 @@ Status ProfileFile::setText(std::string_view section, std::string_view key, std:
     // A new key goes after the last entry of the section's first appearance, so blank lines
     // and comments that close the section stay below it.
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        if (m_lines[i].kind != LineKind::Section || !equalIgnoringCase(m_lines[i].name, section))
+        if (m_lines[i].kind != LineKind::Section || !equalIgnoringAsciiCase(m_lines[i].name, section))
             continue;
         std::size_t insertAt = i + 1;
         for (std::size_t j = i + 1; j < m_lines.size() && m_lines[j].kind != LineKind::Section; ++j)
@@ -250,8 +236,8 @@ bool ProfileFile::remove(std::string_view section, std::string_view key) {
     for (std::size_t i = 0; i < m_lines.size();) {
         const Line& line = m_lines[i];
         if (line.kind == LineKind::Section)
-            inSection = equalIgnoringCase(line.name, section);
-        if (inSection && line.kind == LineKind::Entry && equalIgnoringCase(line.name, key)) {
+            inSection = equalIgnoringAsciiCase(line.name, section);
+        if (inSection && line.kind == LineKind::Entry && equalIgnoringAsciiCase(line.name, key)) {
             m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(i));
             removed = true;
             continue;

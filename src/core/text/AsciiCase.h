@@ -15,7 +15,8 @@ inline std::string upperAscii(std::string text) {
     return text;
 }
 
-// Equal when they differ only in the letter case of a to z.
+// Equal when they differ only in the letter case of a to z (names in settings files): bytes above
+// 127 mean different letters in different code pages.
 inline bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
