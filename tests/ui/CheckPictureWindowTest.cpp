@@ -383,7 +383,8 @@ private slots:
             driven = true;
             QTest::keyClick(top, Qt::Key_Return);
         });
-        QTest::mouseClick(f.window->preferencesPanel()->calibrationButton(), Qt::LeftButton);
+        QTest::mouseClick(f.window->preferencesPanel()->findChild<QPushButton*>(QStringLiteral("calibrationButton")),
+                          Qt::LeftButton);
         QVERIFY(driven);
         QCOMPARE(f.window->preferencesPanel()->offsetXBox()->value(), -1.5);
         QCOMPARE(f.window->preferencesPanel()->offsetYBox()->value(), 1.8);

@@ -2,8 +2,8 @@
 #include "core/reconcile/CsvStatement.h"
 
 #include "core/legend/CsvRecords.h"
+#include "core/settings/ProfileFile.h"
 #include "core/text/AsciiCase.h"
-#include "core/upkeep/ProfileFile.h"
 
 #include <array>
 #include <optional>

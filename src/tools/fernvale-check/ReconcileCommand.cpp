@@ -6,9 +6,9 @@
 #include "core/reconcile/ReconcileReport.h"
 #include "core/reconcile/Reconciliation.h"
 #include "core/reconcile/StatementFile.h"
+#include "core/settings/ProfileFile.h"
 #include "core/text/Cp1252.h"
 #include "core/text/TextFile.h"
-#include "core/upkeep/ProfileFile.h"
 #include "tools/fernvale-check/Commands.h"
 #include "tools/fernvale-check/ToolSupport.h"
 
@@ -62,7 +62,7 @@ int runReconcile(const std::vector<std::string>& args) {
         return failWith("--add-unmatched adds rows when applying: give --apply too", 2);
 
     const auto folder = openDataFolder(*arguments);
-    const auto settingsFile = folder / kSettingsFileName;
+    const auto settingsFile = folder / kSettingsFile;
     std::optional<StatementMapping> mapping;
     if (const auto name = arguments->value("--mapping")) {
         auto found = loadStatementMapping(settingsFile, utf8ToCp1252(*name));

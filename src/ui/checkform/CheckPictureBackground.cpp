@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/checkform/CheckPictureBackground.h"
 
-#include "core/text/TextFile.h"
 #include "core/settings/ProfileFile.h"
+#include "core/text/TextFile.h"
 #include "qt/platform/QtText.h"
 #include "ui/checkform/CheckBandView.h"
 #include "ui/checkform/CheckFormLook.h"

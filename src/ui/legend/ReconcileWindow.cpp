@@ -5,7 +5,7 @@
 #include "core/reconcile/CsvStatement.h"
 #include "core/reconcile/ReconcileReport.h"
 #include "core/reconcile/StatementFile.h"
-#include "core/upkeep/ProfileFile.h"
+#include "core/settings/ProfileFile.h"
 #include "qt/platform/QtText.h"
 #include "ui/legend/LegendTableModel.h"
 #include "ui/legend/StatementMappingDialog.h"
@@ -145,13 +145,13 @@ ReconcileWindow::ReconcileWindow(LegendTableModel& model, std::filesystem::path 
 void ReconcileWindow::loadMappings() {
     m_mapping->clear();
     m_mapping->addItem(QStringLiteral("None: an OFX or QFX statement"));
-    if (auto mappings = loadStatementMappings(m_folder / kSettingsFileName))
+    if (auto mappings = loadStatementMappings(m_folder / kSettingsFile))
         for (const StatementMapping& mapping : *mappings)
             m_mapping->addItem(toQt(mapping.name));
 }
 
 void ReconcileWindow::editMapping() {
-    const auto settingsFile = m_folder / kSettingsFileName;
+    const auto settingsFile = m_folder / kSettingsFile;
     StatementMapping mapping;
     if (m_mapping->currentIndex() > 0)
         if (auto found = loadStatementMapping(settingsFile, fromQt(m_mapping->currentText())))
@@ -181,7 +181,7 @@ void ReconcileWindow::readStatement() {
     }
     std::optional<StatementMapping> mapping;
     if (m_mapping->currentIndex() > 0) {
-        auto found = loadStatementMapping(m_folder / kSettingsFileName, fromQt(m_mapping->currentText()));
+        auto found = loadStatementMapping(m_folder / kSettingsFile, fromQt(m_mapping->currentText()));
         if (found)
             mapping = std::move(*found);
     }
