@@ -502,7 +502,7 @@ std::string writeCheckFormat(const CheckFormat& format) {
         putLine(out, "Type_" + n, checkItemTypeName(item.type));
         std::string coords = formatNumber(item.x) + ";" + formatNumber(item.y);
         if (item.width && item.height)
-            coords += ";" + formatNumber(*item.width) + ";" + formatNumber(*item.height);
+            coords.append(";").append(formatNumber(*item.width)).append(";").append(formatNumber(*item.height));
         putLine(out, "Coords_" + n, coords);
         if (!item.font.empty())
             putLine(out, "Font_" + n, escape(item.font, false));
