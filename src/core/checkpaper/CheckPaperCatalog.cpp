@@ -29,7 +29,7 @@ CheckPaperListing listCheckPapers(const std::vector<std::filesystem::path>& fold
             if (!format) {
                 std::string problem = file.string();
                 if (format.error().line > 0)
-                    problem += ":" + std::to_string(format.error().line);
+                    problem.append(":").append(std::to_string(format.error().line));
                 problem += ": " + format.error().detail;
                 listing.problems.push_back(problem);
                 continue;

@@ -78,7 +78,7 @@ int runImport(int argc, char* argv[], const std::vector<std::string>& args) {
     if (!format) {
         std::string where = file->string();
         if (format.error().line > 0)
-            where += ":" + std::to_string(format.error().line);
+            where.append(":").append(std::to_string(format.error().line));
         return fail("import", where + ": " + format.error().detail, 1);
     }
     const auto folder = openDataFolder(*arguments);
