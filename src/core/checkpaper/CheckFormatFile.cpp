@@ -541,4 +541,12 @@ std::string newCheckFormatGuid() {
     return guid;
 }
 
+std::string checkFormatErrorText(const std::filesystem::path& path, const Error& error) {
+    std::string text = path.string();
+    if (error.line > 0)
+        text.append(":").append(std::to_string(error.line));
+    text.append(": ").append(error.detail);
+    return text;
+}
+
 } // namespace fernvale

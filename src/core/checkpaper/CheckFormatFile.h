@@ -90,6 +90,9 @@ inline constexpr double kMaxCheckFormatPoints = 7200.0;
 // groups, translated titles) are passed over. The items end at the first gap in their numbers.
 Result<CheckFormat> parseCheckFormat(std::string_view bytes);
 Result<CheckFormat> readCheckFormatFile(const std::filesystem::path& path);
+// Why a check format file could not be read, as "FILE:LINE: detail" (or "FILE: detail" when the
+// error is not tied to a line), for the paper list and fernvale-check alike.
+std::string checkFormatErrorText(const std::filesystem::path& path, const Error& error);
 
 // The file GnuCash reads: [Top] with Guid and Title first, [Check Positions] when there are
 // names, then every item's keys. UTF-8, LF line ends, numbers with "." and at most two decimals.

@@ -27,11 +27,7 @@ CheckPaperListing listCheckPapers(const std::vector<std::filesystem::path>& fold
         for (const auto& file : files) {
             const auto format = readCheckFormatFile(file);
             if (!format) {
-                std::string problem = file.string();
-                if (format.error().line > 0)
-                    problem.append(":").append(std::to_string(format.error().line));
-                problem += ": " + format.error().detail;
-                listing.problems.push_back(problem);
+                listing.problems.push_back(checkFormatErrorText(file, format.error()));
                 continue;
             }
             listing.papers.push_back(CheckPaperEntry{file, format->title, format->positionNames});

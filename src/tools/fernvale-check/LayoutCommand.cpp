@@ -75,12 +75,8 @@ int runImport(int argc, char* argv[], const std::vector<std::string>& args) {
     if (!file)
         return fail("import", file.error().detail, 1);
     const auto format = readCheckFormatFile(*file);
-    if (!format) {
-        std::string where = file->string();
-        if (format.error().line > 0)
-            where.append(":").append(std::to_string(format.error().line));
-        return fail("import", where + ": " + format.error().detail, 1);
-    }
+    if (!format)
+        return fail("import", checkFormatErrorText(*file, format.error()), 1);
     const auto folder = openDataFolder(*arguments);
     preferOffscreenPlatform();
     QGuiApplication app(argc, argv);
