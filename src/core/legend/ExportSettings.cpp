@@ -9,12 +9,6 @@ namespace fernvale {
 
 namespace {
 
-constexpr std::string_view kSection = "Export";
-constexpr std::string_view kExportFileKey = "File";
-constexpr std::string_view kIncludeArchiveKey = "IncludeArchive";
-constexpr std::string_view kForSpreadsheetsKey = "ForSpreadsheets";
-constexpr std::string_view kPositivePayFileKey = "PositivePayFile";
-
 bool isOneLine(const std::optional<std::string>& text) {
     return !text || text->find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
 }
@@ -22,15 +16,14 @@ bool isOneLine(const std::optional<std::string>& text) {
 } // namespace
 
 Result<ExportSettings> loadExportSettings(const std::filesystem::path& settingsFile) {
-    auto profile = ProfileFile::load(settingsFile);
-    if (!profile)
-        return profile.error();
-    ExportSettings settings;
-    settings.exportFile = profile->text(kSection, kExportFileKey);
-    settings.includeArchive = profile->boolean(kSection, kIncludeArchiveKey);
-    settings.forSpreadsheets = profile->boolean(kSection, kForSpreadsheetsKey);
-    settings.positivePayFile = profile->text(kSection, kPositivePayFileKey);
-    return settings;
+    return readProfileFile(settingsFile, [](const ProfileFile& profile) {
+        ExportSettings settings;
+        settings.exportFile = profile.text(setting::kExportFile);
+        settings.includeArchive = profile.boolean(setting::kExportIncludesArchive);
+        settings.forSpreadsheets = profile.boolean(setting::kExportForSpreadsheets);
+        settings.positivePayFile = profile.text(setting::kPositivePayFile);
+        return settings;
+    });
 }
 
 Status saveExportSettings(const std::filesystem::path& settingsFile, const ExportSettings& settings) {
@@ -43,13 +36,13 @@ Status saveExportSettings(const std::filesystem::path& settingsFile, const Expor
     };
     Status updated = updateProfileFile(settingsFile, [&](ProfileFile& profile) {
         if (settings.exportFile)
-            keep(profile.setText(kSection, kExportFileKey, *settings.exportFile));
+            keep(profile.setText(setting::kExportFile, *settings.exportFile));
         if (settings.includeArchive)
-            keep(profile.setBoolean(kSection, kIncludeArchiveKey, *settings.includeArchive));
+            keep(profile.setBoolean(setting::kExportIncludesArchive, *settings.includeArchive));
         if (settings.forSpreadsheets)
-            keep(profile.setBoolean(kSection, kForSpreadsheetsKey, *settings.forSpreadsheets));
+            keep(profile.setBoolean(setting::kExportForSpreadsheets, *settings.forSpreadsheets));
         if (settings.positivePayFile)
-            keep(profile.setText(kSection, kPositivePayFileKey, *settings.positivePayFile));
+            keep(profile.setText(setting::kPositivePayFile, *settings.positivePayFile));
     });
     if (!updated)
         return updated;

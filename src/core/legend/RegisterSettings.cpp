@@ -5,11 +5,6 @@ namespace fernvale {
 
 namespace {
 
-// The section and keys as the settings file names them.
-constexpr std::string_view kSection = "Register";
-constexpr std::string_view kNumberInSequenceKey = "NumberInSequence";
-constexpr std::string_view kAccountNumberKey = "AccountNumber";
-
 Status checkAccountText(const RegisterSettings& settings) {
     if (settings.accountNumber.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
         return makeError(ErrorCode::Malformed, "an account number is one line of text");
@@ -20,9 +15,9 @@ Status checkAccountText(const RegisterSettings& settings) {
 
 RegisterSettings readRegisterSettings(const ProfileFile& profile) {
     RegisterSettings settings;
-    if (const auto inSequence = profile.boolean(kSection, kNumberInSequenceKey))
+    if (const auto inSequence = profile.boolean(setting::kNumberInSequence))
         settings.numberInSequence = *inSequence;
-    if (const auto account = profile.text(kSection, kAccountNumberKey))
+    if (const auto account = profile.text(setting::kAccountNumber))
         settings.accountNumber = *account;
     return settings;
 }
@@ -30,20 +25,17 @@ RegisterSettings readRegisterSettings(const ProfileFile& profile) {
 Status writeRegisterSettings(ProfileFile& profile, const RegisterSettings& settings) {
     if (Status text = checkAccountText(settings); !text)
         return text;
-    if (Status stored = profile.setBoolean(kSection, kNumberInSequenceKey, settings.numberInSequence); !stored)
+    if (Status stored = profile.setBoolean(setting::kNumberInSequence, settings.numberInSequence); !stored)
         return stored;
     if (settings.accountNumber.empty()) {
-        profile.remove(kSection, kAccountNumberKey);
+        profile.remove(setting::kAccountNumber);
         return Ok{};
     }
-    return profile.setText(kSection, kAccountNumberKey, settings.accountNumber);
+    return profile.setText(setting::kAccountNumber, settings.accountNumber);
 }
 
 Result<RegisterSettings> loadRegisterSettings(const std::filesystem::path& settingsFile) {
-    auto profile = ProfileFile::load(settingsFile);
-    if (!profile)
-        return profile.error();
-    return readRegisterSettings(*profile);
+    return readProfileFile(settingsFile, readRegisterSettings);
 }
 
 Status saveRegisterSettings(const std::filesystem::path& settingsFile, const RegisterSettings& settings) {

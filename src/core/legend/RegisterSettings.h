@@ -14,7 +14,7 @@ namespace fernvale {
 struct RegisterSettings {
     // "Number checks in sequence": after a check prints, the check number box offers the next
     // number.
-    bool numberInSequence{true};
+    bool numberInSequence{isOnFallback(setting::kNumberInSequence)};
     // The account number that positive pay files carry (code page 1252); empty until one is given.
     std::string accountNumber;
 

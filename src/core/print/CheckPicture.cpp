@@ -14,12 +14,6 @@ namespace fernvale {
 
 namespace {
 
-// The section's keys as the settings file spells them.
-constexpr const char* kFileKey = "File";
-constexpr const char* kScaleXKey = "MillimetresPerPixelX";
-constexpr const char* kScaleYKey = "MillimetresPerPixelY";
-constexpr const char* kTopMarginKey = "TopMarginMm";
-
 constexpr double kMmPerInch = 25.4;
 constexpr double kMinDistanceMm = 1.0;
 constexpr double kMaxDistanceMm = 1000.0;
@@ -98,11 +92,11 @@ bool isPlainFileName(std::string_view name) {
 }
 
 std::optional<CheckPictureSettings> loadCheckPictureSettings(const ProfileFile& profile) {
-    const auto file = profile.text(kCheckPictureSection, kFileKey);
+    const auto file = profile.text(setting::kCheckPictureFile);
     if (!file || !isPlainFileName(*file))
         return std::nullopt;
-    const auto x = profile.decimal(kCheckPictureSection, kScaleXKey);
-    const auto y = profile.decimal(kCheckPictureSection, kScaleYKey);
+    const auto x = profile.decimal(setting::kCheckPictureScaleX);
+    const auto y = profile.decimal(setting::kCheckPictureScaleY);
     if (!x || !y)
         return std::nullopt;
     CheckPictureSettings settings;
@@ -110,7 +104,7 @@ std::optional<CheckPictureSettings> loadCheckPictureSettings(const ProfileFile& 
     settings.scale = PictureScale{*x, *y};
     if (!settings.scale.isUsable())
         return std::nullopt;
-    if (const auto margin = profile.text(kCheckPictureSection, kTopMarginKey)) {
+    if (const auto margin = profile.text(setting::kCheckPictureTopMargin)) {
         const int tenths = parseOffsetMm(*margin).value_or(0);
         settings.topMarginTenthsMm = tenths >= 0 && tenths <= kMaxTopMarginTenthsMm ? tenths : 0;
     }
@@ -119,23 +113,21 @@ std::optional<CheckPictureSettings> loadCheckPictureSettings(const ProfileFile& 
 
 void storeCheckPictureSettings(const std::optional<CheckPictureSettings>& settings, ProfileFile& profile) {
     if (!settings || !isPlainFileName(settings->fileName) || !settings->scale.isUsable()) {
-        for (const char* key : {kFileKey, kScaleXKey, kScaleYKey, kTopMarginKey})
-            profile.remove(kCheckPictureSection, key);
+        for (const SettingKey& key : {setting::kCheckPictureFile, setting::kCheckPictureScaleX,
+                                      setting::kCheckPictureScaleY, setting::kCheckPictureTopMargin})
+            profile.remove(key);
         return;
     }
     // A plain file name, finite decimals and a margin's text are always taken.
-    (void)profile.setText(kCheckPictureSection, kFileKey, settings->fileName);
-    (void)profile.setDecimal(kCheckPictureSection, kScaleXKey, settings->scale.mmPerPixelX);
-    (void)profile.setDecimal(kCheckPictureSection, kScaleYKey, settings->scale.mmPerPixelY);
-    (void)profile.setText(kCheckPictureSection, kTopMarginKey,
+    (void)profile.setText(setting::kCheckPictureFile, settings->fileName);
+    (void)profile.setDecimal(setting::kCheckPictureScaleX, settings->scale.mmPerPixelX);
+    (void)profile.setDecimal(setting::kCheckPictureScaleY, settings->scale.mmPerPixelY);
+    (void)profile.setText(setting::kCheckPictureTopMargin,
                           formatOffsetMm(std::clamp(settings->topMarginTenthsMm, 0, kMaxTopMarginTenthsMm)));
 }
 
 Result<std::optional<CheckPictureSettings>> readCheckPictureSettings(const std::filesystem::path& settingsFile) {
-    auto profile = ProfileFile::load(settingsFile);
-    if (!profile)
-        return profile.error();
-    return loadCheckPictureSettings(*profile);
+    return readProfileFile(settingsFile, loadCheckPictureSettings);
 }
 
 Status writeCheckPictureSettings(const std::filesystem::path& settingsFile,

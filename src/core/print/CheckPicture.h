@@ -16,7 +16,6 @@ class ProfileFile;
 // check has on paper and never printed. Fernvale keeps a copy of it in the data folder under
 // this name, and names it in the settings file's [CheckPicture] section.
 inline constexpr const char* kCheckPictureFileName = "checkpicture.png";
-inline constexpr const char* kCheckPictureSection = "CheckPicture";
 
 // A picture's resolution is taken within these bounds (dots per inch): below, a check would be a
 // few dozen pixels wide; above, no scanner or camera makes it.

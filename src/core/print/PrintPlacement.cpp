@@ -15,13 +15,6 @@ namespace fernvale {
 
 namespace {
 
-// The [Printing] keys as older and newer files spell them.
-constexpr const char* kOffsetXKey = "OffsetXmm";
-constexpr const char* kOffsetYKey = "OffsetYmm";
-constexpr const char* kPaperKey = "Paper";
-constexpr const char* kCheckPositionKey = "CheckPosition";
-constexpr const char* kCheckPitchKey = "CheckPitchPt";
-
 // 72 points to the inch, in hundredths.
 constexpr std::int64_t kHundredthsPtPerInch = 7200;
 
@@ -229,36 +222,33 @@ std::optional<int> parseHundredthsPt(std::string_view text) {
 
 PrintPlacement loadPrintPlacement(const ProfileFile& profile) {
     PrintPlacement placement;
-    if (const auto text = profile.text(kPrintingSection, kOffsetXKey))
+    if (const auto text = profile.text(setting::kOffsetX))
         placement.offsetXTenthsMm = parseOffsetMm(*text).value_or(0);
-    if (const auto text = profile.text(kPrintingSection, kOffsetYKey))
+    if (const auto text = profile.text(setting::kOffsetY))
         placement.offsetYTenthsMm = parseOffsetMm(*text).value_or(0);
-    if (const auto text = profile.text(kPrintingSection, kPaperKey))
+    if (const auto text = profile.text(setting::kPaper))
         placement.paper = paperFromName(*text).value_or(PaperSize::Letter);
-    if (const auto text = profile.text(kPrintingSection, kCheckPositionKey))
+    if (const auto text = profile.text(setting::kCheckPosition))
         placement.position = checkPositionFromName(*text).value_or(CheckPosition::Top);
-    if (const auto text = profile.text(kPrintingSection, kCheckPitchKey))
+    if (const auto text = profile.text(setting::kCheckPitch))
         placement.checkPitchHundredthsPt = parseHundredthsPt(*text).value_or(0);
     return placement;
 }
 
 void storePrintPlacement(const PrintPlacement& placement, ProfileFile& profile) {
     // Every value here is plain ASCII without line breaks, which setText always takes.
-    (void)profile.setText(kPrintingSection, kOffsetXKey, formatOffsetMm(placement.offsetXTenthsMm));
-    (void)profile.setText(kPrintingSection, kOffsetYKey, formatOffsetMm(placement.offsetYTenthsMm));
-    (void)profile.setText(kPrintingSection, kPaperKey, paperName(placement.paper));
-    (void)profile.setText(kPrintingSection, kCheckPositionKey, checkPositionName(placement.position));
+    (void)profile.setText(setting::kOffsetX, formatOffsetMm(placement.offsetXTenthsMm));
+    (void)profile.setText(setting::kOffsetY, formatOffsetMm(placement.offsetYTenthsMm));
+    (void)profile.setText(setting::kPaper, paperName(placement.paper));
+    (void)profile.setText(setting::kCheckPosition, checkPositionName(placement.position));
     if (placement.checkPitchHundredthsPt > 0)
-        (void)profile.setText(kPrintingSection, kCheckPitchKey, formatHundredthsPt(placement.checkPitchHundredthsPt));
+        (void)profile.setText(setting::kCheckPitch, formatHundredthsPt(placement.checkPitchHundredthsPt));
     else
-        (void)profile.remove(kPrintingSection, kCheckPitchKey);
+        (void)profile.remove(setting::kCheckPitch);
 }
 
 Result<PrintPlacement> readPrintPlacement(const std::filesystem::path& settingsFile) {
-    auto profile = ProfileFile::load(settingsFile);
-    if (!profile)
-        return profile.error();
-    return loadPrintPlacement(*profile);
+    return readProfileFile(settingsFile, loadPrintPlacement);
 }
 
 Status writePrintPlacement(const std::filesystem::path& settingsFile, const PrintPlacement& placement) {

@@ -67,7 +67,6 @@ DeviceShift placementShift(const PrintPlacement& placement, Orientation orientat
 // points with two decimals (absent for a third of the sheet). A missing or
 // unreadable key keeps its default; an offset outside -25.0 to +25.0 counts as unreadable (a
 // stray value must not throw every print off the check). Offsets are rounded to tenths.
-inline constexpr const char* kPrintingSection = "Printing";
 PrintPlacement loadPrintPlacement(const ProfileFile& profile);
 void storePrintPlacement(const PrintPlacement& placement, ProfileFile& profile);
 

@@ -12,24 +12,24 @@ namespace fernvale {
 
 namespace {
 
-// The section prefix and keys as the settings file names them.
-constexpr std::string_view kSectionPrefix = "Statement Mapping ";
-constexpr std::string_view kHeaderLinesKey = "HeaderLines";
-constexpr std::string_view kDateFormatKey = "DateFormat";
+// A mapping's section is "<prefix><name>"; each column key fills one field.
+constexpr std::string_view kSectionPrefix = kStatementMappingPrefix;
 
 struct ColumnKey {
     std::string_view key;
     std::string StatementMapping::*column;
 };
 constexpr std::array<ColumnKey, 7> kColumnKeys{{
-    {"DateColumn", &StatementMapping::dateColumn},
-    {"AmountColumn", &StatementMapping::amountColumn},
-    {"DebitColumn", &StatementMapping::debitColumn},
-    {"CreditColumn", &StatementMapping::creditColumn},
-    {"CheckNumberColumn", &StatementMapping::checkNumberColumn},
-    {"DescriptionColumn", &StatementMapping::descriptionColumn},
-    {"BalanceColumn", &StatementMapping::balanceColumn},
+    {setting::kMappingDateColumn.key, &StatementMapping::dateColumn},
+    {setting::kMappingAmountColumn.key, &StatementMapping::amountColumn},
+    {setting::kMappingDebitColumn.key, &StatementMapping::debitColumn},
+    {setting::kMappingCreditColumn.key, &StatementMapping::creditColumn},
+    {setting::kMappingCheckNumberColumn.key, &StatementMapping::checkNumberColumn},
+    {setting::kMappingDescriptionColumn.key, &StatementMapping::descriptionColumn},
+    {setting::kMappingBalanceColumn.key, &StatementMapping::balanceColumn},
 }};
+constexpr std::string_view kHeaderLinesKey = setting::kMappingHeaderLines.key;
+constexpr std::string_view kDateFormatKey = setting::kMappingDateFormat.key;
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/reconcile/Statement.h"
+#include "core/settings/SettingKeys.h"
 #include "core/text/Result.h"
 
 #include <filesystem>
@@ -16,10 +17,10 @@ namespace fernvale {
 // not in the file. Either the amount column (money out negative) or the debit and credit columns
 // (each a positive amount; a debit goes out) must be given.
 struct StatementMapping {
-    std::string name{};                   // the bank's name as the user calls it; names the settings section
-    int headerLines{1};                   // lines before the first transaction
-    std::string dateColumn{};             // required
-    std::string dateFormat{"MM/DD/YYYY"}; // Y, M and D runs for the year, month and day
+    std::string name{}; // the bank's name as the user calls it; names the settings section
+    int headerLines{countFallback(setting::kMappingHeaderLines)}; // lines before the first transaction
+    std::string dateColumn{};                                     // required
+    std::string dateFormat{setting::kMappingDateFormat.fallback}; // Y, M and D runs for the year, month and day
     std::string amountColumn{};
     std::string debitColumn{};
     std::string creditColumn{};

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/settings/SettingKeys.h"
 #include "core/text/DataFiles.h"
 #include "core/text/Result.h"
 #include "core/text/TextFile.h"
@@ -10,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace fernvale {
@@ -70,6 +73,18 @@ public:
     // Removes every line of the key in the section; true when there was one.
     bool remove(std::string_view section, std::string_view key);
 
+    // The same for a key of the registry (core/settings/SettingKeys.h). A statement mapping's
+    // keys name their section by its prefix and are read with the section's full name instead.
+    std::optional<std::string> text(const SettingKey& key) const { return text(key.section, key.key); }
+    std::optional<int> integer(const SettingKey& key) const { return integer(key.section, key.key); }
+    std::optional<bool> boolean(const SettingKey& key) const { return boolean(key.section, key.key); }
+    std::optional<double> decimal(const SettingKey& key) const { return decimal(key.section, key.key); }
+    Status setText(const SettingKey& key, std::string_view value) { return setText(key.section, key.key, value); }
+    Status setInteger(const SettingKey& key, int value) { return setInteger(key.section, key.key, value); }
+    Status setBoolean(const SettingKey& key, bool value) { return setBoolean(key.section, key.key, value); }
+    Status setDecimal(const SettingKey& key, double value) { return setDecimal(key.section, key.key, value); }
+    bool remove(const SettingKey& key) { return remove(key.section, key.key); }
+
 private:
     enum class LineKind { Other, Section, Entry };
     struct Line {
@@ -85,6 +100,17 @@ private:
 
     std::vector<Line> m_lines;
 };
+
+// Loads the file and gives what read takes from it. A missing file is an empty profile, so read
+// gives its defaults; a file that cannot be read is an error, so a caller never writes over it.
+template <class Read>
+auto readProfileFile(const std::filesystem::path& path, Read&& read)
+    -> Result<std::decay_t<std::invoke_result_t<Read, const ProfileFile&>>> {
+    auto profile = ProfileFile::load(path);
+    if (!profile)
+        return profile.error();
+    return std::forward<Read>(read)(std::as_const(*profile));
+}
 
 // Loads the file, lets edit change the profile and writes it back atomically. A missing file
 // starts empty. A file that exists but cannot be read (unreadable, past the limits) is not

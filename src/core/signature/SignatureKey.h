@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/settings/SettingKeys.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +13,7 @@ namespace fernvale {
 
 // The text that follows the password in the key text of every signature file made so far. It is
 // a setting, not a constant of the derivation: existing files open with this default.
-inline constexpr std::string_view kDefaultSignatureKeySuffix = "4&QX)9!HM#P+~ZRT$=";
+inline constexpr std::string_view kDefaultSignatureKeySuffix = setting::kSignatureKeySuffix.fallback;
 
 inline constexpr std::size_t kSignatureKeySize = 32;
 

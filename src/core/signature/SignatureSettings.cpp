@@ -6,7 +6,7 @@
 namespace fernvale {
 
 std::string signatureKeySuffix(const ProfileFile& profile) {
-    auto suffix = profile.text(kSignatureSettingsSection, kSignatureKeySuffixKey);
+    auto suffix = profile.text(setting::kSignatureKeySuffix);
     if (!suffix || suffix->empty())
         return std::string(kDefaultSignatureKeySuffix);
     return std::move(*suffix);

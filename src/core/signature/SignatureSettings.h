@@ -6,13 +6,8 @@
 
 #include <filesystem>
 #include <string>
-#include <string_view>
 
 namespace fernvale {
-
-// Where Fernvale.ini keeps the text that follows the password in a signature file's key text.
-inline constexpr std::string_view kSignatureSettingsSection = "Signature";
-inline constexpr std::string_view kSignatureKeySuffixKey = "KeySuffix";
 
 // The key suffix the profile holds, or kDefaultSignatureKeySuffix when it holds none (an absent
 // or empty value), so files made with the default keep opening. Blanks at either end of the

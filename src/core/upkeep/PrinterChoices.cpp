@@ -7,31 +7,26 @@ namespace fernvale {
 
 namespace {
 
-constexpr std::string_view kSection = "Printers";
-
-std::string key(std::string_view window, std::string_view what) {
-    return std::string(window) + std::string(what);
-}
-
 bool isOneLine(const std::string& text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
 }
 
 } // namespace
 
-std::optional<PrinterChoice> loadPrinterChoice(const std::filesystem::path& settingsFile, std::string_view window) {
+std::optional<PrinterChoice> loadPrinterChoice(const std::filesystem::path& settingsFile,
+                                               const PrinterChoiceKeys& window) {
     auto profile = ProfileFile::load(settingsFile);
     if (!profile)
         return std::nullopt;
     PrinterChoice choice;
-    choice.printer = profile->text(kSection, key(window, "Printer")).value_or("");
-    choice.file = profile->text(kSection, key(window, "File")).value_or("");
+    choice.printer = profile->text(window.printer).value_or("");
+    choice.file = profile->text(window.file).value_or("");
     if (choice.printer.empty() == choice.file.empty())
         return std::nullopt;
     return choice;
 }
 
-Status savePrinterChoice(const std::filesystem::path& settingsFile, std::string_view window,
+Status savePrinterChoice(const std::filesystem::path& settingsFile, const PrinterChoiceKeys& window,
                          const PrinterChoice& choice) {
     if (choice.printer.empty() == choice.file.empty() || !isOneLine(choice.printer) || !isOneLine(choice.file))
         return makeError(ErrorCode::Malformed, "a printer choice is one printer or one file");
@@ -39,11 +34,11 @@ Status savePrinterChoice(const std::filesystem::path& settingsFile, std::string_
     Status updated = updateProfileFile(settingsFile, [&](ProfileFile& profile) {
         // The other of the two keys goes, so the choice reads back as it was made.
         if (choice.printer.empty()) {
-            profile.remove(kSection, key(window, "Printer"));
-            edited = profile.setText(kSection, key(window, "File"), choice.file);
+            profile.remove(window.printer);
+            edited = profile.setText(window.file, choice.file);
         } else {
-            profile.remove(kSection, key(window, "File"));
-            edited = profile.setText(kSection, key(window, "Printer"), choice.printer);
+            profile.remove(window.file);
+            edited = profile.setText(window.printer, choice.printer);
         }
     });
     if (!updated)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/settings/SettingKeys.h"
 #include "core/text/Result.h"
 
 #include <filesystem>
@@ -20,17 +21,22 @@ struct PrinterChoice {
     friend bool operator==(const PrinterChoice&, const PrinterChoice&) = default;
 };
 
-// The window's names in the section.
-inline constexpr std::string_view kCheckFormPrinter = "CheckForm";
-inline constexpr std::string_view kLegendPrinter = "Legend";
-inline constexpr std::string_view kArchivePrinter = "Archive";
-inline constexpr std::string_view kEnvelopePrinter = "Envelope";
+// A window's two keys in the section.
+struct PrinterChoiceKeys {
+    SettingKey printer;
+    SettingKey file;
+};
+inline constexpr PrinterChoiceKeys kCheckFormPrinter{setting::kCheckFormPrinter, setting::kCheckFormPrintFile};
+inline constexpr PrinterChoiceKeys kLegendPrinter{setting::kLegendPrinter, setting::kLegendPrintFile};
+inline constexpr PrinterChoiceKeys kArchivePrinter{setting::kArchivePrinter, setting::kArchivePrintFile};
+inline constexpr PrinterChoiceKeys kEnvelopePrinter{setting::kEnvelopePrinter, setting::kEnvelopePrintFile};
 
 // Nothing when the file holds no choice for the window or cannot be read.
-std::optional<PrinterChoice> loadPrinterChoice(const std::filesystem::path& settingsFile, std::string_view window);
+std::optional<PrinterChoice> loadPrinterChoice(const std::filesystem::path& settingsFile,
+                                               const PrinterChoiceKeys& window);
 // Stores the choice in the file as it is now, changing nothing else. Refused for a choice that is
 // neither a printer nor a file, or names one with a line break.
-Status savePrinterChoice(const std::filesystem::path& settingsFile, std::string_view window,
+Status savePrinterChoice(const std::filesystem::path& settingsFile, const PrinterChoiceKeys& window,
                          const PrinterChoice& choice);
 
 } // namespace fernvale

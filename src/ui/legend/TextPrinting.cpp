@@ -39,7 +39,8 @@ void TextPrinting::setDialogHandler(DialogHandler handler) {
     dialogHandler() = std::move(handler);
 }
 
-bool TextPrinting::showDialog(QWidget* parent, const std::filesystem::path& settingsFile, std::string_view window) {
+bool TextPrinting::showDialog(QWidget* parent, const std::filesystem::path& settingsFile,
+                              const PrinterChoiceKeys& window) {
     restorePrinterChoice(*m_printer, settingsFile, window);
     bool accepted = false;
     if (dialogHandler()) {

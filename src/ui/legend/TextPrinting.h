@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/text/Result.h"
+#include "core/upkeep/PrinterChoices.h"
 #include "qt/print/LazyPrinter.h"
 #include "qt/print/QtLinePrinter.h"
 
@@ -11,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 class QAction;
@@ -36,7 +36,8 @@ public:
     static void setDialogHandler(DialogHandler handler);
     // The dialog opens on the printer or file that the window's last printout went to, kept in the
     // settings file under `window` (PrinterChoices); an empty settings file keeps nothing.
-    bool showDialog(QWidget* parent, const std::filesystem::path& settingsFile = {}, std::string_view window = {});
+    bool showDialog(QWidget* parent, const std::filesystem::path& settingsFile = {},
+                    const PrinterChoiceKeys& window = {});
 
     // The lines in the current font, as one document; with fitWidth, smaller where the widest line
     // would otherwise wrap (fontFittingLines).

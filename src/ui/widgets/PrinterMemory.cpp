@@ -8,7 +8,8 @@
 
 namespace fernvale {
 
-void restorePrinterChoice(QPrinter& printer, const std::filesystem::path& settingsFile, std::string_view window) {
+void restorePrinterChoice(QPrinter& printer, const std::filesystem::path& settingsFile,
+                          const PrinterChoiceKeys& window) {
     if (settingsFile.empty())
         return;
     const auto choice = loadPrinterChoice(settingsFile, window);
@@ -31,7 +32,7 @@ bool printsToFile(const QPrinter& printer) {
 }
 
 void rememberPrinterChoice(const QPrinter& printer, const std::filesystem::path& settingsFile,
-                           std::string_view window) {
+                           const PrinterChoiceKeys& window) {
     if (settingsFile.empty())
         return;
     PrinterChoice choice;

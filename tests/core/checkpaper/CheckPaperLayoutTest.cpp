@@ -299,11 +299,11 @@ TEST(CheckPaperLayout, ThePitchSetsWhereTheLowerChecksLie) {
 
     ProfileFile profile;
     storePrintPlacement(placement, profile);
-    EXPECT_EQ(profile.text(kPrintingSection, "CheckPitchPt"), "252.00");
+    EXPECT_EQ(profile.text("Printing", "CheckPitchPt"), "252.00");
     EXPECT_EQ(loadPrintPlacement(profile), placement);
     placement.checkPitchHundredthsPt = 0;
     storePrintPlacement(placement, profile);
-    EXPECT_FALSE(profile.text(kPrintingSection, "CheckPitchPt"));
+    EXPECT_FALSE(profile.text("Printing", "CheckPitchPt"));
     EXPECT_EQ(parseHundredthsPt("204.5"), 20450);
     EXPECT_EQ(parseHundredthsPt("+1"), 100);
     EXPECT_FALSE(parseHundredthsPt("-1"));

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/settings/SettingKeys.h"
+
+namespace fernvale {
+
+const SettingKey* findSettingKey(std::string_view section, std::string_view key) {
+    const std::string_view prefix = kStatementMappingPrefix;
+    const bool isMapping =
+        section.size() > prefix.size() && detail::sameIgnoringCase(section.substr(0, prefix.size()), prefix);
+    for (const SettingKey& entry : kSettingKeys) {
+        const bool sameSection = isMapping ? entry.section == prefix : detail::sameIgnoringCase(entry.section, section);
+        if (sameSection && detail::sameIgnoringCase(entry.key, key))
+            return &entry;
+    }
+    return nullptr;
+}
+
+} // namespace fernvale
