@@ -26,7 +26,7 @@ CheckFormSettings settings() {
     return s;
 }
 
-void printOne(PrintSurface& surface, const FontMeasurer& measurer, LegendGrid& legend) {
+void printOne(PrintSurface& surface, const FontMeasurer& measurer, Legend& legend) {
     const CheckEntry entry{"1234.56", "Acme Supply Company", "Account 7734 rent", "1001", Date{2026, 3, 7}};
     const CheckFormSettings s = settings();
     auto check =
@@ -35,7 +35,7 @@ void printOne(PrintSurface& surface, const FontMeasurer& measurer, LegendGrid& l
     report.signature().picture = Bitmap(91, 31, 0xFF203040u);
     fillCheckForPrint(report, s, kFont, *check, "MD5 VeriSig: 0123456789ABCDEF0123456789ABCDEF");
     const auto line = makeCheckLegendLine(*check, entry.date, "", LegendSwitches{true, false}, LocaleFormat::enUS());
-    GridRecorder recorder(legend);
+    InMemoryRecorder recorder(legend);
     auto outcome = printAndRecordCheck(report, Orientation::Portrait, PrintPlacement{}, surface, *line, &recorder);
     benchmark::DoNotOptimize(outcome);
 }
@@ -44,7 +44,7 @@ void BM_CheckToRecordingSurface(benchmark::State& state) {
     const QtFontMeasurer measurer;
     for (auto _ : state) {
         RecordingSurface surface(RecordingSurface::letterPage(600));
-        LegendGrid legend;
+        Legend legend;
         printOne(surface, measurer, legend);
     }
 }
@@ -57,7 +57,7 @@ void BM_CheckToPdf600(benchmark::State& state) {
     for (auto _ : state) {
         auto printer = makePdfPrinter(file, 600);
         QtPrintSurface surface(*printer);
-        LegendGrid legend;
+        Legend legend;
         printOne(surface, measurer, legend);
     }
 }

@@ -48,16 +48,16 @@ int fail(const std::string& what) {
 
 // A register of checks with a deposit every tenth row, as LegendBalanceBench has it.
 int makeLegend(const char* folder, std::size_t rows) {
-    LegendGrid grid;
-    grid.resize(rows);
+    Legend legend;
+    legend.resize(rows);
     for (std::size_t r = 0; r < rows; ++r) {
         const bool deposit = r % 10 == 0;
-        grid.setCell(r, LegendColumn::Number, deposit ? "D" : std::to_string(1000 + r));
-        grid.setCell(r, LegendColumn::Date, "03/07/2026");
-        grid.setCell(r, LegendColumn::Amount, (deposit ? "" : "-") + std::to_string(r % 5000) + ".25");
-        grid.setCell(r, LegendColumn::Transaction, "Acme Supply Company   : Account 7734 rent");
+        legend.setCell(r, LegendColumn::Number, deposit ? "D" : std::to_string(1000 + r));
+        legend.setCell(r, LegendColumn::Date, "03/07/2026");
+        legend.setCell(r, LegendColumn::Amount, (deposit ? "" : "-") + std::to_string(r % 5000) + ".25");
+        legend.setCell(r, LegendColumn::Transaction, "Acme Supply Company   : Account 7734 rent");
     }
-    const Status saved = saveGrid(folder, grid);
+    const Status saved = saveLegend(folder, legend);
     return saved ? 0 : fail(saved.error().detail);
 }
 
@@ -86,15 +86,15 @@ int makeSignature(const char* file, std::size_t size, const char* password) {
 
 int legend(const char* folder) {
     const auto start = Clock::now();
-    LegendGrid grid;
-    if (const Status loaded = loadGrid(folder, grid); !loaded)
+    Legend legend;
+    if (const Status loaded = loadLegend(folder, legend); !loaded)
         return fail(loaded.error().detail);
     const LocaleFormat locale = LocaleFormat::enUS();
-    const ErrorRowSet errors = findEntryErrorRows(grid);
-    const BalanceResult balance = calculateBalance(grid, locale);
+    const ErrorRowSet errors = findEntryErrorRows(legend);
+    const BalanceResult balance = calculateBalance(legend, locale);
     const std::string sum = formatMoney(balance.sum, locale);
     reportElapsed(start);
-    std::printf("%zu rows, %zu error rows, balance %s\n", grid.rowCount(), errors.count(), sum.c_str());
+    std::printf("%zu rows, %zu error rows, balance %s\n", legend.rowCount(), errors.count(), sum.c_str());
     return 0;
 }
 

@@ -11,25 +11,25 @@ using namespace fernvale;
 
 namespace {
 
-LegendGrid makeGrid(std::size_t rows) {
-    LegendGrid grid;
-    grid.resize(rows);
+Legend makeLegend(std::size_t rows) {
+    Legend legend;
+    legend.resize(rows);
     for (std::size_t r = 0; r < rows; ++r) {
         const bool deposit = r % 10 == 0;
-        grid.setCell(r, LegendColumn::Number, deposit ? "D" : std::to_string(1000 + r));
-        grid.setCell(r, LegendColumn::Date, "03/07/2026");
-        grid.setCell(r, LegendColumn::Amount, (deposit ? "" : "-") + std::to_string(r % 5000) + ".25");
-        grid.setCell(r, LegendColumn::Transaction, "Acme Supply Company   : Account 7734 rent");
+        legend.setCell(r, LegendColumn::Number, deposit ? "D" : std::to_string(1000 + r));
+        legend.setCell(r, LegendColumn::Date, "03/07/2026");
+        legend.setCell(r, LegendColumn::Amount, (deposit ? "" : "-") + std::to_string(r % 5000) + ".25");
+        legend.setCell(r, LegendColumn::Transaction, "Acme Supply Company   : Account 7734 rent");
     }
-    return grid;
+    return legend;
 }
 
 void BM_ValidateAndBalance(benchmark::State& state) {
-    LegendGrid grid = makeGrid(std::size_t(state.range(0)));
+    Legend legend = makeLegend(std::size_t(state.range(0)));
     const LocaleFormat locale = LocaleFormat::enUS();
     for (auto _ : state) {
-        const ErrorRowSet errors = findEntryErrorRows(grid);
-        const BalanceResult result = calculateBalance(grid, locale);
+        const ErrorRowSet errors = findEntryErrorRows(legend);
+        const BalanceResult result = calculateBalance(legend, locale);
         benchmark::DoNotOptimize(errors);
         benchmark::DoNotOptimize(formatMoney(result.sum, locale));
     }

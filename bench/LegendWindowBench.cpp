@@ -16,14 +16,14 @@ using namespace fernvale;
 namespace {
 
 void BM_CalcBalanceButton(benchmark::State& state) {
-    LegendGrid grid;
-    grid.resize(std::size_t(state.range(0)));
-    for (std::size_t r = 0; r < grid.rowCount(); ++r) {
-        grid.setCell(r, LegendColumn::Number, std::to_string(1000 + r));
-        grid.setCell(r, LegendColumn::Amount, "-" + std::to_string(r % 5000) + ".25");
-        grid.setCell(r, LegendColumn::Transaction, "Acme Supply Company");
+    Legend legend;
+    legend.resize(std::size_t(state.range(0)));
+    for (std::size_t r = 0; r < legend.rowCount(); ++r) {
+        legend.setCell(r, LegendColumn::Number, std::to_string(1000 + r));
+        legend.setCell(r, LegendColumn::Amount, "-" + std::to_string(r % 5000) + ".25");
+        legend.setCell(r, LegendColumn::Transaction, "Acme Supply Company");
     }
-    const test::ScratchInstallation installation(grid, "Acme\r\n");
+    const test::ScratchInstallation installation(legend, "Acme\r\n");
     MainWindowContext context;
     context.folder = installation.path();
     context.today = [] { return Date{2026, 3, 7}; };

@@ -14,15 +14,15 @@ using namespace fernvale;
 namespace {
 
 void BM_MainWindowLegendReload(benchmark::State& state) {
-    LegendGrid grid;
-    grid.resize(std::size_t(state.range(0)));
-    for (std::size_t r = 0; r < grid.rowCount(); ++r) {
-        grid.setCell(r, LegendColumn::Number, std::to_string(1000 + r));
-        grid.setCell(r, LegendColumn::Date, "03/07/2026");
-        grid.setCell(r, LegendColumn::Amount, "-12.25");
-        grid.setCell(r, LegendColumn::Transaction, "Acme Supply Company   : Account 7734 rent");
+    Legend legend;
+    legend.resize(std::size_t(state.range(0)));
+    for (std::size_t r = 0; r < legend.rowCount(); ++r) {
+        legend.setCell(r, LegendColumn::Number, std::to_string(1000 + r));
+        legend.setCell(r, LegendColumn::Date, "03/07/2026");
+        legend.setCell(r, LegendColumn::Amount, "-12.25");
+        legend.setCell(r, LegendColumn::Transaction, "Acme Supply Company   : Account 7734 rent");
     }
-    const test::ScratchInstallation installation(grid, "");
+    const test::ScratchInstallation installation(legend, "");
 
     MainWindowContext context;
     context.folder = installation.path();

@@ -170,14 +170,14 @@ void runLegendFiles(std::string_view bytes) {
     const auto [counts, cells] = splitAtNul(bytes);
     scratch().write(kLegendCountsFile, counts);
     scratch().write(kLegendCellsFile, cells);
-    LegendGrid grid;
-    if (!loadGrid(scratch().path(), grid)) {
-        require(grid.rows() == LegendGrid().rows(), "a refused legend leaves the grid as it was");
+    Legend grid;
+    if (!loadLegend(scratch().path(), grid)) {
+        require(grid.rows() == Legend().rows(), "a refused legend leaves the grid as it was");
         return;
     }
 
     // Each cell is the line the text reader finds at its place, column by column.
-    const auto count = parseGridCount(counts);
+    const auto count = parseLegendCounts(counts);
     require(bool(count), "a loaded legend has a row count");
     LineReader reader(cells);
     std::string_view line;
@@ -190,10 +190,10 @@ void runLegendFiles(std::string_view bytes) {
         require(grid.row(r) == LegendRow(), "rows past the count stay empty");
 
     // What is saved loads back the same.
-    auto rows = parseGridCount(formatGridCount(grid.rowCount()));
+    auto rows = parseLegendCounts(formatLegendCounts(grid.rowCount()));
     require(rows && *rows == grid.rowCount(), "the saved row count reads back");
-    LegendGrid again;
-    require(bool(parseGridCells(formatGridCells(grid), grid.rowCount(), again)), "the saved cells read back");
+    Legend again;
+    require(bool(parseLegendCells(formatLegendCells(grid), grid.rowCount(), again)), "the saved cells read back");
     require(again.rows() == grid.rows(), "the saved cells read back the same");
 
     const LocaleFormat locale = LocaleFormat::enUS();
@@ -270,7 +270,7 @@ void runArchive(std::string_view bytes) {
         require(parseArchiveLine(formatArchiveLine(*row)) == row, "an archived row reads back the same");
     }
     const LocaleFormat locale = LocaleFormat::enUS();
-    const RegisterEntries registerLines = collectRegisterEntries(LegendGrid(), *lines);
+    const RegisterEntries registerLines = collectRegisterEntries(Legend(), *lines);
     for (const RegisterEntry& entry : registerLines.entries) {
         (void)parseLegendDate(entry.date, locale);
         (void)readLegendAmount(entry.amount, locale);
@@ -278,7 +278,7 @@ void runArchive(std::string_view bytes) {
             (void)splitTransaction(entry.description, LegendSwitches{memo, !memo});
         (void)payeePartAsWritten(entry.description);
     }
-    (void)nextCheckNumber(LegendGrid(), *lines);
+    (void)nextCheckNumber(Legend(), *lines);
 }
 
 // Fernvale.ini as the two persistent windows read and rewrite it.
@@ -448,7 +448,7 @@ void runBatchCsv(std::string_view bytes) {
             require((*reread)[i].fields == (*records)[i].fields, "written records read back the same");
     }
 
-    LegendGrid legend;
+    Legend legend;
     legend.setCell(0, LegendColumn::Number, "1001");
     legend.setCell(0, LegendColumn::Date, "03/07/2026");
     legend.setCell(0, LegendColumn::Amount, "-12.25");
@@ -486,7 +486,7 @@ void runCsvStatement(std::string_view bytes) {
                                     .checkNumberColumn = "2",
                                     .descriptionColumn = "3"};
 
-    LegendGrid legend;
+    Legend legend;
     legend.row(0) = LegendRow("1001", "03/01/2026", "-45.00", "Gas Co");
     legend.row(1) = LegendRow("D", "03/01/2026", "1500.00", "Paycheck");
     legend.row(2) = LegendRow("1002", "03/02/2026", "-45.00", "Twin", "X");
@@ -512,9 +512,9 @@ void runCsvStatement(std::string_view bytes) {
         std::vector<std::size_t> all(lines);
         for (std::size_t i = 0; i < lines; ++i)
             all[i] = i;
-        LegendGrid applied = legend;
+        Legend applied = legend;
         (void)applyReconciliation(applied, archive, *statement, all, locale, today);
-        const LegendGrid once = applied;
+        const Legend once = applied;
         const ReconcileApplied again = applyReconciliation(applied, archive, *statement, all, locale, today);
         require(again.ticked == 0 && again.added == 0 && applied.rows() == once.rows(),
                 "a statement applied twice changes nothing the second time");

@@ -7,11 +7,11 @@
 
 namespace fernvale::test {
 
-// Records into a grid in memory and counts what the printing path asked of it; a set failure
+// Records into a legend in memory and counts what the printing path asked of it; a set failure
 // makes the recording fail (a legend that cannot be saved).
 class CountingRecorder : public CheckRecorder {
 public:
-    explicit CountingRecorder(LegendGrid& legend) : m_grid(legend) {}
+    explicit CountingRecorder(Legend& legend) : m_grid(legend) {}
     Status announce(const std::vector<CheckLegendLine>& checks) override {
         ++announced;
         announcedChecks += checks.size();
@@ -32,7 +32,7 @@ public:
     std::optional<Error> failure;
 
 private:
-    GridRecorder m_grid;
+    InMemoryRecorder m_grid;
 };
 
 } // namespace fernvale::test

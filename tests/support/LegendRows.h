@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/legend/LegendGrid.h"
+#include "core/legend/Legend.h"
 
 #include <map>
 #include <string>
@@ -15,9 +15,9 @@ inline LegendRow makeRow(const char* no, const char* date, const char* amount, c
 }
 
 // How often each check number (or kind letter) stands in the legend's non-blank rows.
-inline std::map<std::string, int> numbersIn(const LegendGrid& grid) {
+inline std::map<std::string, int> numbersIn(const Legend& legend) {
     std::map<std::string, int> numbers;
-    for (const LegendRow& row : grid.rows())
+    for (const LegendRow& row : legend.rows())
         if (!row.isBlank())
             ++numbers[std::string(row[LegendColumn::Number])];
     return numbers;

@@ -16,11 +16,11 @@ namespace fernvale::test {
 // (the shipped one unless another is given), a payee list and a legend, written with the code the
 // program saves them with.
 struct ScratchInstallation {
-    explicit ScratchInstallation(const LegendGrid& legend = LegendGrid{}, std::string_view payees = "Acme\r\n",
+    explicit ScratchInstallation(const Legend& legend = Legend{}, std::string_view payees = "Acme\r\n",
                                  const PreferenceLines& prefs = defaultPreferenceLines()) {
         made(prefs.save(folder / "prefs.dat"), "prefs.dat");
         folder.write("com.dat", payees);
-        made(saveGrid(folder.path(), legend), "the legend");
+        made(saveLegend(folder.path(), legend), "the legend");
     }
     const std::filesystem::path& path() const { return folder.path(); }
 

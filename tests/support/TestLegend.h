@@ -13,14 +13,14 @@ namespace fernvale::test {
 // the folder and a document opened on it; from then on `committed` holds the legend after each
 // change made through the document.
 inline LegendDocument* openTestLegend(std::optional<LegendDocument>& document, const std::filesystem::path& folder,
-                                      const LegendGrid& legend, std::optional<LegendGrid>& committed) {
+                                      const Legend& legend, std::optional<Legend>& committed) {
     if (!document) {
-        if (!saveGrid(folder, legend))
+        if (!saveLegend(folder, legend))
             return nullptr;
         document.emplace(folder);
         if (!document->refresh())
             return nullptr;
-        document->setChangeListener([&document, &committed] { committed = document->grid(); });
+        document->setChangeListener([&document, &committed] { committed = document->legend(); });
     }
     return &*document;
 }

@@ -41,9 +41,9 @@ protected:
     bool legendUnchanged() const {
         return m_folder.read("sgrid.dat") + "|" + m_folder.read("sgridc.dat") == m_legendBefore;
     }
-    LegendGrid legend() const {
-        LegendGrid grid;
-        EXPECT_TRUE(loadGrid(m_folder.path(), grid));
+    Legend legend() const {
+        Legend grid;
+        EXPECT_TRUE(loadLegend(m_folder.path(), grid));
         return grid;
     }
 
@@ -59,7 +59,7 @@ TEST_F(PrintTool, PrintsToAPdfAndRecordsTheCheck) {
     ASSERT_EQ(result.status, 0) << result.out;
     EXPECT_NE(result.out.find("recorded it in legend row 1"), std::string::npos) << result.out;
 
-    const LegendGrid grid = legend();
+    const Legend grid = legend();
     EXPECT_EQ(grid.cell(0, LegendColumn::Number), "1001");
     EXPECT_EQ(grid.cell(0, LegendColumn::Date), "03/07/2026");
     EXPECT_EQ(grid.cell(0, LegendColumn::Amount), "-25.00");

@@ -25,7 +25,7 @@ std::string statementFile(const std::string& name) {
 // The register that the test data's statements settle: an opening balance in the archive, March's
 // checks and lines in the legend; check 1004 as the register wrote it.
 void writeRegister(const test::TempFolder& folder, const char* check1004Amount) {
-    LegendGrid legend;
+    Legend legend;
     legend.row(0) = makeRow("D", "03/01/2026", "1500.00", "Paycheck");
     legend.row(1) = makeRow("1001", "03/01/2026", "-45.00", "Gas Co");
     legend.row(2) = makeRow("1002", "03/03/2026", "-120.50", "Landlord");
@@ -33,7 +33,7 @@ void writeRegister(const test::TempFolder& folder, const char* check1004Amount) 
     legend.row(4) = makeRow("1004", "03/10/2026", check1004Amount, "Plumber");
     legend.row(5) = makeRow("1005", "03/15/2026", "-200.00", "Insurance");
     legend.row(6) = makeRow("1006", "03/18/2026", "-19.99", "Books");
-    ASSERT_TRUE(saveGrid(folder.path(), legend));
+    ASSERT_TRUE(saveLegend(folder.path(), legend));
     ASSERT_TRUE(saveArchive(folder.path(), {formatArchiveLine(makeRow("D", "01/01/2026", "63.30", "Opening"))}));
 }
 
@@ -43,8 +43,8 @@ ToolRun reconcile(const test::TempFolder& folder, const std::string& rest) {
 }
 
 std::vector<std::string> marks(const test::TempFolder& folder) {
-    LegendGrid legend;
-    EXPECT_TRUE(loadGrid(folder.path(), legend));
+    Legend legend;
+    EXPECT_TRUE(loadLegend(folder.path(), legend));
     std::vector<std::string> out;
     for (const LegendRow& row : legend.rows())
         if (!row.isBlank())

@@ -112,13 +112,13 @@ class RegisterTool : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(run(std::string(FERNVALE_DEFAULTS_TOOL) + " " + m_folder.path().string()).status, 0);
-        LegendGrid legend;
+        Legend legend;
         legend.row(0) = makeRow("1001", "03/01/2026", "-25.00", "Acme Supplies   : Rent");
         legend.row(1) = makeRow("D", "03/02/2026", "500.00", "Salary, March");
         legend.row(2) = makeRow("W", "03/03/2026", "-40.00", "Cash");
         legend.row(3) = makeRow("1002", "03/04/2026", "0.00", "VOID: -9.50 Bob's Garage");
         legend.row(4) = makeRow("1003", "03/05/2026", "abc", "Broken");
-        ASSERT_TRUE(saveGrid(m_folder.path(), legend));
+        ASSERT_TRUE(saveLegend(m_folder.path(), legend));
         ASSERT_TRUE(saveArchive(m_folder.path(), {" 999  02/15/2026     -10.00  Old Payee"}));
         m_legendBefore = legendFiles();
     }
@@ -127,9 +127,9 @@ protected:
                    options);
     }
     std::string legendFiles() const { return m_folder.read("sgrid.dat") + "|" + m_folder.read("sgridc.dat"); }
-    LegendGrid legend() const {
-        LegendGrid grid;
-        EXPECT_TRUE(loadGrid(m_folder.path(), grid));
+    Legend legend() const {
+        Legend grid;
+        EXPECT_TRUE(loadLegend(m_folder.path(), grid));
         return grid;
     }
 
@@ -260,9 +260,9 @@ TEST_F(RegisterTool, PositivePayWritesTheBanksLayoutAndRemembersTheAccount) {
 // Without dates every check not yet sent goes, post-dated ones too, and each goes once; a check
 // written later with an earlier date is not lost for its date.
 TEST_F(RegisterTool, PositivePayWithoutDatesSendsEveryCheckNotYetSentOnce) {
-    LegendGrid grid = legend();
+    Legend grid = legend();
     grid.row(5) = makeRow("1004", "12/31/2099", "-70.00", "Post-dated");
-    ASSERT_TRUE(saveGrid(m_folder.path(), grid));
+    ASSERT_TRUE(saveLegend(m_folder.path(), grid));
     ToolRun result = run("(" + std::string(FERNVALE_CHECK_TOOL) + " positive-pay --account 0042 --folder " +
                          quoted(m_folder.path()) + " 2>/dev/null)");
     ASSERT_EQ(result.status, 0) << result.out;
@@ -278,7 +278,7 @@ TEST_F(RegisterTool, PositivePayWithoutDatesSendsEveryCheckNotYetSentOnce) {
 
     grid.row(6) = makeRow("1005", "03/02/2026", "-5.00", "Written late, dated early");
     grid.row(7) = makeRow("1006", "01/15/2100", "-6.00", "Post-dated again");
-    ASSERT_TRUE(saveGrid(m_folder.path(), grid));
+    ASSERT_TRUE(saveLegend(m_folder.path(), grid));
     // Dates that leave a check not yet sent out name it.
     result = tool("positive-pay", "--from 2026-03-01 --to 2026-03-31");
     ASSERT_EQ(result.status, 0) << result.out;
@@ -294,12 +294,12 @@ TEST_F(RegisterTool, PositivePayWithoutDatesSendsEveryCheckNotYetSentOnce) {
 // the positive pay file for a spreadsheet keeps the account's zeros. The raw export, for programs,
 // is the control: Calc does take its cells for formulas.
 TEST_F(RegisterTool, ExportsForASpreadsheetRunNothingInCalc) {
-    LegendGrid grid;
+    Legend grid;
     grid.row(0) = makeRow("1001", "03/01/2026", "-25.00", "=SUM(1+1)*CMD   : @SUM(A1)");
     grid.row(1) = makeRow("1002", "03/02/2026", "-9.50", "=HYPERLINK(\"http://evil.example\",\"Pay\")");
     grid.row(2) = makeRow("1003", "03/03/2026", "-1.00", "+1+1");
     grid.row(3) = makeRow("1004", "03/04/2026", "-2.00", "Caf\xE9 M\xFCller");
-    ASSERT_TRUE(saveGrid(m_folder.path(), grid));
+    ASSERT_TRUE(saveLegend(m_folder.path(), grid));
     const auto work = m_folder / "calc";
     std::filesystem::create_directories(work);
     const auto safe = work / "safe.csv";
@@ -498,7 +498,7 @@ TEST_F(RegisterTool, ABatchOfThreePrintsThreePagesAndRecordsThreeRows) {
         EXPECT_NE(text.find(payees[page - 1]), std::string::npos) << text;
         EXPECT_NE(text.find(numbers[page - 1]), std::string::npos) << text;
     }
-    const LegendGrid grid = legend();
+    const Legend grid = legend();
     const std::vector<LegendRow> expected = {
         makeRow("1004", "03/07/2026", "-25.00", "First Payee"),
         makeRow("1010", "03/07/2026", "-30.50", "Second Payee"),
@@ -569,7 +569,7 @@ TEST_F(RegisterTool, ABatchPrintsThroughACupsQueueOneJobPerCheck) {
     m_folder.write("batch.csv", batch);
     const ToolRun result = tool("print-batch", quoted(m_folder / "batch.csv") + " --printer " + cups->queue);
     ASSERT_EQ(result.status, 0) << result.out;
-    const LegendGrid grid = legend();
+    const Legend grid = legend();
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         SCOPED_TRACE(tokens[i]);
         EXPECT_EQ(grid.cell(5 + i, LegendColumn::Transaction), tokens[i]);

@@ -52,7 +52,7 @@ int archive(const std::filesystem::path& folder) {
     LegendDocument legend(folder);
     if (auto loaded = legend.refresh(); !loaded)
         return failed("legend", loaded.error());
-    if (!hasRowsToArchive(legend.grid()))
+    if (!hasRowsToArchive(legend.legend()))
         return 0;
     if (const auto archived = archiveMarkedRows(legend); !archived)
         return failed("archive", archived.error());
@@ -176,8 +176,8 @@ int start(const std::filesystem::path& folder) {
     auto payeeList = loadPayeeList(folder);
     check("com.dat", payeeList ? Status(Ok{}) : Status(payeeList.error()));
 
-    LegendGrid grid;
-    check("legend", loadGrid(folder, grid));
+    Legend legend;
+    check("legend", loadLegend(folder, legend));
 
     auto archived = loadArchive(folder);
     check("alegend.dat", archived ? Status(Ok{}) : Status(archived.error()));

@@ -256,11 +256,11 @@ void prepareTakeOver(const test::TempFolder& folder) {
         folder.write(file, "this installation's " + file + "\r\n");
         folder.write("old/" + file, "the older installation's " + file + "\r\n");
     }
-    LegendGrid older;
+    Legend older;
     older.resize(22);
     older.row(0) = makeRow("101", "03/15/2004", "-45.00", "Taken over");
-    folder.write("old/sgrid.dat", formatGridCells(older));
-    folder.write("old/sgridc.dat", formatGridCount(older.rowCount()));
+    folder.write("old/sgrid.dat", formatLegendCells(older));
+    folder.write("old/sgridc.dat", formatLegendCounts(older.rowCount()));
     // Signature files that open, as the next start reads them; SigEnc2.bmp is in neither.
     ASSERT_EQ(runTool(driverSave("signature", "1")(folder)).status, 0);
     ASSERT_EQ(runTool(std::string(FERNVALE_SAVE_DRIVER) + " signature " + (folder / "old").string() + " 2").status, 0);
@@ -283,10 +283,10 @@ std::vector<Save> saves() {
          .again = [](const test::TempFolder& folder) { return printCommand(folder, "1002"); },
          .checkAgain =
              [](const test::TempFolder& folder, bool committed, const Contents&) {
-                 LegendGrid grid;
-                 ASSERT_TRUE(loadGrid(folder.path(), grid));
-                 auto count = [&grid](const char* number) {
-                     return std::count_if(grid.rows().begin(), grid.rows().end(), [number](const LegendRow& row) {
+                 Legend legend;
+                 ASSERT_TRUE(loadLegend(folder.path(), legend));
+                 auto count = [&legend](const char* number) {
+                     return std::count_if(legend.rows().begin(), legend.rows().end(), [number](const LegendRow& row) {
                          return row[LegendColumn::Number] == number;
                      });
                  };
@@ -301,12 +301,12 @@ std::vector<Save> saves() {
              [](const test::TempFolder& folder) {
                  prepareInstallation(folder);
                  folder.write("alegend.dat", "   D  01/01/2004      10.00  Earlier\r\n");
-                 LegendGrid grid;
-                 grid.resize(24);
-                 grid.row(0) = makeRow("101", "03/15/2004", "-45.00", "Payee", "X");
-                 grid.row(1) = makeRow("D", "03/16/2004", "100.00", "Kept");
-                 grid.row(22) = makeRow("W", "03/20/2004", "-5.00", "Late", "X");
-                 ASSERT_TRUE(saveGrid(folder.path(), grid));
+                 Legend legend;
+                 legend.resize(24);
+                 legend.row(0) = makeRow("101", "03/15/2004", "-45.00", "Payee", "X");
+                 legend.row(1) = makeRow("D", "03/16/2004", "100.00", "Kept");
+                 legend.row(22) = makeRow("W", "03/20/2004", "-5.00", "Late", "X");
+                 ASSERT_TRUE(saveLegend(folder.path(), legend));
              },
          .command = driverSave("archive"),
          .files = {"alegend.dat", "sgrid.dat", "sgridc.dat"}},
@@ -315,14 +315,14 @@ std::vector<Save> saves() {
          .prepare =
              [](const test::TempFolder& folder) {
                  prepareInstallation(folder);
-                 LegendGrid grid;
-                 grid.row(0) = makeRow("D", "03/01/2026", "1500.00", "Paycheck");
-                 grid.row(1) = makeRow("1001", "03/01/2026", "-45.00", "Gas Co");
-                 grid.row(2) = makeRow("1002", "03/03/2026", "-120.50", "Landlord");
-                 grid.row(3) = makeRow("W", "03/12/2026", "-60.25", "Groceries");
-                 grid.row(4) = makeRow("1004", "03/10/2026", "-80.00", "Plumber");
-                 grid.row(5) = makeRow("1006", "03/18/2026", "-19.99", "Books");
-                 ASSERT_TRUE(saveGrid(folder.path(), grid));
+                 Legend legend;
+                 legend.row(0) = makeRow("D", "03/01/2026", "1500.00", "Paycheck");
+                 legend.row(1) = makeRow("1001", "03/01/2026", "-45.00", "Gas Co");
+                 legend.row(2) = makeRow("1002", "03/03/2026", "-120.50", "Landlord");
+                 legend.row(3) = makeRow("W", "03/12/2026", "-60.25", "Groceries");
+                 legend.row(4) = makeRow("1004", "03/10/2026", "-80.00", "Plumber");
+                 legend.row(5) = makeRow("1006", "03/18/2026", "-19.99", "Books");
+                 ASSERT_TRUE(saveLegend(folder.path(), legend));
                  folder.write("alegend.dat", "   D  01/01/2026      63.30  Opening\r\n");
              },
          .command =
@@ -512,11 +512,11 @@ Save finishingStart() {
             .prepare =
                 [](const test::TempFolder& folder) {
                     prepareInstallation(folder);
-                    LegendGrid grid;
-                    grid.resize(21);
-                    grid.row(0) = makeRow("1001", "03/07/2026", "-25.00", "Acme");
-                    folder.write(".sgrid.dat.fernvale-tmp-Aa1Bb2", formatGridCells(grid));
-                    folder.write(".sgridc.dat.fernvale-tmp-Cc3Dd4", formatGridCount(grid.rowCount()));
+                    Legend legend;
+                    legend.resize(21);
+                    legend.row(0) = makeRow("1001", "03/07/2026", "-25.00", "Acme");
+                    folder.write(".sgrid.dat.fernvale-tmp-Aa1Bb2", formatLegendCells(legend));
+                    folder.write(".sgridc.dat.fernvale-tmp-Cc3Dd4", formatLegendCounts(legend.rowCount()));
                     folder.write(kCommitRecordName, "Fernvale commit record\r\n"
                                                     "sgrid.dat\r\n.sgrid.dat.fernvale-tmp-Aa1Bb2\r\n"
                                                     "sgridc.dat\r\n.sgridc.dat.fernvale-tmp-Cc3Dd4\r\n");
@@ -653,9 +653,9 @@ TEST(SaveKilled, FernvaleStartsAndFinishesALegendSaveKilledAfterItsCommit) {
     EXPECT_TRUE(legendRead) << "Fernvale did not open the legend";
     EXPECT_EQ(waitForExit(pid, std::chrono::seconds(60)), 0);
 
-    LegendGrid grid;
-    ASSERT_TRUE(loadGrid(folder->path(), grid));
-    EXPECT_EQ(grid.row(0)[LegendColumn::Number], "1001");
+    Legend legend;
+    ASSERT_TRUE(loadLegend(folder->path(), legend));
+    EXPECT_EQ(legend.row(0)[LegendColumn::Number], "1001");
     for (const auto& name : names(folder->path()))
         EXPECT_TRUE(name != kCommitRecordName && !isTemporaryFileName(name)) << name << " was left in the folder";
 }

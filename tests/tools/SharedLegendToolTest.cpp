@@ -37,9 +37,9 @@ void prepare(const test::TempFolder& folder) {
 
 // How often each check number stands in the legend on disk.
 std::map<std::string, int> recordedNumbers(const test::TempFolder& folder) {
-    LegendGrid grid;
-    EXPECT_TRUE(loadGrid(folder.path(), grid));
-    return test::numbersIn(grid);
+    Legend legend;
+    EXPECT_TRUE(loadLegend(folder.path(), legend));
+    return test::numbersIn(legend);
 }
 
 } // namespace
@@ -112,11 +112,11 @@ TEST(SharedLegend, EveryCommandFinishesAnInterruptedSaveAndSweepsItsLeftoversFir
         SCOPED_TRACE(command);
         test::TempFolder folder;
         prepare(folder);
-        LegendGrid saved;
+        Legend saved;
         saved.resize(22);
         saved.row(0) = test::makeRow("1001", "03/07/2026", "-25.00", "Acme Supplies");
-        folder.write(".sgrid.dat.fernvale-tmp-Aa1Bb2", formatGridCells(saved));
-        folder.write(".sgridc.dat.fernvale-tmp-Cc3Dd4", formatGridCount(saved.rowCount()));
+        folder.write(".sgrid.dat.fernvale-tmp-Aa1Bb2", formatLegendCells(saved));
+        folder.write(".sgridc.dat.fernvale-tmp-Cc3Dd4", formatLegendCounts(saved.rowCount()));
         folder.write(".fernvale.commit", "Fernvale commit record\r\n"
                                          "sgrid.dat\r\n.sgrid.dat.fernvale-tmp-Aa1Bb2\r\n"
                                          "sgridc.dat\r\n.sgridc.dat.fernvale-tmp-Cc3Dd4\r\n");
@@ -130,8 +130,8 @@ TEST(SharedLegend, EveryCommandFinishesAnInterruptedSaveAndSweepsItsLeftoversFir
         const ToolRun run = test::runTool(tool(folder, command));
         ::close(writer);
         EXPECT_EQ(run.status, 0) << run.out;
-        LegendGrid legend;
-        ASSERT_TRUE(loadGrid(folder.path(), legend));
+        Legend legend;
+        ASSERT_TRUE(loadLegend(folder.path(), legend));
         EXPECT_TRUE(legend.rows() == saved.rows()) << "the committed save is in place";
         std::set<std::string> left;
         for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
@@ -190,9 +190,9 @@ TEST(Reprint, TheSameCheckStaysOneRowAndASpoiledOneIsVoidedBesideItsNewNumber) {
     const std::string text = test::runTool("pdftotext '" + pdf.string() + "' -").out;
     for (const char* printed : {"1001", "3/9/2026", "12.00", "Acme", "Rent"})
         EXPECT_NE(text.find(printed), std::string::npos) << printed << " in " << text;
-    LegendGrid grid;
-    ASSERT_TRUE(loadGrid(folder.path(), grid));
-    EXPECT_TRUE(grid.row(0) == test::makeRow("1001", "03/09/2026", "-12.00", "Acme   : Rent"));
+    Legend legend;
+    ASSERT_TRUE(loadLegend(folder.path(), legend));
+    EXPECT_TRUE(legend.row(0) == test::makeRow("1001", "03/09/2026", "-12.00", "Acme   : Rent"));
 
     // Spoiled: voided, and printed as 1003 in a row of its own.
     const ToolRun spoiled = test::runTool(tool(folder, "reprint --number 1002 --as 1003 --pdf /dev/null"));
@@ -200,10 +200,10 @@ TEST(Reprint, TheSameCheckStaysOneRowAndASpoiledOneIsVoidedBesideItsNewNumber) {
     EXPECT_NE(spoiled.out.find("in place of check 1002, which is void now, and recorded it in legend row 3"),
               std::string::npos)
         << spoiled.out;
-    ASSERT_TRUE(loadGrid(folder.path(), grid));
-    EXPECT_EQ(grid.cell(1, LegendColumn::Amount), "0.00");
-    EXPECT_EQ(grid.cell(1, LegendColumn::Transaction), "VOID: -33.25 Payee 1002");
-    EXPECT_TRUE(grid.row(2) == test::makeRow("1003", "03/07/2026", "-33.25", "Payee 1002"));
+    ASSERT_TRUE(loadLegend(folder.path(), legend));
+    EXPECT_EQ(legend.cell(1, LegendColumn::Amount), "0.00");
+    EXPECT_EQ(legend.cell(1, LegendColumn::Transaction), "VOID: -33.25 Payee 1002");
+    EXPECT_TRUE(legend.row(2) == test::makeRow("1003", "03/07/2026", "-33.25", "Payee 1002"));
     EXPECT_EQ(recordedNumbers(folder), (std::map<std::string, int>{{"1001", 1}, {"1002", 1}, {"1003", 1}}));
 
     // Refused, printing nothing: a void check, a number not in the legend, a new number in use.

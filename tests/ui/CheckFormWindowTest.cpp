@@ -48,9 +48,9 @@ struct Fixture {
     test::TempFolder folder;
     PreferenceLines lines = defaultPreferenceLines();
     std::unique_ptr<CheckFormWindow> window;
-    LegendGrid legend;
+    Legend legend;
     std::optional<LegendDocument> document;
-    std::optional<LegendGrid> committed;
+    std::optional<Legend> committed;
     bool legendLoaded = true;
     int cleared = 0;
     int placeholders = 0;

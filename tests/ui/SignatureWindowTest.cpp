@@ -105,7 +105,7 @@ struct Fixture {
     PreferenceLines lines = defaultPreferenceLines();
     std::unique_ptr<CheckFormWindow> window;
     std::optional<LegendDocument> document;
-    std::optional<LegendGrid> committed;
+    std::optional<Legend> committed;
 
     Fixture() {
         lines.put(PrefLine::UseSignature, "Use Signature");
@@ -114,7 +114,7 @@ struct Fixture {
         window = std::make_unique<CheckFormWindow>(lines, anyFont());
         window->setSignatureFolder(folder.path());
         CheckFormHost host;
-        host.legend = [this] { return test::openTestLegend(document, folder.path(), LegendGrid{}, committed); };
+        host.legend = [this] { return test::openTestLegend(document, folder.path(), Legend{}, committed); };
         window->setHost(std::move(host));
     }
     SignatureDecryptionWindow* dialog() const { return window->signatureWindow(); }

@@ -50,15 +50,15 @@ Status saveArchive(const std::filesystem::path& folder, const std::vector<std::s
     return writeTextLines(folder / kArchiveFile, lines);
 }
 
-bool hasRowsToArchive(const LegendGrid& grid) {
-    return std::any_of(grid.rows().begin(), grid.rows().end(),
+bool hasRowsToArchive(const Legend& legend) {
+    return std::any_of(legend.rows().begin(), legend.rows().end(),
                        [](const LegendRow& row) { return row[LegendColumn::Mark] == "X"; });
 }
 
-std::size_t moveMarkedRows(LegendGrid& grid, std::vector<std::string>& archive) {
+std::size_t moveMarkedRows(Legend& legend, std::vector<std::string>& archive) {
     std::size_t archived = 0;
-    for (std::size_t r = 0; r < grid.rowCount(); ++r) {
-        LegendRow& row = grid.row(r);
+    for (std::size_t r = 0; r < legend.rowCount(); ++r) {
+        LegendRow& row = legend.row(r);
         if (row.isBlank()) {
             row.set(LegendColumn::Mark, {});
         } else if (row[LegendColumn::Mark] == "X") {
@@ -67,7 +67,7 @@ std::size_t moveMarkedRows(LegendGrid& grid, std::vector<std::string>& archive) 
             ++archived;
         }
     }
-    deleteBlankLines(grid);
+    deleteBlankLines(legend);
     return archived;
 }
 
@@ -76,11 +76,11 @@ Result<std::size_t> archiveMarkedRows(LegendDocument& legend) {
     // The marked rows of the legend as it is now go, with the archive as it is now; the archive
     // and the legend change as one, so that after a failure or a kill at any point each archived
     // row stands in exactly one of them.
-    Status changed = legend.change([&](LegendGrid& grid, std::vector<FileContent>& alongside) -> Status {
+    Status changed = legend.change([&](Legend& current, std::vector<FileContent>& alongside) -> Status {
         auto archive = loadArchive(legend.folder());
         if (!archive)
             return archive.error();
-        archived = moveMarkedRows(grid, *archive);
+        archived = moveMarkedRows(current, *archive);
         alongside.push_back({legend.folder() / kArchiveFile, joinLines(*archive)});
         return Ok{};
     });

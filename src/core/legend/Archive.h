@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/legend/Legend.h"
 #include "core/legend/LegendDocument.h"
-#include "core/legend/LegendGrid.h"
 #include "core/text/DataFiles.h"
 #include "core/text/Result.h"
 #include "core/text/TextFile.h"
@@ -34,7 +34,7 @@ Result<std::vector<std::string>> loadArchive(const std::filesystem::path& folder
 Status saveArchive(const std::filesystem::path& folder, const std::vector<std::string>& lines);
 
 // True when a row of the legend has its mark cell exactly "X".
-bool hasRowsToArchive(const LegendGrid& grid);
+bool hasRowsToArchive(const Legend& legend);
 
 // Archive Data once confirmed, on the legend as it is now: the marked rows are appended to
 // alegend.dat in the archive's row layout and leave the legend: a blank row only loses its mark, a
@@ -42,8 +42,8 @@ bool hasRowsToArchive(const LegendGrid& grid);
 // legend are saved as one change: when reading or writing fails, neither file has changed.
 // Returns the number of rows archived.
 Result<std::size_t> archiveMarkedRows(LegendDocument& legend);
-// The same on a grid in memory: the rows' archive lines are appended to `archive`.
-std::size_t moveMarkedRows(LegendGrid& grid, std::vector<std::string>& archive);
+// The same on a legend in memory: the rows' archive lines are appended to `archive`.
+std::size_t moveMarkedRows(Legend& legend, std::vector<std::string>& archive);
 
 // The archive window's "Sort": lines ordered by date, then by the "No" field. The key is
 // characters 13-16 (year), 7-12 (month, separator, day, separator) and 1-4 (number) of each line,

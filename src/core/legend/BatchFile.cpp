@@ -55,7 +55,7 @@ struct BatchRow {
 
 class BatchPlanner {
 public:
-    BatchPlanner(const LegendGrid& legend, std::span<const std::string> archiveLines, const BatchSettings& settings)
+    BatchPlanner(const Legend& legend, std::span<const std::string> archiveLines, const BatchSettings& settings)
         : m_legend(legend), m_archive(archiveLines), m_settings(settings) {}
 
     BatchPlan plan(std::string_view fileBytes);
@@ -69,7 +69,7 @@ private:
     void assignNumbers(std::vector<BatchRow>& rows);
     void compose(BatchRow& row);
 
-    const LegendGrid& m_legend;
+    const Legend& m_legend;
     std::span<const std::string> m_archive;
     const BatchSettings& m_settings;
     // Field index of each column, or nothing when the file has no such column.
@@ -291,7 +291,7 @@ std::string BatchProblem::text() const {
     return line > 0 ? "line " + std::to_string(line) + ": " + message : message;
 }
 
-BatchPlan planBatch(std::string_view fileBytes, const LegendGrid& legend, std::span<const std::string> archiveLines,
+BatchPlan planBatch(std::string_view fileBytes, const Legend& legend, std::span<const std::string> archiveLines,
                     const BatchSettings& settings) {
     return BatchPlanner(legend, archiveLines, settings).plan(fileBytes);
 }

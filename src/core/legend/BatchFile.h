@@ -3,7 +3,7 @@
 
 #include "core/check/CheckComposer.h"
 #include "core/legend/CsvRecords.h"
-#include "core/legend/LegendGrid.h"
+#include "core/legend/Legend.h"
 #include "core/platform/LocaleFormat.h"
 
 #include <span>
@@ -70,7 +70,7 @@ struct BatchPlan {
 // archive (nextCheckNumber), and after each number given in the file that is higher than the
 // sequence so far. A number used twice in the batch is a problem on its second record; a number
 // already used in the legend or the archive is one too unless the settings allow it.
-BatchPlan planBatch(std::string_view fileBytes, const LegendGrid& legend, std::span<const std::string> archiveLines,
+BatchPlan planBatch(std::string_view fileBytes, const Legend& legend, std::span<const std::string> archiveLines,
                     const BatchSettings& settings);
 
 } // namespace fernvale

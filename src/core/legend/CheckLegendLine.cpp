@@ -17,7 +17,7 @@ std::string formatLegendAmount(Cents amount, const LocaleFormat& locale) {
     return text;
 }
 
-std::size_t recordCheck(LegendGrid& legend, const CheckLegendLine& line) {
+std::size_t recordCheck(Legend& legend, const CheckLegendLine& line) {
     const std::size_t row = legend.firstFreeCheckRow().value_or(legend.rowCount());
     if (row == legend.rowCount())
         legend.appendRow();

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/check/Money.h"
-#include "core/legend/LegendGrid.h"
+#include "core/legend/Legend.h"
 #include "core/platform/LocaleFormat.h"
 
 #include <cstddef>
@@ -34,7 +34,7 @@ std::string formatLegendAmount(Cents amount, const LocaleFormat& locale);
 
 // Writes the line into the first row whose date, amount and description are empty (the number
 // cell is not looked at), or into a new row at the end. Returns the row.
-std::size_t recordCheck(LegendGrid& legend, const CheckLegendLine& line);
+std::size_t recordCheck(Legend& legend, const CheckLegendLine& line);
 
 // True when the row holds exactly the line's four cells (the mark is not looked at).
 bool holdsCheckLine(const LegendRow& row, const CheckLegendLine& line);

@@ -25,7 +25,7 @@ bool isFreeCheckRow(const LegendRow& row) {
 // Calls visit(number, row, source, position) for every line that used a check number: legend
 // rows from the top, then archive lines in the archive's layout. visit returns false to stop.
 template <class Visit>
-void forEachUsedCheckNumber(const LegendGrid& legend, std::span<const std::string> archiveLines, Visit visit) {
+void forEachUsedCheckNumber(const Legend& legend, std::span<const std::string> archiveLines, Visit visit) {
     for (std::size_t r = 0; r < legend.rowCount(); ++r) {
         const LegendRow& row = legend.row(r);
         if (isFreeCheckRow(row))
@@ -74,7 +74,7 @@ std::optional<CheckNumber> readCheckNumber(std::string_view cell) {
     return CheckNumber{value, cell.size()};
 }
 
-std::optional<CheckNumberUse> findCheckNumberUse(std::string_view number, const LegendGrid& legend,
+std::optional<CheckNumberUse> findCheckNumberUse(std::string_view number, const Legend& legend,
                                                  std::span<const std::string> archiveLines) {
     const auto wanted = readCheckNumber(number);
     if (!wanted)
@@ -100,7 +100,7 @@ std::optional<CheckNumberUse> findCheckNumberUse(std::string_view number, const 
     return found;
 }
 
-std::optional<CheckNumber> nextCheckNumber(const LegendGrid& legend, std::span<const std::string> archiveLines) {
+std::optional<CheckNumber> nextCheckNumber(const Legend& legend, std::span<const std::string> archiveLines) {
     std::optional<CheckNumber> highest;
     forEachUsedCheckNumber(legend, archiveLines,
                            [&](const CheckNumber& used, const LegendRow&, EntrySource, std::size_t) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/legend/LegendGrid.h"
+#include "core/legend/Legend.h"
 #include "core/legend/RegisterEntries.h"
 #include "core/text/Result.h"
 
@@ -53,13 +53,13 @@ struct CheckNumberUse {
 //
 // The first use of the number: the legend's rows from the top, then the archive's lines from the
 // first. Nothing when the number text is no check number, or it was not used.
-std::optional<CheckNumberUse> findCheckNumberUse(std::string_view number, const LegendGrid& legend,
+std::optional<CheckNumberUse> findCheckNumberUse(std::string_view number, const Legend& legend,
                                                  std::span<const std::string> archiveLines);
 
 // The highest check number used in the legend and the archive, plus one, as the check number box
 // offers it after a check is printed. Nothing when neither holds a check number (the box keeps its
 // placeholder) or the highest has no successor of kMaxCheckNumberDigits digits.
-std::optional<CheckNumber> nextCheckNumber(const LegendGrid& legend, std::span<const std::string> archiveLines);
+std::optional<CheckNumber> nextCheckNumber(const Legend& legend, std::span<const std::string> archiveLines);
 
 // "Check number 101 was already used on 03/15/2004 for Acme Power." A part of the use that is
 // empty (no date, no payee) is left out of the sentence. Code page 1252, like the cells.

@@ -34,22 +34,22 @@ Result<std::vector<std::size_t>> LegendRecorder::record(const std::vector<CheckL
 
 Result<std::vector<std::size_t>> ReprintRecorder::enter(const std::vector<CheckLegendLine>& checks) {
     std::vector<std::size_t> rows;
-    Status entered = legend().change([&](LegendGrid& grid) -> Status {
+    Status entered = legend().change([&](Legend& current) -> Status {
         rows.clear();
         rows.reserve(checks.size());
-        const auto at = locateShownRow(grid, m_shownAt, m_shown);
+        const auto at = locateShownRow(current, m_shownAt, m_shown);
         for (const CheckLegendLine& check : checks) {
             if (at && m_kind == ReprintKind::SameCheck) {
                 // The row keeps its place and its archive mark.
-                grid.row(*at) = LegendRow(check.number, check.date, check.amount, check.description,
-                                          grid.cell(*at, LegendColumn::Mark));
+                current.row(*at) = LegendRow(check.number, check.date, check.amount, check.description,
+                                             current.cell(*at, LegendColumn::Mark));
                 rows.push_back(*at);
                 continue;
             }
             if (at && m_kind == ReprintKind::Renumbered &&
-                !isVoidTransaction(grid.cell(*at, LegendColumn::Transaction)))
-                (void)voidCheck(grid, *at, m_locale);
-            rows.push_back(recordCheck(grid, check));
+                !isVoidTransaction(current.cell(*at, LegendColumn::Transaction)))
+                (void)voidCheck(current, *at, m_locale);
+            rows.push_back(recordCheck(current, check));
         }
         return Ok{};
     });
@@ -58,7 +58,7 @@ Result<std::vector<std::size_t>> ReprintRecorder::enter(const std::vector<CheckL
     return rows;
 }
 
-Result<std::vector<std::size_t>> GridRecorder::record(const std::vector<CheckLegendLine>& checks) {
+Result<std::vector<std::size_t>> InMemoryRecorder::record(const std::vector<CheckLegendLine>& checks) {
     std::vector<std::size_t> rows;
     rows.reserve(checks.size());
     for (const CheckLegendLine& check : checks)

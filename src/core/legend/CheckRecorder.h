@@ -2,8 +2,8 @@
 #pragma once
 
 #include "core/legend/CheckLegendLine.h"
+#include "core/legend/Legend.h"
 #include "core/legend/LegendDocument.h"
-#include "core/legend/LegendGrid.h"
 #include "core/legend/PrintIntents.h"
 #include "core/text/Result.h"
 
@@ -80,16 +80,16 @@ private:
     LocaleFormat m_locale;
 };
 
-// Records into a grid in memory (a preview of the register, the tests).
-class GridRecorder : public CheckRecorder {
+// Records into a legend in memory (a preview of the register, the tests).
+class InMemoryRecorder : public CheckRecorder {
 public:
-    explicit GridRecorder(LegendGrid& legend) : m_legend(legend) {}
+    explicit InMemoryRecorder(Legend& legend) : m_legend(legend) {}
     Status announce(const std::vector<CheckLegendLine>&) override { return Ok{}; }
     void withdraw() override {}
     Result<std::vector<std::size_t>> record(const std::vector<CheckLegendLine>& checks) override;
 
 private:
-    LegendGrid& m_legend;
+    Legend& m_legend;
 };
 
 } // namespace fernvale

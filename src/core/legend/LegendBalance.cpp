@@ -267,16 +267,16 @@ bool isEntryError(const LegendRow& row) {
     return false;
 }
 
-ErrorRowSet findEntryErrorRows(const LegendGrid& grid) {
+ErrorRowSet findEntryErrorRows(const Legend& legend) {
     ErrorRowSet flags;
-    const std::size_t rows = std::min(grid.rowCount(), kErrorRowFlags);
+    const std::size_t rows = std::min(legend.rowCount(), kErrorRowFlags);
     for (std::size_t r = 0; r < rows; ++r)
-        if (isEntryError(grid.row(r)))
+        if (isEntryError(legend.row(r)))
             flags.set(r);
     return flags;
 }
 
-BalanceResult calculateBalance(LegendGrid& grid, const LocaleFormat& locale) {
+BalanceResult calculateBalance(Legend& legend, const LocaleFormat& locale) {
     BalanceResult result;
     // Every amount is added exactly, with all its decimals, and the sum is rounded once: three
     // rows of 0.005 make 0.015, shown as 0.02, not three rounded cents.
@@ -288,8 +288,8 @@ BalanceResult calculateBalance(LegendGrid& grid, const LocaleFormat& locale) {
     // The plain amounts' cents (both below bound, so they fit), added to the exact sums at the end.
     std::int64_t plainCredits = 0;
     std::int64_t plainDebits = 0;
-    for (std::size_t r = 0; r < grid.rowCount(); ++r) {
-        const std::string_view amount = grid.cell(r, LegendColumn::Amount);
+    for (std::size_t r = 0; r < legend.rowCount(); ++r) {
+        const std::string_view amount = legend.cell(r, LegendColumn::Amount);
         if (const auto cents = readPlainCents(amount, locale.decimalSeparator)) {
             const std::int64_t size = (*cents < 0 ? -*cents : *cents) + 1;
             if (__builtin_add_overflow(bound, size, &bound)) {
@@ -314,7 +314,7 @@ BalanceResult calculateBalance(LegendGrid& grid, const LocaleFormat& locale) {
             completed += "00";
             const auto again = readLegendAmount(completed, locale);
             if (again && again->value == value->value) {
-                grid.setCell(r, LegendColumn::Amount, completed);
+                legend.setCell(r, LegendColumn::Amount, completed);
                 ++result.completedCells;
             }
         }
@@ -329,7 +329,7 @@ BalanceResult calculateBalance(LegendGrid& grid, const LocaleFormat& locale) {
         if (plain != 0)
             exact->add(std::to_string(plain), -2);
     result.sum = roundedDifference(credits, debits);
-    result.errorRows = findEntryErrorRows(grid);
+    result.errorRows = findEntryErrorRows(legend);
     return result;
 }
 

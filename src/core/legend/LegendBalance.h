@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/check/Money.h"
-#include "core/legend/LegendGrid.h"
+#include "core/legend/Legend.h"
 #include "core/platform/LocaleFormat.h"
 #include "core/text/Result.h"
 
@@ -35,7 +35,7 @@ Result<Cents> readLegendAmount(std::string_view text, const LocaleFormat& locale
 bool isEntryError(const LegendRow& row);
 
 // The error-row set of the whole legend.
-ErrorRowSet findEntryErrorRows(const LegendGrid& grid);
+ErrorRowSet findEntryErrorRows(const Legend& legend);
 
 struct BalanceResult {
     Cents sum;
@@ -51,7 +51,7 @@ struct BalanceResult {
 // locale's decimal separator gets the separator and "00" appended (100 becomes 100.00), but only
 // when the longer text reads as the same amount, so a cell is never turned into one that does not
 // read. Empty cells are skipped quietly; every other unreadable cell is listed and left unchanged.
-BalanceResult calculateBalance(LegendGrid& grid, const LocaleFormat& locale);
+BalanceResult calculateBalance(Legend& legend, const LocaleFormat& locale);
 
 // The amount as the locale writes money: currency symbol, thousands separators, the locale's
 // decimals (rounded half away from zero when it has fewer than two), a negative amount in

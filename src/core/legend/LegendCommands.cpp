@@ -7,9 +7,9 @@
 
 namespace fernvale {
 
-std::optional<std::size_t> addKindLine(LegendGrid& grid, LineKind kind, const Date& today, const LocaleFormat& locale) {
-    for (std::size_t r = 0; r < grid.rowCount(); ++r) {
-        LegendRow& row = grid.row(r);
+std::optional<std::size_t> addKindLine(Legend& legend, LineKind kind, const Date& today, const LocaleFormat& locale) {
+    for (std::size_t r = 0; r < legend.rowCount(); ++r) {
+        LegendRow& row = legend.row(r);
         if (!row.isBlank())
             continue;
         row.assign(
@@ -19,8 +19,8 @@ std::optional<std::size_t> addKindLine(LegendGrid& grid, LineKind kind, const Da
     return std::nullopt;
 }
 
-std::string copyFocusedText(const LegendGrid& grid, std::size_t row) {
-    const LegendRow& r = grid.row(row);
+std::string copyFocusedText(const Legend& legend, std::size_t row) {
+    const LegendRow& r = legend.row(row);
     std::string text;
     for (int c = 0; c < static_cast<int>(LegendColumn::Mark); ++c) {
         if (c > 0)
@@ -30,7 +30,7 @@ std::string copyFocusedText(const LegendGrid& grid, std::size_t row) {
     return text;
 }
 
-void pasteFocusedText(LegendGrid& grid, std::size_t row, std::string_view clipboardText) {
+void pasteFocusedText(Legend& legend, std::size_t row, std::string_view clipboardText) {
     constexpr std::size_t kCells = static_cast<std::size_t>(LegendColumn::Mark);
     std::vector<std::string> lines;
     LineReader reader(clipboardText);
@@ -50,55 +50,55 @@ void pasteFocusedText(LegendGrid& grid, std::size_t row, std::string_view clipbo
             lines.emplace_back(line);
     }
     lines.resize(kCells);
-    LegendRow& target = grid.row(row);
+    LegendRow& target = legend.row(row);
     target.assign({lines[0], lines[1], lines[2], lines[3], target[LegendColumn::Mark]});
 }
 
-InsertOutcome insertLine(LegendGrid& grid, std::optional<std::size_t> currentRow) {
-    if (grid.rowCount() >= kMaxInsertRows)
+InsertOutcome insertLine(Legend& legend, std::optional<std::size_t> currentRow) {
+    if (legend.rowCount() >= kMaxInsertRows)
         return InsertOutcome::TooManyRows;
-    if (!currentRow || *currentRow >= grid.rowCount())
+    if (!currentRow || *currentRow >= legend.rowCount())
         return InsertOutcome::NoCurrentRow;
-    grid.insertBlankRowAt(*currentRow);
+    legend.insertBlankRowAt(*currentRow);
     return InsertOutcome::Inserted;
 }
 
 namespace {
 
-// Rebuilds the grid from the kept rows, padded with empty rows to the 21-row minimum.
-void replaceRows(LegendGrid& grid, std::vector<LegendRow> rows) {
-    LegendGrid rebuilt;
+// Rebuilds the legend from the kept rows, padded with empty rows to the 21-row minimum.
+void replaceRows(Legend& legend, std::vector<LegendRow> rows) {
+    Legend rebuilt;
     rebuilt.resize(rows.size());
     for (std::size_t r = 0; r < rows.size(); ++r)
         rebuilt.row(r) = std::move(rows[r]);
-    grid = std::move(rebuilt);
+    legend = std::move(rebuilt);
 }
 
 } // namespace
 
-void deleteHighlightedLine(LegendGrid& grid, std::size_t row, ErrorRowSet& errorRows) {
-    if (row >= grid.rowCount())
+void deleteHighlightedLine(Legend& legend, std::size_t row, ErrorRowSet& errorRows) {
+    if (row >= legend.rowCount())
         return;
     if (row < kErrorRowFlags)
         errorRows.reset(row);
-    if (grid.rowCount() > kMinLegendRows) {
-        std::vector<LegendRow> rows = grid.rows();
+    if (legend.rowCount() > kMinLegendRows) {
+        std::vector<LegendRow> rows = legend.rows();
         rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(row));
-        replaceRows(grid, std::move(rows));
+        replaceRows(legend, std::move(rows));
         return;
     }
-    LegendRow& target = grid.row(row);
+    LegendRow& target = legend.row(row);
     target.assign({std::string_view(), {}, {}, {}, target[LegendColumn::Mark]});
 }
 
-std::size_t deleteBlankLines(LegendGrid& grid) {
+std::size_t deleteBlankLines(Legend& legend) {
     std::vector<LegendRow> kept;
-    kept.reserve(grid.rowCount());
-    for (const LegendRow& row : grid.rows())
+    kept.reserve(legend.rowCount());
+    for (const LegendRow& row : legend.rows())
         if (!row.isBlank())
             kept.push_back(row);
-    const std::size_t removed = grid.rowCount() - kept.size();
-    replaceRows(grid, std::move(kept));
+    const std::size_t removed = legend.rowCount() - kept.size();
+    replaceRows(legend, std::move(kept));
     return removed;
 }
 

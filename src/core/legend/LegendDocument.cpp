@@ -41,8 +41,8 @@ Result<bool> LegendDocument::readIfChanged() {
     const LegendFilesStamp stamp = stampLegendFiles(m_folder);
     if (m_loaded && stamp == m_stamp)
         return false;
-    // Rows past a short file's count keep what the grid held, as the legend always read.
-    LegendGrid read = m_loaded ? m_grid : LegendGrid{};
+    // Rows past a short file's count keep what the legend held, as the legend always read.
+    Legend read = m_loaded ? m_legend : Legend{};
     if (m_opening == Opening::Repair) {
         if (m_stopped) // a repair would write
             return makeError(ErrorCode::Refused, "the legend files were taken over from another installation");
@@ -51,13 +51,13 @@ Result<bool> LegendDocument::readIfChanged() {
             return opened.error();
         if (!opened->keptAs.empty())
             m_repair = std::move(*opened);
-    } else if (Status loaded = loadGrid(m_folder, read); !loaded) {
+    } else if (Status loaded = loadLegend(m_folder, read); !loaded) {
         return loaded.error();
     }
     m_stamp = stampLegendFiles(m_folder); // a repair saved an empty legend
     m_loaded = true;
-    if (read.rows() != m_grid.rows()) {
-        m_grid = std::move(read);
+    if (read.rows() != m_legend.rows()) {
+        m_legend = std::move(read);
         changed();
     }
     return true;
@@ -80,13 +80,13 @@ Status LegendDocument::change(const Edit& edit) {
         return lock.error();
     if (auto read = readIfChanged(); !read)
         return read.error();
-    LegendGrid edited = m_grid;
+    Legend edited = m_legend;
     std::vector<FileContent> alongside;
     if (Status applied = edit(edited, alongside); !applied)
         return applied;
-    if (alongside.empty() && edited.rows() == m_grid.rows())
+    if (alongside.empty() && edited.rows() == m_legend.rows())
         return Ok{};
-    Status saved = saveGridTogetherWith(m_folder, edited, alongside);
+    Status saved = saveLegendTogetherWith(m_folder, edited, alongside);
     // After a failure the files may still be the old ones or, committed, the new ones: the next
     // read tells.
     m_stamp = stampLegendFiles(m_folder);
@@ -94,18 +94,18 @@ Status LegendDocument::change(const Edit& edit) {
         m_loaded = false;
         return saved;
     }
-    m_grid = std::move(edited);
+    m_legend = std::move(edited);
     changed();
     return Ok{};
 }
 
-Status LegendDocument::change(const std::function<Status(LegendGrid& legend)>& edit) {
-    return change([&edit](LegendGrid& legend, std::vector<FileContent>&) { return edit(legend); });
+Status LegendDocument::change(const std::function<Status(Legend& legend)>& edit) {
+    return change([&edit](Legend& legend, std::vector<FileContent>&) { return edit(legend); });
 }
 
 Result<std::vector<std::size_t>> LegendDocument::recordChecks(const std::vector<CheckLegendLine>& lines) {
     std::vector<std::size_t> rows;
-    Status recorded = change([&lines, &rows](LegendGrid& legend) -> Status {
+    Status recorded = change([&lines, &rows](Legend& legend) -> Status {
         rows.clear();
         rows.reserve(lines.size());
         for (const CheckLegendLine& line : lines)
@@ -117,7 +117,7 @@ Result<std::vector<std::size_t>> LegendDocument::recordChecks(const std::vector<
     return rows;
 }
 
-std::optional<std::size_t> locateShownRow(const LegendGrid& legend, std::size_t shownAt, const LegendRow& shown) {
+std::optional<std::size_t> locateShownRow(const Legend& legend, std::size_t shownAt, const LegendRow& shown) {
     const std::size_t count = legend.rowCount();
     if (shownAt < count && legend.row(shownAt) == shown)
         return shownAt;
@@ -131,7 +131,7 @@ std::optional<std::size_t> locateShownRow(const LegendGrid& legend, std::size_t 
     return std::nullopt;
 }
 
-RowEditPlace applyRowEdit(LegendGrid& legend, std::size_t shownAt, const LegendRow& shown, const LegendRow& edited) {
+RowEditPlace applyRowEdit(Legend& legend, std::size_t shownAt, const LegendRow& shown, const LegendRow& edited) {
     if (const auto row = locateShownRow(legend, shownAt, shown)) {
         legend.row(*row) = edited;
         return RowEditPlace{*row, std::nullopt};

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "core/legend/CheckLegendLine.h"
+#include "core/legend/Legend.h"
 #include "core/legend/LegendFiles.h"
-#include "core/legend/LegendGrid.h"
 #include "core/text/Result.h"
 #include "core/text/TextFile.h"
 
@@ -35,11 +35,11 @@ public:
 
     const std::filesystem::path& folder() const { return m_folder; }
     // The legend as this process last read or wrote it; empty (21 blank rows) until then.
-    const LegendGrid& grid() const { return m_grid; }
+    const Legend& legend() const { return m_legend; }
     bool isLoaded() const { return m_loaded; }
-    // Counts every change of grid(), by this process or read from the files.
+    // Counts every change of legend(), by this process or read from the files.
     std::uint64_t revision() const { return m_revision; }
-    // Called after every change of grid(), by this process or read from the files.
+    // Called after every change of legend(), by this process or read from the files.
     void setChangeListener(std::function<void()> listener) { m_listener = std::move(listener); }
     // Where damaged files were kept aside, since the last call (Repair only).
     std::optional<LegendOpening> takeRepairReport();
@@ -47,20 +47,20 @@ public:
     // True when the files are not as this process last read or wrote them (a stat, no read).
     bool changedOnDisk() const;
     // Reads the files when they changed since they were last read (or were never read). True when
-    // grid() was read again; on failure grid() stays as it was.
+    // legend() was read again; on failure legend() stays as it was.
     [[nodiscard]] Result<bool> refresh();
 
     // An edit of the legend as the files hold it now. It may add whole files to the same save
     // (Archive Data: the archive). Returning an error abandons the change: nothing is written.
-    // While it runs, grid() is still the legend it was given a copy of.
-    using Edit = std::function<Status(LegendGrid& legend, std::vector<FileContent>& alongside)>;
+    // While it runs, legend() is still the legend it was given a copy of.
+    using Edit = std::function<Status(Legend& legend, std::vector<FileContent>& alongside)>;
     // The one way the legend is written: under the folder's lock the files are read again when
     // they changed, the edit is applied to them and the result is saved as one change. Nothing is
-    // written when the edit changed nothing. On failure the files are as they were, and grid() is
+    // written when the edit changed nothing. On failure the files are as they were, and legend() is
     // what they hold.
     [[nodiscard]] Status change(const Edit& edit);
     // The same for an edit of the legend alone.
-    [[nodiscard]] Status change(const std::function<Status(LegendGrid& legend)>& edit);
+    [[nodiscard]] Status change(const std::function<Status(Legend& legend)>& edit);
 
     // Records printed checks in the first free rows of the legend as it is now; returns their rows.
     [[nodiscard]] Result<std::vector<std::size_t>> recordChecks(const std::vector<CheckLegendLine>& lines);
@@ -70,13 +70,13 @@ public:
     void stopWriting() { m_stopped = true; }
 
 private:
-    // With the lock held: reads the files when they changed, replacing grid().
+    // With the lock held: reads the files when they changed, replacing legend().
     Result<bool> readIfChanged();
     void changed();
 
     std::filesystem::path m_folder;
     Opening m_opening;
-    LegendGrid m_grid;
+    Legend m_legend;
     LegendFilesStamp m_stamp;
     bool m_loaded = false;
     bool m_stopped = false;
@@ -97,11 +97,11 @@ struct RowEditPlace {
 // The row that was shown at `shownAt` holding `shown`: that index when it holds it still, else the
 // nearest row holding the same cells (rows above it were added or removed); nothing when no row
 // does (it was changed or removed).
-std::optional<std::size_t> locateShownRow(const LegendGrid& legend, std::size_t shownAt, const LegendRow& shown);
+std::optional<std::size_t> locateShownRow(const Legend& legend, std::size_t shownAt, const LegendRow& shown);
 
 // Puts the user's `edited` version of the row shown as `shown` into the legend. When the row
 // cannot be found as shown, it stays as the other process left it and `edited` goes into a new row
 // next to it (at the end when the row is gone).
-RowEditPlace applyRowEdit(LegendGrid& legend, std::size_t shownAt, const LegendRow& shown, const LegendRow& edited);
+RowEditPlace applyRowEdit(Legend& legend, std::size_t shownAt, const LegendRow& shown, const LegendRow& edited);
 
 } // namespace fernvale

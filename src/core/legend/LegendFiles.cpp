@@ -93,11 +93,11 @@ template <typename OnBreak> void forEachLineBreak(std::string_view bytes, OnBrea
     }
 }
 
-constexpr std::size_t kMaxGridFileBytes = 256u * 1024 * 1024;
+constexpr std::size_t kMaxLegendFileBytes = 256u * 1024 * 1024;
 
 } // namespace
 
-Result<std::size_t> parseGridCount(std::string_view bytes) {
+Result<std::size_t> parseLegendCounts(std::string_view bytes) {
     auto lines = splitLines(bytes, ReadLimits{4096, 1024, 16});
     if (!lines)
         return lines.error();
@@ -114,16 +114,16 @@ Result<std::size_t> parseGridCount(std::string_view bytes) {
     return static_cast<std::size_t>(*rows);
 }
 
-std::string formatGridCount(std::size_t rows) {
+std::string formatLegendCounts(std::size_t rows) {
     return std::to_string(kLegendColumns) + "\r\n" + std::to_string(rows) + "\r\n";
 }
 
-Status parseGridCells(std::string_view bytes, std::size_t rowCount, LegendGrid& grid) {
+Status parseLegendCells(std::string_view bytes, std::size_t rowCount, Legend& legend) {
     if (bytes.size() > std::numeric_limits<std::uint32_t>::max())
         return makeError(ErrorCode::TooLarge, "sgrid.dat: larger than 4 GB");
-    // Every line is checked before the grid is touched, so a refused file changes nothing. The
+    // Every line is checked before the legend is touched, so a refused file changes nothing. The
     // same walk notes where each cell's line starts, so that the rows can then be filled one after
-    // another: the file holds the cells column by column, and filling a grid of rows column by
+    // another: the file holds the cells column by column, and filling a legend of rows column by
     // column would walk all of its memory five times.
     const std::size_t cellCount = rowCount * kLegendColumns;
     std::vector<std::uint32_t> starts;
@@ -193,25 +193,25 @@ Status parseGridCells(std::string_view bytes, std::size_t rowCount, LegendGrid& 
         }
         return bytes.substr(begin, end - begin);
     };
-    grid.resize(rowCount);
+    legend.resize(rowCount);
     std::array<std::string_view, kLegendColumns> cells;
     for (std::size_t r = 0; r < rowCount; ++r) {
         for (std::size_t c = 0; c < cells.size(); ++c)
             cells[c] = cell(c * rowCount + r);
-        grid.row(r).assign(cells);
+        legend.row(r).assign(cells);
     }
     return Ok{};
 }
 
-std::string formatGridCells(const LegendGrid& grid) {
+std::string formatLegendCells(const Legend& legend) {
     std::string out;
     std::size_t total = 0;
-    for (const LegendRow& row : grid.rows())
+    for (const LegendRow& row : legend.rows())
         for (int c = 0; c < kLegendColumns; ++c)
             total += row[static_cast<LegendColumn>(c)].size() + 2;
     out.reserve(total);
     for (int c = 0; c < kLegendColumns; ++c) {
-        for (const LegendRow& row : grid.rows()) {
+        for (const LegendRow& row : legend.rows()) {
             out += row[static_cast<LegendColumn>(c)];
             out += "\r\n";
         }
@@ -240,25 +240,25 @@ Status finishInterruptedLegendSave(const std::filesystem::path& folder) {
 namespace {
 
 // The two files read, or why not; each file's bytes are read before either is judged.
-struct GridFiles {
+struct LegendFileTexts {
     Result<std::string> count;
     Result<std::string> cells;
 };
 
-GridFiles readGridFiles(const std::filesystem::path& folder) {
-    return GridFiles{readFileBytes(folder / kLegendCountsFile, 4096),
-                     readFileBytes(folder / kLegendCellsFile, kMaxGridFileBytes)};
+LegendFileTexts readLegendFiles(const std::filesystem::path& folder) {
+    return LegendFileTexts{readFileBytes(folder / kLegendCountsFile, 4096),
+                           readFileBytes(folder / kLegendCellsFile, kMaxLegendFileBytes)};
 }
 
-Status parseGridFiles(const GridFiles& files, LegendGrid& grid) {
+Status parseLegendFiles(const LegendFileTexts& files, Legend& legend) {
     if (!files.count)
         return files.count.error();
-    auto rows = parseGridCount(*files.count);
+    auto rows = parseLegendCounts(*files.count);
     if (!rows)
         return rows.error();
     if (!files.cells)
         return files.cells.error();
-    return parseGridCells(*files.cells, *rows, grid);
+    return parseLegendCells(*files.cells, *rows, legend);
 }
 
 } // namespace
@@ -279,26 +279,26 @@ LegendFilesStamp stampLegendFiles(const std::filesystem::path& folder) {
     return LegendFilesStamp{stamp(kLegendCellsFile), stamp(kLegendCountsFile)};
 }
 
-Status loadGrid(const std::filesystem::path& folder, LegendGrid& grid) {
+Status loadLegend(const std::filesystem::path& folder, Legend& legend) {
     auto lock = FolderLock::acquireForReading(folder);
     if (!lock)
         return lock.error();
     if (auto finished = finishInterruptedLegendSave(folder); !finished)
         return finished;
-    return parseGridFiles(readGridFiles(folder), grid);
+    return parseLegendFiles(readLegendFiles(folder), legend);
 }
 
-Status saveGrid(const std::filesystem::path& folder, const LegendGrid& grid) {
-    return saveGridTogetherWith(folder, grid, {});
+Status saveLegend(const std::filesystem::path& folder, const Legend& legend) {
+    return saveLegendTogetherWith(folder, legend, {});
 }
 
-Status saveGridTogetherWith(const std::filesystem::path& folder, const LegendGrid& grid,
-                            const std::vector<FileContent>& alongside) {
+Status saveLegendTogetherWith(const std::filesystem::path& folder, const Legend& legend,
+                              const std::vector<FileContent>& alongside) {
     // The cells are stored column by column, so cells and count must change together.
     if (auto finished = finishInterruptedLegendSave(folder); !finished)
         return finished;
-    std::vector<FileContent> files = {{folder / kLegendCellsFile, formatGridCells(grid)},
-                                      {folder / kLegendCountsFile, formatGridCount(grid.rowCount())}};
+    std::vector<FileContent> files = {{folder / kLegendCellsFile, formatLegendCells(legend)},
+                                      {folder / kLegendCountsFile, formatLegendCounts(legend.rowCount())}};
     files.insert(files.end(), alongside.begin(), alongside.end());
     return writeFilesTogether(folder / kCommitRecordName, files);
 }
@@ -329,7 +329,7 @@ Status keepDamagedFile(const std::filesystem::path& file, const std::filesystem:
         return target.error();
     if (::link(target->c_str(), keptAs.c_str()) == 0)
         return Ok{};
-    auto bytes = readFileBytes(*target, kMaxGridFileBytes);
+    auto bytes = readFileBytes(*target, kMaxLegendFileBytes);
     if (!bytes)
         return bytes.error();
     return writeFileAtomically(keptAs, *bytes);
@@ -342,14 +342,14 @@ bool isDamage(const Error& error) {
 
 } // namespace
 
-Result<LegendOpening> openLegend(const std::filesystem::path& folder, LegendGrid& grid, const LocalTime& now) {
+Result<LegendOpening> openLegend(const std::filesystem::path& folder, Legend& legend, const LocalTime& now) {
     if (auto finished = finishInterruptedLegendSave(folder); !finished)
         return finished.error();
-    const GridFiles files = readGridFiles(folder);
+    const LegendFileTexts files = readLegendFiles(folder);
     const bool countMissing = !files.count && files.count.error().code == ErrorCode::FileNotFound;
     const bool cellsMissing = !files.cells && files.cells.error().code == ErrorCode::FileNotFound;
     if (countMissing && cellsMissing) {
-        grid = LegendGrid{};
+        legend = Legend{};
         return LegendOpening{true, {}, {}};
     }
     // Anything that could not be read at all stays as it is, and so does the legend on screen.
@@ -357,10 +357,10 @@ Result<LegendOpening> openLegend(const std::filesystem::path& folder, LegendGrid
         if (!*read && read->error().code != ErrorCode::FileNotFound && !isDamage(read->error()))
             return read->error();
 
-    LegendGrid loaded = grid;
-    Status parsed = parseGridFiles(files, loaded);
+    Legend loaded = legend;
+    Status parsed = parseLegendFiles(files, loaded);
     if (parsed) {
-        grid = std::move(loaded);
+        legend = std::move(loaded);
         return LegendOpening{};
     }
     if (!isDamage(parsed.error()) && parsed.error().code != ErrorCode::FileNotFound)
@@ -384,10 +384,10 @@ Result<LegendOpening> openLegend(const std::filesystem::path& folder, LegendGrid
             return kept.error();
         keptAs.push_back(name + suffix);
     }
-    LegendGrid empty;
-    if (auto saved = saveGrid(folder, empty); !saved)
+    Legend empty;
+    if (auto saved = saveLegend(folder, empty); !saved)
         return saved.error();
-    grid = std::move(empty);
+    legend = std::move(empty);
     std::string damage = parsed.error().detail;
     if (cellsMissing || countMissing)
         damage = std::string(cellsMissing ? cellsName : countName) + " is missing beside " +

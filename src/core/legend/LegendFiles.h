@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/legend/LegendGrid.h"
+#include "core/legend/Legend.h"
 #include "core/text/DataFiles.h"
 #include "core/text/Result.h"
 #include "core/text/TextFile.h"
@@ -23,16 +23,16 @@ inline constexpr std::size_t kMaxRowsPastCells = 1000;
 
 // sgridc.dat: the column count and the row count. Refuses anything but five columns and a
 // count from 0 to kMaxLegendRows, written as decimal digits alone (blanks around them allowed).
-Result<std::size_t> parseGridCount(std::string_view bytes);
-std::string formatGridCount(std::size_t rows);
+Result<std::size_t> parseLegendCounts(std::string_view bytes);
+std::string formatLegendCounts(std::size_t rows);
 
 // sgrid.dat: the cells column by column, one per line. Missing lines read as empty cells.
-// Rows past rowCount in a grid that keeps more rows (the 21-row minimum) keep their contents.
-// Refused (and the grid unchanged) for a cell longer than a megabyte, or a row count that disagrees
+// Rows past rowCount in a legend that keeps more rows (the 21-row minimum) keep their contents.
+// Refused (and the legend unchanged) for a cell longer than a megabyte, or a row count that disagrees
 // with the cells: text in a line past the count's cells, whole rows fewer than the count, or a
 // count more than kMaxRowsPastCells beyond the rows the lines can fill.
-Status parseGridCells(std::string_view bytes, std::size_t rowCount, LegendGrid& grid);
-std::string formatGridCells(const LegendGrid& grid);
+Status parseLegendCells(std::string_view bytes, std::size_t rowCount, Legend& legend);
+std::string formatLegendCells(const Legend& legend);
 
 // Completes a save of the legend, or of Archive Data, or a take-over (any change of several of the
 // data folder's files at once), that a kill or a failure interrupted after it was committed (the folder's
@@ -43,13 +43,13 @@ std::string formatGridCells(const LegendGrid& grid);
 Status finishInterruptedLegendSave(const std::filesystem::path& folder);
 
 // Loads both files from the folder, under the folder's lock so that a save of another process is
-// never seen half done. On any failure the grid is left exactly as it was.
-Status loadGrid(const std::filesystem::path& folder, LegendGrid& grid);
+// never seen half done. On any failure the legend is left exactly as it was.
+Status loadLegend(const std::filesystem::path& folder, Legend& legend);
 // Writes both files as one change; on failure the files on disk are unchanged.
-Status saveGrid(const std::filesystem::path& folder, const LegendGrid& grid);
+Status saveLegend(const std::filesystem::path& folder, const Legend& legend);
 // Writes both files and more files of the folder as one change (Archive Data: the archive too).
-Status saveGridTogetherWith(const std::filesystem::path& folder, const LegendGrid& grid,
-                            const std::vector<FileContent>& alongside);
+Status saveLegendTogetherWith(const std::filesystem::path& folder, const Legend& legend,
+                              const std::vector<FileContent>& alongside);
 
 // Tells whether the legend files changed on disk, without reading them: each file's identity,
 // size and modification time. Every save replaces a file through a rename, so a save by another
@@ -88,12 +88,12 @@ struct LegendOpening {
     std::string damage; // what was wrong with them
 };
 
-// The program's legend load. Readable files load as loadGrid loads them. Both files missing: an
+// The program's legend load. Readable files load as loadLegend loads them. Both files missing: an
 // empty legend that saves normally. Damaged files (a refused count or cell, a count that disagrees
 // with the cells, one file of the pair without the other): they are first kept under new names
 // beside them, then an empty legend is saved in their place, so that the damage is met (and
 // reported) once. Files that cannot be read at all (no permission, not a regular file, a save that cannot be
-// finished) are the error: the grid is unchanged, and the files must not be saved over.
-Result<LegendOpening> openLegend(const std::filesystem::path& folder, LegendGrid& grid, const LocalTime& now);
+// finished) are the error: the legend is unchanged, and the files must not be saved over.
+Result<LegendOpening> openLegend(const std::filesystem::path& folder, Legend& legend, const LocalTime& now);
 
 } // namespace fernvale

@@ -7,14 +7,14 @@
 namespace fernvale {
 namespace {
 
-bool holdsAt(const LegendGrid& legend, std::size_t start, const std::vector<LegendRow>& rows) {
+bool holdsAt(const Legend& legend, std::size_t start, const std::vector<LegendRow>& rows) {
     return start + rows.size() <= legend.rowCount() &&
            std::equal(rows.begin(), rows.end(), legend.rows().begin() + static_cast<std::ptrdiff_t>(start));
 }
 
 // Where `rows` stand in the legend, nearest to `near` (rows above them may have been added or
 // removed since); below first at equal distance.
-std::optional<std::size_t> findRows(const LegendGrid& legend, std::size_t near, const std::vector<LegendRow>& rows) {
+std::optional<std::size_t> findRows(const Legend& legend, std::size_t near, const std::vector<LegendRow>& rows) {
     if (rows.size() > legend.rowCount())
         return std::nullopt;
     const std::size_t lastStart = legend.rowCount() - rows.size();
@@ -35,7 +35,7 @@ std::string refusal(std::string_view verb, std::string_view label) {
 
 } // namespace
 
-std::optional<LegendStep> stepBetween(std::string label, const LegendGrid& before, const LegendGrid& after) {
+std::optional<LegendStep> stepBetween(std::string label, const Legend& before, const Legend& after) {
     const std::vector<LegendRow>& was = before.rows();
     const std::vector<LegendRow>& is = after.rows();
     std::size_t same = 0; // rows alike at the top
@@ -62,13 +62,13 @@ LegendHistory::LegendHistory(std::size_t depth) : m_depth(std::max<std::size_t>(
 
 Status LegendHistory::change(LegendDocument& document, std::string label, const LegendDocument::Edit& edit) {
     std::optional<LegendStep> step;
-    Status saved = document.change([&](LegendGrid& legend, std::vector<FileContent>& alongside) -> Status {
+    Status saved = document.change([&](Legend& legend, std::vector<FileContent>& alongside) -> Status {
         if (Status applied = edit(legend, alongside); !applied)
             return applied;
         // Files written with the legend (Archive Data's archive) could not be undone with it: such
         // an edit is not recorded. The document still holds the legend the edit started from.
         if (alongside.empty())
-            step = stepBetween(std::move(label), document.grid(), legend);
+            step = stepBetween(std::move(label), document.legend(), legend);
         return Ok{};
     });
     if (saved && step)
@@ -101,7 +101,7 @@ Status LegendHistory::replay(LegendDocument& document, Direction direction) {
     const std::vector<LegendRow>& expected = undoing ? step.after : step.before;
     const std::vector<LegendRow>& wanted = undoing ? step.before : step.after;
     bool changedSince = false;
-    Status saved = document.change([&](LegendGrid& legend) -> Status {
+    Status saved = document.change([&](Legend& legend) -> Status {
         const auto at = findRows(legend, step.start, expected);
         if (!at) {
             changedSince = true;

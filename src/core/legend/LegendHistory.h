@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/legend/Legend.h"
 #include "core/legend/LegendDocument.h"
-#include "core/legend/LegendGrid.h"
 #include "core/text/Result.h"
 
 #include <cstddef>
@@ -24,7 +24,7 @@ struct LegendStep {
 };
 
 // The step that turns `before` into `after`; nothing when they hold the same rows.
-std::optional<LegendStep> stepBetween(std::string label, const LegendGrid& before, const LegendGrid& after);
+std::optional<LegendStep> stepBetween(std::string label, const Legend& before, const Legend& after);
 
 // The undo and redo lists of one process's edits of the legend, newest last, since the process
 // started. Undo and redo are saved through the legend document like any edit (under the folder's

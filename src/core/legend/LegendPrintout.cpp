@@ -18,22 +18,22 @@ std::string printedLegendRow(const LegendRow& row) {
     return std::string(kIndent) + formatArchiveLine(row);
 }
 
-std::vector<std::string> legendPrintoutLines(const LegendGrid& grid) {
+std::vector<std::string> legendPrintoutLines(const Legend& legend) {
     std::vector<std::string> lines;
-    lines.reserve(grid.rowCount() + 3);
+    lines.reserve(legend.rowCount() + 3);
     lines.emplace_back();
     lines.push_back(printoutHeaderLine());
     lines.emplace_back();
-    for (const LegendRow& row : grid.rows())
+    for (const LegendRow& row : legend.rows())
         lines.push_back(printedLegendRow(row));
     return lines;
 }
 
-std::vector<std::string> legendPrintoutLines(const LegendGrid& grid, const LocaleFormat& locale) {
-    std::vector<std::string> lines = legendPrintoutLines(grid);
+std::vector<std::string> legendPrintoutLines(const Legend& legend, const LocaleFormat& locale) {
+    std::vector<std::string> lines = legendPrintoutLines(legend);
     Cents total;
     std::size_t unreadable = 0;
-    for (const LegendRow& row : grid.rows()) {
+    for (const LegendRow& row : legend.rows()) {
         const std::string_view amount = row[LegendColumn::Amount];
         if (amount.find_first_not_of(' ') == std::string_view::npos)
             continue;

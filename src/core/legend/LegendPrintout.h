@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/legend/LegendGrid.h"
+#include "core/legend/Legend.h"
 #include "core/platform/LocaleFormat.h"
 
 #include <string>
@@ -20,12 +20,12 @@ std::string printoutHeaderLine();
 // as blanks only.
 std::string printedLegendRow(const LegendRow& row);
 
-// The legend printout: an empty line, the header, an empty line, then every row of the grid.
-std::vector<std::string> legendPrintoutLines(const LegendGrid& grid);
+// The legend printout: an empty line, the header, an empty line, then every row of the legend.
+std::vector<std::string> legendPrintoutLines(const Legend& legend);
 
 // The same, ending with a total line: an empty line, then "Total" in the date column and the sum of
 // the amounts that read (in the locale's form) in the amount column, and how many did not read.
-std::vector<std::string> legendPrintoutLines(const LegendGrid& grid, const LocaleFormat& locale);
+std::vector<std::string> legendPrintoutLines(const Legend& legend, const LocaleFormat& locale);
 
 // The archive printout: a line of one blank, the header, a line of one blank, then each archive
 // line behind four blanks.

@@ -92,13 +92,6 @@ bool looksNumeric(std::string_view account) {
     return !account.empty() && std::all_of(account.begin(), account.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The settings file's keys for the record.
-constexpr std::string_view kSection = "Register";
-constexpr std::string_view kAccountKey = "AccountNumber";
-constexpr std::string_view kSentKey = "PositivePaySent";
-constexpr std::string_view kFromKey = "PositivePayFrom";
-constexpr std::string_view kToKey = "PositivePayTo";
-
 std::optional<std::uint64_t> parseNumber(std::string_view text) {
     if (text.empty() || text.size() > 20)
         return std::nullopt;
@@ -116,11 +109,11 @@ std::optional<std::uint64_t> parseNumber(std::string_view text) {
 
 PositivePayRecord readRecord(const ProfileFile& profile) {
     PositivePayRecord record;
-    if (const auto sent = profile.text(kSection, kSentKey))
+    if (const auto sent = profile.text(setting::kPositivePaySent))
         record.sent = parseNumberRanges(*sent).value_or(NumberRanges{});
-    if (const auto from = profile.text(kSection, kFromKey))
+    if (const auto from = profile.text(setting::kPositivePayFrom))
         record.lastFrom = parseIsoDate(*from);
-    if (const auto to = profile.text(kSection, kToKey))
+    if (const auto to = profile.text(setting::kPositivePayTo))
         record.lastTo = parseIsoDate(*to);
     return record;
 }
@@ -193,10 +186,7 @@ std::optional<NumberRanges> parseNumberRanges(std::string_view text) {
 }
 
 Result<PositivePayRecord> loadPositivePayRecord(const std::filesystem::path& settingsFile) {
-    auto profile = ProfileFile::load(settingsFile);
-    if (!profile)
-        return profile.error();
-    return readRecord(*profile);
+    return readProfileFile(settingsFile, readRecord);
 }
 
 Status recordPositivePaySent(const std::filesystem::path& settingsFile, std::string_view account, const Date& from,
@@ -208,10 +198,11 @@ Status recordPositivePaySent(const std::filesystem::path& settingsFile, std::str
         PositivePayRecord record = readRecord(profile);
         for (const std::uint64_t number : numbers)
             addNumber(record.sent, number);
-        for (const auto& [key, value] :
-             {std::pair{kAccountKey, std::string(account)}, std::pair{kSentKey, formatNumberRanges(record.sent)},
-              std::pair{kFromKey, formatIsoDate(from)}, std::pair{kToKey, formatIsoDate(to)}}) {
-            if (Status set = profile.setText(kSection, key, value); !set && edited)
+        for (const auto& [key, value] : {std::pair{setting::kAccountNumber, std::string(account)},
+                                         std::pair{setting::kPositivePaySent, formatNumberRanges(record.sent)},
+                                         std::pair{setting::kPositivePayFrom, formatIsoDate(from)},
+                                         std::pair{setting::kPositivePayTo, formatIsoDate(to)}}) {
+            if (Status set = profile.setText(key, value); !set && edited)
                 edited = set;
         }
     });
@@ -220,7 +211,7 @@ Status recordPositivePaySent(const std::filesystem::path& settingsFile, std::str
     return edited;
 }
 
-Result<PositivePayExport> exportPositivePay(const LegendGrid& legend, std::span<const std::string> archiveLines,
+Result<PositivePayExport> exportPositivePay(const Legend& legend, std::span<const std::string> archiveLines,
                                             const PositivePayRequest& request, const LocaleFormat& locale) {
     const std::string_view account = trimBlanks(request.account);
     if (account.empty())
@@ -274,8 +265,8 @@ Result<PositivePayExport> exportPositivePay(const LegendGrid& legend, std::span<
     return result;
 }
 
-DateRange unsentCheckDates(const LegendGrid& legend, std::span<const std::string> archiveLines,
-                           const NumberRanges& sent, const LocaleFormat& locale, const Date& today) {
+DateRange unsentCheckDates(const Legend& legend, std::span<const std::string> archiveLines, const NumberRanges& sent,
+                           const LocaleFormat& locale, const Date& today) {
     RegisterEntries lines = collectRegisterEntries(legend, archiveLines);
     std::vector<RegisterProblem> ignored;
     std::optional<DateRange> range;
@@ -311,7 +302,7 @@ std::string leftOutText(const std::vector<LeftOutCheck>& leftOut) {
     return text;
 }
 
-Result<PositivePaySent> sendPositivePay(const std::filesystem::path& settingsFile, const LegendGrid& legend,
+Result<PositivePaySent> sendPositivePay(const std::filesystem::path& settingsFile, const Legend& legend,
                                         std::span<const std::string> archiveLines, const PositivePayRequest& request,
                                         const LocaleFormat& locale,
                                         const std::function<Status(const std::string& bytes)>& write) {

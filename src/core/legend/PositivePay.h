@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/legend/LegendGrid.h"
+#include "core/legend/Legend.h"
 #include "core/legend/RegisterExport.h"
 #include "core/platform/LocaleFormat.h"
 #include "core/text/Result.h"
@@ -106,7 +106,7 @@ struct PositivePayExport : RegisterExport {
 // not in request.sent whose dates fall outside the range are listed in leftOut, so the user hears
 // of a post-dated check the dates did not reach.
 // Refused when the account is empty, too long or not printable ASCII, or the range is no range.
-Result<PositivePayExport> exportPositivePay(const LegendGrid& legend, std::span<const std::string> archiveLines,
+Result<PositivePayExport> exportPositivePay(const Legend& legend, std::span<const std::string> archiveLines,
                                             const PositivePayRequest& request, const LocaleFormat& locale);
 
 // The issue dates that take in every check not yet sent: from the earliest to the latest date of
@@ -115,8 +115,8 @@ struct DateRange {
     Date from;
     Date to;
 };
-DateRange unsentCheckDates(const LegendGrid& legend, std::span<const std::string> archiveLines,
-                           const NumberRanges& sent, const LocaleFormat& locale, const Date& today);
+DateRange unsentCheckDates(const Legend& legend, std::span<const std::string> archiveLines, const NumberRanges& sent,
+                           const LocaleFormat& locale, const Date& today);
 
 // A positive pay file made and written, and whether its checks could be counted as sent.
 struct PositivePaySent {
@@ -129,7 +129,7 @@ struct PositivePaySent {
 // once they are written, counts its checks as sent (recordPositivePaySent), so the window and
 // fernvale-check send alike. A refused export is its error; a failed write is an error with code
 // WriteFailed, whatever the writer said, and then nothing counts as sent.
-Result<PositivePaySent> sendPositivePay(const std::filesystem::path& settingsFile, const LegendGrid& legend,
+Result<PositivePaySent> sendPositivePay(const std::filesystem::path& settingsFile, const Legend& legend,
                                         std::span<const std::string> archiveLines, const PositivePayRequest& request,
                                         const LocaleFormat& locale,
                                         const std::function<Status(const std::string& bytes)>& write);

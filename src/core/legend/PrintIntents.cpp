@@ -50,7 +50,7 @@ std::optional<std::vector<CheckLegendLine>> parseIntent(std::string_view bytes) 
     return checks;
 }
 
-bool isRecorded(const CheckLegendLine& check, const LegendGrid& legend, const std::vector<std::string>& archive) {
+bool isRecorded(const CheckLegendLine& check, const Legend& legend, const std::vector<std::string>& archive) {
     if (std::any_of(legend.rows().begin(), legend.rows().end(),
                     [&check](const LegendRow& row) { return holdsCheckLine(row, check); }))
         return true;
@@ -143,8 +143,7 @@ void PrintIntent::remove() {
     m_fd = -1;
 }
 
-Result<std::vector<UnrecordedChecks>> findUnrecordedChecks(const std::filesystem::path& folder,
-                                                           const LegendGrid& legend) {
+Result<std::vector<UnrecordedChecks>> findUnrecordedChecks(const std::filesystem::path& folder, const Legend& legend) {
     std::vector<UnrecordedChecks> found;
     std::optional<std::vector<std::string>> archive;
     std::error_code ec;
@@ -192,11 +191,11 @@ Result<std::vector<std::size_t>> recordUnrecordedChecks(LegendDocument& legend, 
         return archive.error();
     }
     std::vector<std::size_t> rows;
-    Status recorded = legend.change([&](LegendGrid& grid) -> Status {
+    Status recorded = legend.change([&](Legend& current) -> Status {
         rows.clear();
         for (const CheckLegendLine& check : *checks)
-            if (!isRecorded(check, grid, *archive))
-                rows.push_back(recordCheck(grid, check));
+            if (!isRecorded(check, current, *archive))
+                rows.push_back(recordCheck(current, check));
         return Ok{};
     });
     if (recorded) {

@@ -49,7 +49,7 @@ struct UnrecordedChecks {
 // unrecorded check, and unreadable ones (a kill while the word was written, before any printing),
 // are removed. `legend` is the legend as it is now.
 [[nodiscard]] Result<std::vector<UnrecordedChecks>> findUnrecordedChecks(const std::filesystem::path& folder,
-                                                                         const LegendGrid& legend);
+                                                                         const Legend& legend);
 
 // Records the checks of an intent that are still not recorded, then removes it; another process
 // that did so first leaves nothing to do. Returns the rows recorded.

@@ -88,7 +88,7 @@ bool isKindLetter(std::string_view number) {
     return number == "D" || number == "W" || number == "B";
 }
 
-RegisterEntries collectRegisterEntries(const LegendGrid& legend, std::span<const std::string> archiveLines) {
+RegisterEntries collectRegisterEntries(const Legend& legend, std::span<const std::string> archiveLines) {
     RegisterEntries result;
     for (std::size_t i = 0; i < archiveLines.size(); ++i) {
         const std::string& line = archiveLines[i];

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/legend/CheckLegendLine.h"
-#include "core/legend/LegendGrid.h"
+#include "core/legend/Legend.h"
 #include "core/platform/LocaleFormat.h"
 
 #include <cstddef>
@@ -68,7 +68,7 @@ struct RegisterEntries {
     std::vector<RegisterEntry> entries;
     std::vector<RegisterProblem> problems;
 };
-RegisterEntries collectRegisterEntries(const LegendGrid& legend, std::span<const std::string> archiveLines);
+RegisterEntries collectRegisterEntries(const Legend& legend, std::span<const std::string> archiveLines);
 
 // A description taken apart. A printed check writes the payee, then optionally "   : " and the
 // memo, then optionally "   : " and the verification text; "Void check" puts "VOID: ", the old

@@ -94,7 +94,7 @@ std::string exportText(std::string_view cp1252, ExportEncoding encoding) {
     return encoding == ExportEncoding::CodePage1252 ? std::string(cp1252) : cp1252ToUtf8(cp1252);
 }
 
-RegisterExport exportRegisterCsv(const LegendGrid& legend, std::span<const std::string> archiveLines,
+RegisterExport exportRegisterCsv(const Legend& legend, std::span<const std::string> archiveLines,
                                  const ExportOptions& options, const LocaleFormat& locale) {
     RegisterEntries lines = collectRegisterEntries(legend, archiveLines);
     RegisterExport result;
@@ -118,7 +118,7 @@ RegisterExport exportRegisterCsv(const LegendGrid& legend, std::span<const std::
     return result;
 }
 
-RegisterExport exportRegisterQif(const LegendGrid& legend, std::span<const std::string> archiveLines,
+RegisterExport exportRegisterQif(const Legend& legend, std::span<const std::string> archiveLines,
                                  const ExportOptions& options, const LocaleFormat& locale) {
     RegisterEntries lines = collectRegisterEntries(legend, archiveLines);
     RegisterExport result;

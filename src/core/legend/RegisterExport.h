@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/legend/CheckLegendLine.h"
-#include "core/legend/LegendGrid.h"
+#include "core/legend/Legend.h"
 #include "core/legend/RegisterEntries.h"
 #include "core/legend/RegisterSearch.h"
 #include "core/platform/LocaleFormat.h"
@@ -64,7 +64,7 @@ struct RegisterExport {
 //   verification  the verification part of the description
 //   archived      "yes" for an archive line, "no" for a legend row
 // The text fields follow options.safety; in Utf8WithBom the file starts with the byte order mark.
-RegisterExport exportRegisterCsv(const LegendGrid& legend, std::span<const std::string> archiveLines,
+RegisterExport exportRegisterCsv(const Legend& legend, std::span<const std::string> archiveLines,
                                  const ExportOptions& options, const LocaleFormat& locale);
 
 // Quicken Interchange Format for a bank account, which personal-finance programs import: the
@@ -74,7 +74,7 @@ RegisterExport exportRegisterCsv(const LegendGrid& legend, std::span<const std::
 // inside a value would start a field of its own, so control characters become blanks. The
 // verification text has no QIF field and is not exported. Utf8WithBom is written as Utf8: the
 // readers of QIF files expect "!Type" as the first bytes.
-RegisterExport exportRegisterQif(const LegendGrid& legend, std::span<const std::string> archiveLines,
+RegisterExport exportRegisterQif(const Legend& legend, std::span<const std::string> archiveLines,
                                  const ExportOptions& options, const LocaleFormat& locale);
 
 } // namespace fernvale

@@ -53,7 +53,7 @@ std::string summaryLine(const std::string& caption, Cents amount) {
 
 } // namespace
 
-RegisterReport composeRegisterReport(const LegendGrid& legend, std::span<const std::string> archiveLines,
+RegisterReport composeRegisterReport(const Legend& legend, std::span<const std::string> archiveLines,
                                      const RegisterReportRequest& request, const LocaleFormat& locale) {
     RegisterReport report;
     RegisterEntries entries = collectRegisterEntries(legend, archiveLines);

@@ -3,7 +3,7 @@
 
 #include "core/check/Money.h"
 #include "core/legend/CheckLegendLine.h"
-#include "core/legend/LegendGrid.h"
+#include "core/legend/Legend.h"
 #include "core/legend/RegisterEntries.h"
 #include "core/platform/LocaleFormat.h"
 
@@ -55,7 +55,7 @@ struct RegisterReport {
     std::vector<RegisterProblem> problems;
 };
 
-RegisterReport composeRegisterReport(const LegendGrid& legend, std::span<const std::string> archiveLines,
+RegisterReport composeRegisterReport(const Legend& legend, std::span<const std::string> archiveLines,
                                      const RegisterReportRequest& request, const LocaleFormat& locale);
 
 } // namespace fernvale

@@ -74,7 +74,7 @@ bool matchesFilter(const RegisterEntry& entry, const RegisterFilter& filter, con
     return true;
 }
 
-RegisterEntry legendEntry(const LegendGrid& legend, std::size_t row) {
+RegisterEntry legendEntry(const Legend& legend, std::size_t row) {
     return entryFromRow(legend.row(row), EntrySource::Legend, row);
 }
 

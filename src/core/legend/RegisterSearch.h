@@ -40,7 +40,7 @@ bool matchesFilter(const RegisterEntry& entry, const RegisterFilter& filter, con
 
 // The legend row or archive line as a register line (an archive line in no known layout keeps its
 // whole text as the description, so a text filter still finds it).
-RegisterEntry legendEntry(const LegendGrid& legend, std::size_t row);
+RegisterEntry legendEntry(const Legend& legend, std::size_t row);
 RegisterEntry archiveEntry(std::string_view line, std::size_t position);
 
 // Case folding for the search: a to z and the accented letters of code page 1252 to upper case.

@@ -35,7 +35,7 @@ Result<CheckEntry> reprintEntry(const LegendRow& row, const LegendSwitches& swit
     return entry;
 }
 
-std::vector<std::size_t> rowsOfCheck(const LegendGrid& legend, std::string_view number) {
+std::vector<std::size_t> rowsOfCheck(const Legend& legend, std::string_view number) {
     std::vector<std::size_t> rows;
     for (std::size_t r = 0; r < legend.rowCount(); ++r)
         if (legend.cell(r, LegendColumn::Number) == number &&

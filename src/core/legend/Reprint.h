@@ -3,7 +3,7 @@
 
 #include "core/check/CheckComposer.h"
 #include "core/legend/CheckLegendLine.h"
-#include "core/legend/LegendGrid.h"
+#include "core/legend/Legend.h"
 #include "core/platform/LocaleFormat.h"
 #include "core/text/Result.h"
 
@@ -24,6 +24,6 @@ Result<CheckEntry> reprintEntry(const LegendRow& row, const LegendSwitches& swit
                                 const std::optional<Date>& newDate = std::nullopt);
 
 // The legend rows that record check `number` (not voided), for fernvale-check reprint.
-std::vector<std::size_t> rowsOfCheck(const LegendGrid& legend, std::string_view number);
+std::vector<std::size_t> rowsOfCheck(const Legend& legend, std::string_view number);
 
 } // namespace fernvale

@@ -7,7 +7,7 @@
 
 namespace fernvale {
 
-VoidOutcome voidCheck(LegendGrid& legend, std::size_t row, const LocaleFormat& locale) {
+VoidOutcome voidCheck(Legend& legend, std::size_t row, const LocaleFormat& locale) {
     if (row >= legend.rowCount())
         return VoidOutcome::NoSuchRow;
     LegendRow& line = legend.row(row);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/legend/LegendGrid.h"
+#include "core/legend/Legend.h"
 #include "core/platform/LocaleFormat.h"
 
 #include <cstddef>
@@ -27,7 +27,7 @@ enum class VoidOutcome {
 // "0,00") and its description becomes the marker, the old amount (without surrounding blanks), a
 // blank and the old description, so nothing the row held is lost. The number, date and mark stay.
 // A refused row is left unchanged.
-VoidOutcome voidCheck(LegendGrid& legend, std::size_t row, const LocaleFormat& locale);
+VoidOutcome voidCheck(Legend& legend, std::size_t row, const LocaleFormat& locale);
 
 // The warning the window shows for a refused void; empty for Voided.
 std::string voidRefusalText(VoidOutcome outcome);

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/legend/BatchFile.h"
-#include "core/legend/LegendGrid.h"
+#include "core/legend/Legend.h"
 #include "core/print/CheckPrinting.h"
 #include "core/print/InstallationCheck.h"
 #include "core/print/PrintPlacement.h"

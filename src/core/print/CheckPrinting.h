@@ -4,7 +4,7 @@
 #include "core/check/CheckComposer.h"
 #include "core/legend/CheckLegendLine.h"
 #include "core/legend/CheckRecorder.h"
-#include "core/legend/LegendGrid.h"
+#include "core/legend/Legend.h"
 #include "core/platform/LocaleFormat.h"
 #include "core/print/CheckReport.h"
 #include "core/print/PrintPlacement.h"

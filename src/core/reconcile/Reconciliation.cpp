@@ -34,7 +34,7 @@ bool fitsByDate(const Candidate& candidate, std::int64_t statementDay) {
     return offset >= -kPostingDaysBefore && offset <= kPostingDaysAfter;
 }
 
-std::vector<Candidate> readCandidates(const LegendGrid& legend, std::span<const std::string> archiveLines,
+std::vector<Candidate> readCandidates(const Legend& legend, std::span<const std::string> archiveLines,
                                       const LocaleFormat& locale, std::vector<RegisterProblem>& problems) {
     std::vector<Candidate> candidates;
     const auto add = [&](const LegendRow& row, EntrySource source, std::size_t position, bool cleared) {
@@ -105,7 +105,7 @@ std::size_t Reconciliation::toTickCount() const {
         std::count_if(matches.begin(), matches.end(), [](const StatementMatch& m) { return !m.alreadyCleared; }));
 }
 
-Reconciliation reconcileStatement(const Statement& statement, const LegendGrid& legend,
+Reconciliation reconcileStatement(const Statement& statement, const Legend& legend,
                                   std::span<const std::string> archiveLines, const LocaleFormat& locale,
                                   const Date& today) {
     Reconciliation result;
@@ -235,7 +235,7 @@ Reconciliation reconcileStatement(const Statement& statement, const LegendGrid& 
     return result;
 }
 
-ReconcileApplied applyReconciliation(LegendGrid& legend, std::span<const std::string> archiveLines,
+ReconcileApplied applyReconciliation(Legend& legend, std::span<const std::string> archiveLines,
                                      const Statement& statement, const std::vector<std::size_t>& addLines,
                                      const LocaleFormat& locale, const Date& today) {
     const Reconciliation now = reconcileStatement(statement, legend, archiveLines, locale, today);
@@ -272,7 +272,7 @@ LegendDocument::Edit reconcileEdit(std::filesystem::path folder, Statement state
                                    LocaleFormat locale, Date today, ReconcileApplied& applied) {
     return [folder = std::move(folder), statement = std::move(statement), addLines = std::move(addLines),
             locale = std::move(locale), today,
-            &applied](LegendGrid& legend, std::vector<FileContent>& /*alongside*/) -> Status {
+            &applied](Legend& legend, std::vector<FileContent>& /*alongside*/) -> Status {
         auto archive = loadArchive(folder);
         if (!archive)
             return archive.error();

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "core/check/Money.h"
+#include "core/legend/Legend.h"
 #include "core/legend/LegendDocument.h"
-#include "core/legend/LegendGrid.h"
 #include "core/legend/RegisterEntries.h"
 #include "core/platform/LocaleFormat.h"
 #include "core/reconcile/Statement.h"
@@ -120,7 +120,7 @@ struct Reconciliation {
 //    lines settled by others settle the rest. Lines still fitting several are ambiguous.
 // Each register line is taken once; archive lines and ticked rows take part as already cleared,
 // so the same statement read twice ticks nothing the second time.
-Reconciliation reconcileStatement(const Statement& statement, const LegendGrid& legend,
+Reconciliation reconcileStatement(const Statement& statement, const Legend& legend,
                                   std::span<const std::string> archiveLines, const LocaleFormat& locale,
                                   const Date& today);
 
@@ -137,7 +137,7 @@ struct ReconcileApplied {
 // or ticked since the statement was shown are found where they are), ticks the X of every match
 // not cleared yet, and records each statement line of `addLines` (indices into the statement)
 // that is still unmatched in the first blank row (a new row at the end when none is).
-ReconcileApplied applyReconciliation(LegendGrid& legend, std::span<const std::string> archiveLines,
+ReconcileApplied applyReconciliation(Legend& legend, std::span<const std::string> archiveLines,
                                      const Statement& statement, const std::vector<std::size_t>& addLines,
                                      const LocaleFormat& locale, const Date& today);
 

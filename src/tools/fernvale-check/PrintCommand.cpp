@@ -137,7 +137,7 @@ int printCommand(int argc, char* argv[], const std::vector<std::string>& args, b
     std::optional<std::pair<std::size_t, LegendRow>> reprinted;
     if (reprint) {
         const std::string number = entry->checkNumber;
-        const auto rows = rowsOfCheck(legend.grid(), number);
+        const auto rows = rowsOfCheck(legend.legend(), number);
         if (rows.empty())
             return fail("check " + toTerminal(number) + " is not in the legend (or is void); nothing was printed");
         if (rows.size() > 1)
@@ -146,12 +146,12 @@ int printCommand(int argc, char* argv[], const std::vector<std::string>& args, b
                         "); print it with print and void the others by hand");
         const std::optional<Date> date = arguments->has("--date") ? std::optional<Date>(entry->date) : std::nullopt;
         const auto as = arguments->value("--as");
-        auto again = reprintEntry(legend.grid().row(rows[0]), switches, locale,
+        auto again = reprintEntry(legend.legend().row(rows[0]), switches, locale,
                                   as ? std::optional<std::string>(utf8ToCp1252(*as)) : std::nullopt, date);
         if (!again)
             return fail(again.error().detail + " Nothing was printed.");
         entry = std::move(*again);
-        reprinted.emplace(rows[0], legend.grid().row(rows[0]));
+        reprinted.emplace(rows[0], legend.legend().row(rows[0]));
     }
     auto composed = composeInFolder(folder, *entry, locale);
     if (!composed) {
@@ -215,7 +215,7 @@ int printCommand(int argc, char* argv[], const std::vector<std::string>& args, b
             const auto archive = loadArchive(folder);
             if (!archive)
                 return fail(unreadArchiveRefusal(archive.error()));
-            if (const auto use = findCheckNumberUse(entry->checkNumber, legend.grid(), *archive)) {
+            if (const auto use = findCheckNumberUse(entry->checkNumber, legend.legend(), *archive)) {
                 std::fprintf(stderr, "%s\n", toTerminal(duplicateCheckNumberText(entry->checkNumber, *use)).c_str());
                 std::fprintf(stderr,
                              "fernvale-check %s: nothing was printed; give --allow-duplicate to print "

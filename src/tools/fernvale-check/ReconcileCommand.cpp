@@ -89,7 +89,7 @@ int runReconcile(const std::vector<std::string>& args) {
 
     const LocaleFormat locale = systemLocaleFormat();
     const Date today = todayLocal();
-    Reconciliation reconciliation = reconcileStatement(*statement, legend.grid(), *archive, locale, today);
+    Reconciliation reconciliation = reconcileStatement(*statement, legend.legend(), *archive, locale, today);
     std::string appliedText;
     if (arguments->has("--apply")) {
         std::vector<std::size_t> addLines;
@@ -103,7 +103,7 @@ int runReconcile(const std::vector<std::string>& args) {
         // The report shows the register as it is now, ticks and new rows included.
         auto archiveNow = loadArchive(folder);
         if (archiveNow)
-            reconciliation = reconcileStatement(*statement, legend.grid(), *archiveNow, locale, today);
+            reconciliation = reconcileStatement(*statement, legend.legend(), *archiveNow, locale, today);
         appliedText = "\nApplied: " + std::to_string(applied.ticked) + " rows ticked, " +
                       std::to_string(applied.added) + " rows added.\n";
     }

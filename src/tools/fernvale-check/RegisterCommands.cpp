@@ -45,13 +45,13 @@ int failWith(const char* command, const std::string& message, int code) {
 
 // The legend and the archive of the folder as the windows read them.
 struct Register {
-    LegendGrid legend;
+    Legend legend;
     std::vector<std::string> archive;
 };
 
 Result<Register> loadRegister(const std::filesystem::path& folder) {
     Register loaded;
-    if (Status read = loadGrid(folder, loaded.legend); !read)
+    if (Status read = loadLegend(folder, loaded.legend); !read)
         return makeError(read.error().code,
                          "the legend in " + folder.string() + " cannot be read (" + read.error().detail + ")");
     auto archive = loadArchive(folder);
@@ -499,7 +499,7 @@ int runRecover(const std::vector<std::string>& args) {
     if (auto read = legend.refresh(); !read)
         return failWith(command, "the legend in " + folder.string() + " cannot be read (" + read.error().detail + ")",
                         1);
-    auto unrecorded = findUnrecordedChecks(folder, legend.grid());
+    auto unrecorded = findUnrecordedChecks(folder, legend.legend());
     if (!unrecorded)
         return failWith(command, unrecorded.error().detail, 1);
     if (unrecorded->empty()) {
@@ -513,7 +513,7 @@ int runRecover(const std::vector<std::string>& args) {
                 return failWith(command, "the legend could not be saved: " + rows.error().detail, 1);
             for (const std::size_t row : *rows)
                 std::printf("Recorded check %s in legend row %zu\n",
-                            toTerminal(std::string(legend.grid().cell(row, LegendColumn::Number))).c_str(), row + 1);
+                            toTerminal(std::string(legend.legend().cell(row, LegendColumn::Number))).c_str(), row + 1);
             continue;
         }
         for (const CheckLegendLine& check : word.checks)

@@ -225,7 +225,7 @@ Result<FolderCheck> composeInFolder(const std::filesystem::path& folder, const C
 }
 
 void reportUnrecordedChecks(const std::string& command, const LegendDocument& legend) {
-    const auto unrecorded = findUnrecordedChecks(legend.folder(), legend.grid());
+    const auto unrecorded = findUnrecordedChecks(legend.folder(), legend.legend());
     if (!unrecorded)
         return;
     for (const UnrecordedChecks& word : *unrecorded)

@@ -30,7 +30,7 @@ int main(int argc, char* argv[]) {
     if (!fs::exists(folder / kPreferencesFile))
         report(defaultPreferenceLines().save(folder / kPreferencesFile));
     if (!fs::exists(folder / kLegendCellsFile) && !fs::exists(folder / kLegendCountsFile))
-        report(saveGrid(folder, LegendGrid{}));
+        report(saveLegend(folder, Legend{}));
     // The other files of a new installation start empty.
     for (const std::string_view name : kDefaultDataFiles) {
         const fs::path file = folder / name;

@@ -11,7 +11,7 @@ class QPushButton;
 
 namespace fernvale {
 
-// The legend calendar: a month calendar with "Current" and "Cancel" over the grid. A day click
+// The legend calendar: a month calendar with "Current" and "Cancel" over the legend. A day click
 // picks the date unless the click changed the month (a day of the next or previous month, or
 // the month arrows), as the navigation flag decides.
 class LegendCalendarPanel : public QFrame {

@@ -11,6 +11,7 @@
 #include "core/legend/RegisterSettings.h"
 #include "core/legend/Reprint.h"
 #include "core/legend/VoidCheck.h"
+#include "core/settings/SettingKeys.h"
 #include "core/text/TextFile.h"
 #include "core/upkeep/PrinterChoices.h"
 #include "qt/platform/QtText.h"
@@ -84,14 +85,14 @@ LegendController::LegendController(LegendHost host, QObject* parent) : QObject(p
     // Whatever changed the legend (an edit, a command, another process's rows), the error marks
     // follow it at once.
     connect(m_host.model, &LegendTableModel::synced, this, &LegendController::validate);
-    QTableView* grid = m_host.view;
-    connect(grid, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    QTableView* legend = m_host.view;
+    connect(legend, &QTableView::clicked, this, [this](const QModelIndex& index) {
         clearBalanceDisplay();
         m_rememberedRow = index.row();
     });
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid, &QWidget::customContextMenuRequested, this,
-            [this, grid](const QPoint& at) { m_menu->popup(grid->viewport()->mapToGlobal(at)); });
+    legend->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(legend, &QWidget::customContextMenuRequested, this,
+            [this, legend](const QPoint& at) { m_menu->popup(legend->viewport()->mapToGlobal(at)); });
 }
 
 void LegendController::legendReloaded() {
@@ -287,9 +288,9 @@ std::optional<std::size_t> LegendController::currentRow() const {
 }
 
 void LegendController::clearSelection() {
-    QTableView* grid = m_host.view;
-    grid->clearSelection();
-    grid->setCurrentIndex(QModelIndex());
+    QTableView* legend = m_host.view;
+    legend->clearSelection();
+    legend->setCurrentIndex(QModelIndex());
 }
 
 bool LegendController::show(const LegendMessage& message, const QString& acceptButton) {
@@ -310,7 +311,7 @@ bool LegendController::show(const LegendMessage& message, const QString& acceptB
 }
 
 void LegendController::validate() {
-    m_errorRows = findEntryErrorRows(m_host.model->grid());
+    m_errorRows = findEntryErrorRows(m_host.model->legend());
     std::vector<bool> rows(kErrorRowFlags);
     for (std::size_t r = 0; r < kErrorRowFlags; ++r)
         rows[r] = m_errorRows.test(r);
@@ -346,13 +347,13 @@ void LegendController::computeBalance(bool onceForTheSameLegend) {
     // finds the line as it was left.
     const bool summed =
         m_host.model->document().isLoaded() && m_host.model->apply(
-                                                   [&](LegendGrid& legend, std::vector<FileContent>&) -> Status {
+                                                   [&](Legend& legend, std::vector<FileContent>&) -> Status {
                                                        balance = fernvale::calculateBalance(legend, m_host.locale);
                                                        return Ok{};
                                                    },
                                                    "Calc Balance");
     if (!summed) {
-        LegendGrid shown = m_host.model->grid();
+        Legend shown = m_host.model->legend();
         balance = fernvale::calculateBalance(shown, m_host.locale);
     }
     const BalanceResult& result = *balance;
@@ -372,7 +373,7 @@ void LegendController::computeBalance(bool onceForTheSameLegend) {
 void LegendController::addKindLineCommand(LineKind kind) {
     // The first blank row of the legend as it is now: never one another process filled.
     m_host.model->change(
-        [&](LegendGrid& legend, std::vector<FileContent>&) {
+        [&](Legend& legend, std::vector<FileContent>&) {
             (void)addKindLine(legend, kind, m_host.today(), m_host.locale);
             return Status(Ok{});
         },
@@ -419,7 +420,7 @@ void LegendController::copyFocused() {
         show(legendmsg::firstHighlightALine());
         return;
     }
-    QGuiApplication::clipboard()->setText(toQt(copyFocusedText(m_host.model->grid(), *row)));
+    QGuiApplication::clipboard()->setText(toQt(copyFocusedText(m_host.model->legend(), *row)));
     clearSelection();
 }
 
@@ -433,7 +434,7 @@ void LegendController::pasteFocused() {
     m_host.model->editRow(
         *row,
         [&clipboard](LegendRow& cells) {
-            LegendGrid one;
+            Legend one;
             one.row(0) = cells;
             pasteFocusedText(one, 0, clipboard);
             cells = one.row(0);
@@ -444,7 +445,7 @@ void LegendController::pasteFocused() {
 
 void LegendController::addLine() {
     m_host.model->change(
-        [](LegendGrid& legend, std::vector<FileContent>&) {
+        [](Legend& legend, std::vector<FileContent>&) {
             legend.appendRow();
             return Status(Ok{});
         },
@@ -454,7 +455,7 @@ void LegendController::addLine() {
 void LegendController::insertLine() {
     LegendTableModel* model = m_host.model;
     const auto row = currentRow();
-    if (model->grid().rowCount() >= kMaxInsertRows) {
+    if (model->legend().rowCount() >= kMaxInsertRows) {
         show(legendmsg::maximumRows());
         return;
     }
@@ -462,9 +463,9 @@ void LegendController::insertLine() {
         show(legendmsg::clickOnARowFirst());
         return;
     }
-    const LegendRow shown = model->grid().row(*row);
+    const LegendRow shown = model->legend().row(*row);
     model->change(
-        [&](LegendGrid& legend, std::vector<FileContent>&) {
+        [&](Legend& legend, std::vector<FileContent>&) {
             // Before the row shown there, wherever it stands now.
             const std::size_t at = locateShownRow(legend, *row, shown).value_or(std::min(*row, legend.rowCount() - 1));
             if (legend.rowCount() >= kMaxInsertRows)
@@ -474,7 +475,7 @@ void LegendController::insertLine() {
         },
         "Insert a line at row " + std::to_string(*row + 1));
     clearSelection();
-    // The keyboard focus leaves the grid for its header.
+    // The keyboard focus leaves the legend for its header.
     m_host.view->horizontalHeader()->setFocus();
 }
 
@@ -489,9 +490,9 @@ void LegendController::deleteHighlightedLine() {
         return;
     // The row the user saw, wherever it stands now; a row another process changed meanwhile is
     // not deleted.
-    const LegendRow shown = m_host.model->grid().row(*row);
+    const LegendRow shown = m_host.model->legend().row(*row);
     m_host.model->change(
-        [&](LegendGrid& legend, std::vector<FileContent>&) {
+        [&](Legend& legend, std::vector<FileContent>&) {
             const auto at = locateShownRow(legend, *row, shown);
             if (!at)
                 return Status(makeError(ErrorCode::Refused, kChangedMeanwhile));
@@ -504,7 +505,7 @@ void LegendController::deleteHighlightedLine() {
 
 void LegendController::deleteBlankLines() {
     m_host.model->change(
-        [](LegendGrid& legend, std::vector<FileContent>&) {
+        [](Legend& legend, std::vector<FileContent>&) {
             fernvale::deleteBlankLines(legend);
             return Status(Ok{});
         },
@@ -517,7 +518,7 @@ void LegendController::voidCheckLine() {
         show(legendmsg::firstHighlightALine());
         return;
     }
-    LegendGrid edited = m_host.model->grid();
+    Legend edited = m_host.model->legend();
     const LegendRow before = edited.row(*row);
     const VoidOutcome outcome = voidCheck(edited, *row, m_host.locale);
     if (outcome != VoidOutcome::Voided) {
@@ -536,7 +537,7 @@ void LegendController::voidCheckLine() {
     // The check the user confirmed, wherever it stands now; one another process changed meanwhile
     // is not voided.
     m_host.model->change(
-        [&](LegendGrid& legend, std::vector<FileContent>&) {
+        [&](Legend& legend, std::vector<FileContent>&) {
             const auto at = locateShownRow(legend, *row, before);
             if (!at)
                 return Status(makeError(ErrorCode::Refused, kChangedMeanwhile));
@@ -553,7 +554,7 @@ void LegendController::reprintCheck() {
         show(legendmsg::firstHighlightALine());
         return;
     }
-    const LegendRow shown = m_host.model->grid().row(*row);
+    const LegendRow shown = m_host.model->legend().row(*row);
     const LegendSwitches switches = m_host.legendSwitches ? m_host.legendSwitches() : LegendSwitches{true, false};
     const auto entry = reprintEntry(shown, switches, m_host.locale);
     m_host.stopStayingOnTop();
@@ -563,7 +564,7 @@ void LegendController::reprintCheck() {
     }
     const auto archive = loadArchive(m_host.folder);
     const std::vector<std::string> noArchive;
-    const auto next = nextCheckNumber(m_host.model->grid(), archive ? *archive : noArchive);
+    const auto next = nextCheckNumber(m_host.model->legend(), archive ? *archive : noArchive);
     const auto amount = parseAmount(entry->amountText, m_host.locale.decimalSeparator);
     const QString summary = QStringLiteral("Check %1 to %2 for %3, dated %4.")
                                 .arg(toQt(entry->checkNumber), toQt(entry->payee),
@@ -611,8 +612,9 @@ void LegendController::exportRegister() {
     const ExportSettings remembered = stored ? *stored : ExportSettings{};
     const QString file = remembered.exportFile ? QString::fromStdString(*remembered.exportFile)
                                                : QDir(QDir::homePath()).filePath(QStringLiteral("register.csv"));
-    RegisterExportDialog dialog(file, remembered.includeArchive.value_or(false),
-                                remembered.forSpreadsheets.value_or(true), m_host.window);
+    RegisterExportDialog dialog(file, remembered.includeArchive.value_or(isOnFallback(setting::kExportIncludesArchive)),
+                                remembered.forSpreadsheets.value_or(isOnFallback(setting::kExportForSpreadsheets)),
+                                m_host.window);
     if (dialog.exec() != QDialog::Accepted)
         return;
     std::vector<std::string> archive;
@@ -629,7 +631,7 @@ void LegendController::exportRegister() {
     const ExportOptions options{csvForSpreadsheets ? ExportEncoding::Utf8WithBom : ExportEncoding::Utf8,
                                 m_host.legendSwitches ? m_host.legendSwitches() : LegendSwitches{true, false},
                                 csvForSpreadsheets ? FieldSafety::SpreadsheetSafe : FieldSafety::Raw};
-    const LegendGrid& legend = m_host.model->grid();
+    const Legend& legend = m_host.model->legend();
     const RegisterExport exported = dialog.format() == RegisterExportDialog::Format::Qif
                                         ? exportRegisterQif(legend, archive, options, m_host.locale)
                                         : exportRegisterCsv(legend, archive, options, m_host.locale);
@@ -672,7 +674,7 @@ void LegendController::writePositivePay() {
     const ExportSettings remembered = storedChoices ? *storedChoices : ExportSettings{};
     // The dates offered take in every check not yet sent, post-dated ones too.
     const DateRange unsent =
-        unsentCheckDates(m_host.model->grid(), *archive, record.sent, m_host.locale, m_host.today());
+        unsentCheckDates(m_host.model->legend(), *archive, record.sent, m_host.locale, m_host.today());
     const QString file = remembered.positivePayFile
                              ? QString::fromStdString(*remembered.positivePayFile)
                              : QDir(QDir::homePath()).filePath(QStringLiteral("positive-pay.csv"));
@@ -687,7 +689,7 @@ void LegendController::writePositivePay() {
     request.sent = &record.sent;
     // The checks count as sent when the settings file allows it; the file was written either way.
     const auto path = localPath(dialog.filePath());
-    const auto sent = sendPositivePay(settingsFile, m_host.model->grid(), *archive, request, m_host.locale,
+    const auto sent = sendPositivePay(settingsFile, m_host.model->legend(), *archive, request, m_host.locale,
                                       [&path](const std::string& bytes) { return writeFileAtomically(path, bytes); });
     if (!sent) {
         const QString detail = QString::fromStdString(sent.error().detail);
@@ -735,7 +737,7 @@ void LegendController::printReport() {
     request.account = settings ? settings->accountNumber : std::string();
     request.switches = m_host.legendSwitches ? m_host.legendSwitches() : LegendSwitches{true, false};
     request.pageLines = textLinesPerPage(printing.printer(), printing.font());
-    const RegisterReport report = composeRegisterReport(m_host.model->grid(), *archive, request, m_host.locale);
+    const RegisterReport report = composeRegisterReport(m_host.model->legend(), *archive, request, m_host.locale);
     printing.printOrWarn(m_host.window, report.lines);
     if (!report.problems.empty())
         Messages::warning(m_host.window, QStringLiteral("Left out of the report:\n") + problemList(report.problems));
@@ -787,7 +789,7 @@ void LegendController::placeBesideTheLegend(QWidget* panel) const {
 void LegendController::applyFilter() {
     if (!m_find)
         return;
-    const LegendGrid& grid = m_host.model->grid();
+    const Legend& legend = m_host.model->legend();
     const bool active = m_find->isVisible() && !m_find->filter().isEmpty();
     std::vector<bool> matches;
     std::size_t found = 0;
@@ -795,19 +797,19 @@ void LegendController::applyFilter() {
     if (active) {
         const RegisterFilter filter = m_find->filter();
         const LegendSwitches switches = m_host.legendSwitches ? m_host.legendSwitches() : LegendSwitches{true, false};
-        matches.resize(grid.rowCount(), false);
-        for (std::size_t row = 0; row < grid.rowCount(); ++row) {
-            if (grid.row(row).isBlank())
+        matches.resize(legend.rowCount(), false);
+        for (std::size_t row = 0; row < legend.rowCount(); ++row) {
+            if (legend.row(row).isBlank())
                 continue;
             ++lines;
-            if (matchesFilter(legendEntry(grid, row), filter, switches, m_host.locale)) {
+            if (matchesFilter(legendEntry(legend, row), filter, switches, m_host.locale)) {
                 matches[row] = true;
                 ++found;
             }
         }
     }
     const bool hide = active && m_find->hidesOthers();
-    for (std::size_t row = 0; row < grid.rowCount(); ++row)
+    for (std::size_t row = 0; row < legend.rowCount(); ++row)
         m_host.view->setRowHidden(int(row), hide && !matches[row]);
     m_host.model->setFilterMatches(std::move(matches));
     if (!active)
@@ -821,13 +823,13 @@ void LegendController::printLegend() {
     TextPrinting& printing = TextPrinting::shared();
     if (!printing.showDialog(m_host.window, m_host.folder / kSettingsFile, kLegendPrinter))
         return;
-    printing.printOrWarn(m_host.window, legendPrintoutLines(m_host.model->grid(), m_host.locale));
+    printing.printOrWarn(m_host.window, legendPrintoutLines(m_host.model->legend(), m_host.locale));
 }
 
 void LegendController::archiveData() {
     m_host.stopStayingOnTop();
     LegendTableModel* model = m_host.model;
-    if (!hasRowsToArchive(model->grid())) {
+    if (!hasRowsToArchive(model->legend())) {
         show(legendmsg::firstPlaceAnX());
         return;
     }

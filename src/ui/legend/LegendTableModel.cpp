@@ -21,7 +21,7 @@ const QColor kFilteredOut(165, 165, 165);
 } // namespace
 
 LegendTableModel::LegendTableModel(LegendDocument& document, QObject* parent)
-    : QAbstractTableModel(parent), m_document(document), m_shownRows(int(document.grid().rowCount())) {
+    : QAbstractTableModel(parent), m_document(document), m_shownRows(int(document.legend().rowCount())) {
     m_document.setChangeListener([this] { sync(); });
 }
 
@@ -30,7 +30,7 @@ LegendTableModel::~LegendTableModel() {
 }
 
 void LegendTableModel::sync() {
-    const int rows = int(m_document.grid().rowCount());
+    const int rows = int(m_document.legend().rowCount());
     if (rows > m_shownRows) {
         beginInsertRows(QModelIndex(), m_shownRows, rows - 1);
         m_shownRows = rows;
@@ -75,16 +75,16 @@ Status LegendTableModel::redo() {
 }
 
 bool LegendTableModel::editRow(std::size_t row, const std::function<void(LegendRow&)>& edit, std::string undoLabel) {
-    if (row >= m_document.grid().rowCount())
+    if (row >= m_document.legend().rowCount())
         return false;
-    const LegendRow shown = m_document.grid().row(row);
+    const LegendRow shown = m_document.legend().row(row);
     LegendRow edited = shown;
     edit(edited);
     if (edited == shown)
         return true;
     RowEditPlace place;
     const bool saved = change(
-        [&](LegendGrid& legend, std::vector<FileContent>&) {
+        [&](Legend& legend, std::vector<FileContent>&) {
             place = applyRowEdit(legend, row, shown, edited);
             return Status(Ok{});
         },
@@ -107,9 +107,9 @@ void LegendTableModel::setFilterMatches(std::vector<bool> matches) {
 }
 
 void LegendTableModel::toggleMark(int row) {
-    if (row < 0 || std::size_t(row) >= grid().rowCount())
+    if (row < 0 || std::size_t(row) >= legend().rowCount())
         return;
-    const bool marking = grid().cell(std::size_t(row), LegendColumn::Mark).empty();
+    const bool marking = legend().cell(std::size_t(row), LegendColumn::Mark).empty();
     editRow(
         std::size_t(row),
         [](LegendRow& cells) { cells.set(LegendColumn::Mark, cells[LegendColumn::Mark].empty() ? "X" : ""); },
@@ -126,10 +126,10 @@ int LegendTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant LegendTableModel::data(const QModelIndex& index, int role) const {
     // A row the document dropped a moment before the views hear of it has nothing to show.
-    if (!index.isValid() || std::size_t(index.row()) >= grid().rowCount())
+    if (!index.isValid() || std::size_t(index.row()) >= legend().rowCount())
         return {};
     const auto column = static_cast<LegendColumn>(index.column());
-    const std::string_view text = grid().cell(std::size_t(index.row()), column);
+    const std::string_view text = legend().cell(std::size_t(index.row()), column);
     const bool marked = column == LegendColumn::Mark && text.find('X') != std::string_view::npos;
     const bool error = column == LegendColumn::Amount && isErrorRow(index.row());
     switch (role) {

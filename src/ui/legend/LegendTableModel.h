@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/legend/Legend.h"
 #include "core/legend/LegendDocument.h"
-#include "core/legend/LegendGrid.h"
 #include "core/legend/LegendHistory.h"
 
 #include <QAbstractTableModel>
@@ -14,7 +14,7 @@
 
 namespace fernvale {
 
-// The legend on screen: a table over the legend document's grid, no item per cell, so a legend of
+// The legend on screen: a table over the legend document's rows, no item per cell, so a legend of
 // 100,000 rows loads and scrolls at once. It keeps no copy of the legend: the user's edits go to
 // the document at once (saved as they are made), and whatever changes the document (this window's
 // commands, another process's rows read from the files) reaches the views through sync(), which
@@ -27,7 +27,7 @@ public:
     ~LegendTableModel() override;
 
     LegendDocument& document() const { return m_document; }
-    const LegendGrid& grid() const { return m_document.grid(); }
+    const Legend& legend() const { return m_document.legend(); }
 
     // Applies an edit to the legend as its files hold it now and saves it, as one step of the undo
     // list named `undoLabel` (none when it is empty); the failure when it could not be saved (the
@@ -76,7 +76,7 @@ signals:
     void historyChanged();
     // A cell's text was edited by the user.
     void cellEdited(int row, int column);
-    // The views show the document's grid again (after any change of it).
+    // The views show the document's rows again (after any change of it).
     void synced();
     // A change could not be saved; the legend is as its files hold it.
     void changeFailed(const QString& reason);
@@ -85,7 +85,7 @@ signals:
     void rowConflict(int theirs, int yours);
 
 private:
-    // Brings the views to the document's grid: rows added or removed at the end, every cell
+    // Brings the views to the document's rows: rows added or removed at the end, every cell
     // repainted; selection and scroll position stay.
     void sync();
 

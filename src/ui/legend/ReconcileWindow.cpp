@@ -211,7 +211,7 @@ void ReconcileWindow::refresh() {
         showReconciliation();
         return;
     }
-    m_reconciliation = reconcileStatement(*m_statement, m_model.grid(), *archive, m_locale, m_today());
+    m_reconciliation = reconcileStatement(*m_statement, m_model.legend(), *archive, m_locale, m_today());
     showReconciliation();
 }
 

@@ -60,12 +60,12 @@ namespace {
 
 // Archive Data on the folder's legend, which holds `grid`; `grid` becomes the legend as the
 // folder's legend knows it after.
-Result<std::size_t> archiveInFolder(const std::filesystem::path& folder, LegendGrid& grid) {
-    if (Status saved = saveGrid(folder, grid); !saved)
+Result<std::size_t> archiveInFolder(const std::filesystem::path& folder, Legend& grid) {
+    if (Status saved = saveLegend(folder, grid); !saved)
         return saved.error();
     LegendDocument legend(folder);
     auto archived = archiveMarkedRows(legend);
-    grid = legend.grid();
+    grid = legend.legend();
     return archived;
 }
 
@@ -74,7 +74,7 @@ Result<std::size_t> archiveInFolder(const std::filesystem::path& folder, LegendG
 TEST(ArchiveMarkedRows, MovesMarkedRowsToTheArchiveAndClosesUp) {
     test::TempFolder folder;
     folder.write("alegend.dat", "   D  01/01/2004      10.00  Earlier\r\n");
-    LegendGrid grid;
+    Legend grid;
     grid.resize(30);
     grid.row(0) = makeRow("101", "03/15/2004", "-45.00", "Payee", "X");
     grid.row(1) = makeRow("D", "03/16/2004", "100.00", "Kept");
@@ -97,14 +97,14 @@ TEST(ArchiveMarkedRows, MovesMarkedRowsToTheArchiveAndClosesUp) {
     EXPECT_FALSE(hasRowsToArchive(grid));
 
     // The legend on disk is the closed-up grid.
-    LegendGrid saved;
-    ASSERT_TRUE(loadGrid(folder.path(), saved));
+    Legend saved;
+    ASSERT_TRUE(loadLegend(folder.path(), saved));
     EXPECT_TRUE(saved.rows() == grid.rows());
 }
 
 TEST(ArchiveMarkedRows, AMissingArchiveIsCreated) {
     test::TempFolder folder;
-    LegendGrid grid;
+    Legend grid;
     grid.row(0) = makeRow("101", "03/15/2004", "-45.00", "Payee", "X");
     ASSERT_TRUE(archiveInFolder(folder.path(), grid));
     EXPECT_EQ(folder.read("alegend.dat"), " 101  03/15/2004     -45.00  Payee\r\n");
@@ -113,11 +113,11 @@ TEST(ArchiveMarkedRows, AMissingArchiveIsCreated) {
 TEST(ArchiveMarkedRows, AFailedArchiveWriteKeepsEveryRow) {
     test::TempFolder folder;
     folder.write("alegend.dat", "old line\r\n");
-    LegendGrid grid;
+    Legend grid;
     grid.row(0) = makeRow("101", "03/15/2004", "-45.00", std::string(200, 'p').c_str(), "X");
     grid.row(1) = makeRow("", "", "", "", "X");
-    const LegendGrid before = grid;
-    ASSERT_TRUE(saveGrid(folder.path(), grid));
+    const Legend before = grid;
+    ASSERT_TRUE(saveLegend(folder.path(), grid));
     const std::string legendBefore = folder.read("sgrid.dat");
     LegendDocument legend(folder.path());
     Result<std::size_t> result = std::size_t{0};
@@ -126,7 +126,7 @@ TEST(ArchiveMarkedRows, AFailedArchiveWriteKeepsEveryRow) {
         result = archiveMarkedRows(legend);
     }
     ASSERT_FALSE(result);
-    EXPECT_TRUE(legend.grid().rows() == before.rows());
+    EXPECT_TRUE(legend.legend().rows() == before.rows());
     EXPECT_EQ(folder.read("alegend.dat"), "old line\r\n");
     EXPECT_EQ(folder.read("sgrid.dat"), legendBefore);
 }
@@ -140,10 +140,10 @@ TEST(ArchiveMarkedRows, EachArchivedRowEndsInExactlyOneFileWhateverStepFails) {
         SCOPED_TRACE(n);
         test::TempFolder folder;
         folder.write("alegend.dat", earlier);
-        LegendGrid grid;
+        Legend grid;
         grid.row(0) = makeRow("101", "03/15/2004", "-45.00", "Payee", "X");
         grid.row(1) = makeRow("D", "03/16/2004", "100.00", "Kept");
-        ASSERT_TRUE(saveGrid(folder.path(), grid));
+        ASSERT_TRUE(saveLegend(folder.path(), grid));
         LegendDocument legend(folder.path());
 
         int step = 0;
@@ -154,13 +154,13 @@ TEST(ArchiveMarkedRows, EachArchivedRowEndsInExactlyOneFileWhateverStepFails) {
         if (!archived) {
             ASSERT_TRUE(archiveMarkedRows(legend));
         }
-        grid = legend.grid();
+        grid = legend.legend();
 
         const auto lines = loadArchive(folder.path());
         ASSERT_TRUE(lines);
         EXPECT_EQ(std::count(lines->begin(), lines->end(), archivedLine), 1);
-        LegendGrid onDisk;
-        ASSERT_TRUE(loadGrid(folder.path(), onDisk));
+        Legend onDisk;
+        ASSERT_TRUE(loadLegend(folder.path(), onDisk));
         EXPECT_FALSE(hasRowsToArchive(onDisk));
         EXPECT_TRUE(onDisk.row(0) == makeRow("D", "03/16/2004", "100.00", "Kept"));
         EXPECT_TRUE(grid.rows() == onDisk.rows());
@@ -170,9 +170,9 @@ TEST(ArchiveMarkedRows, EachArchivedRowEndsInExactlyOneFileWhateverStepFails) {
 TEST(ArchiveMarkedRows, AnArchiveTooLargeToReadChangesNothing) {
     test::TempFolder folder;
     folder.write("alegend.dat", std::string(kArchiveReadLimits.maxLineLength + 1, 'a'));
-    LegendGrid grid;
+    Legend grid;
     grid.row(0) = makeRow("101", "03/15/2004", "-45.00", "Payee", "X");
-    const LegendGrid before = grid;
+    const Legend before = grid;
     const auto result = archiveInFolder(folder.path(), grid);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().code, ErrorCode::TooLarge);

@@ -14,7 +14,7 @@ const Date kToday{2004, 4, 1};
 
 // Checks up to 101 in the legend and up to 150 in the archive: the sequence goes on at 151.
 struct RegisterFixture {
-    LegendGrid legend;
+    Legend legend;
     std::vector<std::string> archive{" 150  03/01/2004     -10.00  Archived", "   D  03/02/2004      50.00  Deposit"};
 
     RegisterFixture() {
@@ -85,7 +85,7 @@ TEST(PlanBatch, NumbersFollowTheRegisterAndTheFile) {
 }
 
 TEST(PlanBatch, HeaderNamesTheColumnsInAnyOrder) {
-    LegendGrid legend;
+    Legend legend;
     const std::string file = "\xEF\xBB\xBF Payee ,NUMBER,Amount,date\r\n"
                              "Acme,0042,5,2004-03-01\r\n"
                              "Shop,,6.1,\r\n";
@@ -100,7 +100,7 @@ TEST(PlanBatch, HeaderNamesTheColumnsInAnyOrder) {
 TEST(PlanBatch, AmountsReachTheComposerInTheLocalesForm) {
     LocaleFormat german = LocaleFormat::enUS();
     german.decimalSeparator = ',';
-    LegendGrid legend;
+    Legend legend;
     const BatchPlan plan = planBatch("1234.5,Stadtwerke,,7\r\n", legend, {}, settingsFor(german));
     ASSERT_TRUE(plan.isReady()) << problemTexts(plan).front();
     expectChecks(plan, {{1, "1234,50", "Stadtwerke", "", "7", kToday, false}});
@@ -199,7 +199,7 @@ TEST(PlanBatch, SequenceRules) {
 }
 
 TEST(PlanBatch, AnEmptyRegisterNeedsAFirstNumber) {
-    LegendGrid legend;
+    Legend legend;
     BatchPlan plan = planBatch("5,A\r\n6,B", legend, {}, settingsFor());
     EXPECT_EQ(problemTexts(plan),
               (std::vector<std::string>{"line 1: no number to continue from (the legend and the archive hold no "

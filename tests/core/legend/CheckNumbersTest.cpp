@@ -123,7 +123,7 @@ TEST(NextCheckNumber, HighestOfLegendAndArchivePlusOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LegendGrid legend;
+        Legend legend;
         for (std::size_t r = 0; r < c.rows.size(); ++r)
             legend.row(r) = c.rows[r];
         const auto next = nextCheckNumber(legend, c.archive);
@@ -135,7 +135,7 @@ TEST(NextCheckNumber, HighestOfLegendAndArchivePlusOne) {
 }
 
 TEST(FindCheckNumberUse, LegendFirstThenArchive) {
-    LegendGrid legend;
+    Legend legend;
     legend.row(0) = makeRow("D", "03/01/2004", "100.00", "Salary");
     legend.row(1) = makeRow("101", "03/15/2004", "-45.00", "Acme Power   : May bill   : 1234");
     legend.row(2) = makeRow("102", "03/16/2004", "0.00", "VOID: -9.00 Corner Shop   : milk");

@@ -58,9 +58,9 @@ TEST(DataFolder, ReadersWaitForASaveThatIsBeingPlacedInsteadOfFinishingIt) {
     using Read = std::function<std::string(const fs::path&)>;
     const std::vector<std::pair<const char*, Read>> readers = {
         {"legend", Read([](const fs::path& folder) -> std::string {
-             LegendGrid grid;
-             const Status loaded = loadGrid(folder, grid);
-             return loaded ? std::string(grid.row(0)[LegendColumn::Transaction]) : loaded.error().detail;
+             Legend legend;
+             const Status loaded = loadLegend(folder, legend);
+             return loaded ? std::string(legend.row(0)[LegendColumn::Transaction]) : loaded.error().detail;
          })},
         {"archive", Read([](const fs::path& folder) -> std::string {
              auto lines = loadArchive(folder);
@@ -70,14 +70,14 @@ TEST(DataFolder, ReadersWaitForASaveThatIsBeingPlacedInsteadOfFinishingIt) {
     for (const auto& [name, read] : readers) {
         SCOPED_TRACE(name);
         test::TempFolder folder;
-        LegendGrid saved;
+        Legend saved;
         saved.resize(22);
         saved.row(0).set(LegendColumn::Transaction, "new");
         folder.write("sgrid.dat", "old cells\r\n");
         folder.write("sgridc.dat", "5\r\n21\r\n");
         folder.write("alegend.dat", "old archive\r\n");
-        folder.write(".sgrid.dat.fernvale-tmp-A1b2C3", formatGridCells(saved));
-        folder.write(".sgridc.dat.fernvale-tmp-Q1w2E3", formatGridCount(saved.rowCount()));
+        folder.write(".sgrid.dat.fernvale-tmp-A1b2C3", formatLegendCells(saved));
+        folder.write(".sgridc.dat.fernvale-tmp-Q1w2E3", formatLegendCounts(saved.rowCount()));
         folder.write(".alegend.dat.fernvale-tmp-R4t5Y6", "new\r\n");
         folder.write(".fernvale.commit", "Fernvale commit record\r\nsgrid.dat\r\n.sgrid.dat.fernvale-tmp-A1b2C3\r\n"
                                          "sgridc.dat\r\n.sgridc.dat.fernvale-tmp-Q1w2E3\r\n"

@@ -73,10 +73,10 @@ struct ReadFile {
 };
 
 std::vector<ReadFile> readFiles() {
-    LegendGrid grid;
+    Legend grid;
     grid.setCell(0, LegendColumn::Number, "1001");
     auto legend = [](const fs::path& folder) {
-        LegendGrid loaded;
+        Legend loaded;
         const auto opened = openLegend(folder, loaded, LocalTime{2026, 3, 7, 14, 5, 9});
         if (!opened)
             return int(Unreadable);
@@ -92,8 +92,8 @@ std::vector<ReadFile> readFiles() {
         return result->front() == first ? int(Read) : -2;
     };
     return {
-        {"sgrid.dat", formatGridCells(grid), legend},
-        {"sgridc.dat", formatGridCount(grid.rowCount()), legend},
+        {"sgrid.dat", formatLegendCells(grid), legend},
+        {"sgridc.dat", formatLegendCounts(grid.rowCount()), legend},
         {"alegend.dat", "archived line\r\n",
          [lines](const fs::path& folder) { return lines(loadArchive(folder), "archived line"); }},
         {"com.dat", "Acme\r\n", [lines](const fs::path& folder) { return lines(loadPayeeList(folder), "Acme"); }},

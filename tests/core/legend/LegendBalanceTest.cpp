@@ -26,12 +26,12 @@ LocaleFormat commaDecimalLocale() {
     return locale;
 }
 
-LegendGrid gridWithAmounts(std::initializer_list<const char*> amounts) {
-    LegendGrid grid;
+Legend legendWithAmounts(std::initializer_list<const char*> amounts) {
+    Legend legend;
     std::size_t r = 0;
     for (const char* a : amounts)
-        grid.setCell(r++, LegendColumn::Amount, a);
-    return grid;
+        legend.setCell(r++, LegendColumn::Amount, a);
+    return legend;
 }
 
 } // namespace
@@ -114,24 +114,24 @@ TEST(FindEntryErrorRows, MarksAmountsWhoseSignContradictsTheKind) {
 }
 
 TEST(FindEntryErrorRows, OnlyTheFirst256RowsCarryAFlag) {
-    LegendGrid grid;
-    grid.resize(400);
-    grid.setCell(3, LegendColumn::Number, "W");
-    grid.setCell(3, LegendColumn::Amount, "12");
-    grid.setCell(255, LegendColumn::Number, "D");
-    grid.setCell(300, LegendColumn::Number, "D");
-    const ErrorRowSet flags = findEntryErrorRows(grid);
+    Legend legend;
+    legend.resize(400);
+    legend.setCell(3, LegendColumn::Number, "W");
+    legend.setCell(3, LegendColumn::Amount, "12");
+    legend.setCell(255, LegendColumn::Number, "D");
+    legend.setCell(300, LegendColumn::Number, "D");
+    const ErrorRowSet flags = findEntryErrorRows(legend);
     EXPECT_EQ(flags.count(), 2u);
     EXPECT_TRUE(flags.test(3));
     EXPECT_TRUE(flags.test(255));
 }
 
 TEST(CalculateBalance, CompletesAmountsAndListsUnreadableRows) {
-    LegendGrid grid = gridWithAmounts({"100", "-25.5", "abc"});
-    const BalanceResult result = calculateBalance(grid, LocaleFormat::enUS());
-    EXPECT_EQ(grid.cell(0, LegendColumn::Amount), "100.00");
-    EXPECT_EQ(grid.cell(1, LegendColumn::Amount), "-25.5");
-    EXPECT_EQ(grid.cell(2, LegendColumn::Amount), "abc");
+    Legend legend = legendWithAmounts({"100", "-25.5", "abc"});
+    const BalanceResult result = calculateBalance(legend, LocaleFormat::enUS());
+    EXPECT_EQ(legend.cell(0, LegendColumn::Amount), "100.00");
+    EXPECT_EQ(legend.cell(1, LegendColumn::Amount), "-25.5");
+    EXPECT_EQ(legend.cell(2, LegendColumn::Amount), "abc");
     EXPECT_EQ(result.unreadableRows, std::vector<std::size_t>{2});
     EXPECT_EQ(result.completedCells, 1u);
     EXPECT_EQ(result.sum.value, 7450);
@@ -171,24 +171,24 @@ TEST(DollarColumnWarning, ListsTheLinesOfOneBalance) {
 }
 
 TEST(CalculateBalance, EveryUnreadableRowIsListedAndTheRestStillSummed) {
-    LegendGrid grid = gridWithAmounts({"1,250.00", "", "10", "$5", "-2.5"});
-    grid.resize(300);
-    grid.setCell(299, LegendColumn::Amount, "x");
-    const BalanceResult result = calculateBalance(grid, LocaleFormat::enUS());
+    Legend legend = legendWithAmounts({"1,250.00", "", "10", "$5", "-2.5"});
+    legend.resize(300);
+    legend.setCell(299, LegendColumn::Amount, "x");
+    const BalanceResult result = calculateBalance(legend, LocaleFormat::enUS());
     EXPECT_EQ(result.unreadableRows, (std::vector<std::size_t>{0, 3, 299}));
     EXPECT_EQ(result.sum.value, 750);
-    EXPECT_EQ(grid.cell(0, LegendColumn::Amount), "1,250.00");
-    EXPECT_EQ(grid.cell(1, LegendColumn::Amount), "");
+    EXPECT_EQ(legend.cell(0, LegendColumn::Amount), "1,250.00");
+    EXPECT_EQ(legend.cell(1, LegendColumn::Amount), "");
 }
 
 TEST(CalculateBalance, NeverTurnsACellIntoOneThatDoesNotRead) {
     // "1E3.00" and "100 .00" would not read; they stay as typed and are summed.
-    LegendGrid grid = gridWithAmounts({"1E3", "100 ", " 5", "+2"});
-    const BalanceResult result = calculateBalance(grid, LocaleFormat::enUS());
-    EXPECT_EQ(grid.cell(0, LegendColumn::Amount), "1E3");
-    EXPECT_EQ(grid.cell(1, LegendColumn::Amount), "100 ");
-    EXPECT_EQ(grid.cell(2, LegendColumn::Amount), " 5.00");
-    EXPECT_EQ(grid.cell(3, LegendColumn::Amount), "+2.00");
+    Legend legend = legendWithAmounts({"1E3", "100 ", " 5", "+2"});
+    const BalanceResult result = calculateBalance(legend, LocaleFormat::enUS());
+    EXPECT_EQ(legend.cell(0, LegendColumn::Amount), "1E3");
+    EXPECT_EQ(legend.cell(1, LegendColumn::Amount), "100 ");
+    EXPECT_EQ(legend.cell(2, LegendColumn::Amount), " 5.00");
+    EXPECT_EQ(legend.cell(3, LegendColumn::Amount), "+2.00");
     EXPECT_TRUE(result.unreadableRows.empty());
     EXPECT_EQ(result.sum.value, 110700);
 }
@@ -222,49 +222,49 @@ TEST(CalculateBalance, AddsEveryDecimalExactlyAndRoundsOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LegendGrid grid;
+        Legend legend;
         for (std::size_t r = 0; r < c.amounts.size(); ++r)
-            grid.setCell(r, LegendColumn::Amount, c.amounts[r]);
-        EXPECT_EQ(calculateBalance(grid, LocaleFormat::enUS()).sum.value, c.cents);
+            legend.setCell(r, LegendColumn::Amount, c.amounts[r]);
+        EXPECT_EQ(calculateBalance(legend, LocaleFormat::enUS()).sum.value, c.cents);
     }
 
-    LegendGrid halfCents = gridWithAmounts({"0.005", "0.005", "0.005"});
+    Legend halfCents = legendWithAmounts({"0.005", "0.005", "0.005"});
     EXPECT_EQ(formatMoney(calculateBalance(halfCents, LocaleFormat::enUS()).sum, LocaleFormat::enUS()), "$0.02");
-    LegendGrid commaCents = gridWithAmounts({"-0,005", "-0,005", "-0,005", "12"});
+    Legend commaCents = legendWithAmounts({"-0,005", "-0,005", "-0,005", "12"});
     const LocaleFormat de = commaDecimalLocale();
     EXPECT_EQ(formatMoney(calculateBalance(commaCents, de).sum, de), "11,99 \x80"); // 12 - 0.015
     EXPECT_EQ(commaCents.cell(0, LegendColumn::Amount), "-0,005") << "the cells keep their decimals";
 }
 
 TEST(CalculateBalance, AlsoValidatesTheCompletedRows) {
-    LegendGrid grid;
-    grid.setCell(0, LegendColumn::Number, "D");
-    grid.setCell(1, LegendColumn::Number, "W");
-    grid.setCell(1, LegendColumn::Amount, "12");
-    grid.setCell(2, LegendColumn::Number, "W");
-    grid.setCell(2, LegendColumn::Amount, "-12");
-    const BalanceResult result = calculateBalance(grid, LocaleFormat::enUS());
+    Legend legend;
+    legend.setCell(0, LegendColumn::Number, "D");
+    legend.setCell(1, LegendColumn::Number, "W");
+    legend.setCell(1, LegendColumn::Amount, "12");
+    legend.setCell(2, LegendColumn::Number, "W");
+    legend.setCell(2, LegendColumn::Amount, "-12");
+    const BalanceResult result = calculateBalance(legend, LocaleFormat::enUS());
     EXPECT_TRUE(result.errorRows.test(0));
     EXPECT_TRUE(result.errorRows.test(1));
     EXPECT_FALSE(result.errorRows.test(2));
-    EXPECT_EQ(grid.cell(1, LegendColumn::Amount), "12.00");
+    EXPECT_EQ(legend.cell(1, LegendColumn::Amount), "12.00");
 }
 
 TEST(CalculateBalance, CommaDecimalLocaleKeepsAmountsReadable) {
     // A check recorded in a comma locale is "-1234,50"; it must not become "-1234,50.00".
     const LocaleFormat de = commaDecimalLocale();
-    LegendGrid grid = gridWithAmounts({"-1234,50", "100", "-25.5"});
-    const BalanceResult result = calculateBalance(grid, de);
-    EXPECT_EQ(grid.cell(0, LegendColumn::Amount), "-1234,50");
-    EXPECT_EQ(grid.cell(1, LegendColumn::Amount), "100,00");
-    EXPECT_EQ(grid.cell(2, LegendColumn::Amount), "-25.5"); // unreadable here, left alone
+    Legend legend = legendWithAmounts({"-1234,50", "100", "-25.5"});
+    const BalanceResult result = calculateBalance(legend, de);
+    EXPECT_EQ(legend.cell(0, LegendColumn::Amount), "-1234,50");
+    EXPECT_EQ(legend.cell(1, LegendColumn::Amount), "100,00");
+    EXPECT_EQ(legend.cell(2, LegendColumn::Amount), "-25.5"); // unreadable here, left alone
     EXPECT_EQ(result.unreadableRows, std::vector<std::size_t>{2});
     EXPECT_EQ(result.sum.value, -113450);
     EXPECT_EQ(formatMoney(result.sum, de), "-1.134,50 \x80");
     // A second balance changes nothing more.
-    const LegendGrid before = grid;
-    calculateBalance(grid, de);
-    EXPECT_TRUE(grid.rows() == before.rows());
+    const Legend before = legend;
+    calculateBalance(legend, de);
+    EXPECT_TRUE(legend.rows() == before.rows());
 }
 
 TEST(FormatMoney, FollowsTheLocale) {

@@ -28,9 +28,9 @@ CheckLegendLine check(int number) {
             "Payee " + std::to_string(number)};
 }
 
-LegendGrid onDisk(const test::TempFolder& folder) {
-    LegendGrid grid;
-    EXPECT_TRUE(loadGrid(folder.path(), grid));
+Legend onDisk(const test::TempFolder& folder) {
+    Legend grid;
+    EXPECT_TRUE(loadLegend(folder.path(), grid));
     return grid;
 }
 
@@ -56,9 +56,9 @@ TEST(LegendDocument, ProcessesChangingTheLegendAtOnceLoseNothing) {
     // Two processes record 50 checks each, one change at a time, while a third edits the first
     // row again and again: every check is there exactly once and the last edit stands.
     test::TempFolder folder;
-    LegendGrid start;
+    Legend start;
     start.row(0) = makeRow("D", "03/01/2026", "500.00", "Opening");
-    ASSERT_TRUE(saveGrid(folder.path(), start));
+    ASSERT_TRUE(saveLegend(folder.path(), start));
     const auto recorder = [&folder](int first) {
         return [&folder, first] {
             LegendDocument legend(folder.path());
@@ -73,7 +73,7 @@ TEST(LegendDocument, ProcessesChangingTheLegendAtOnceLoseNothing) {
     const pid_t editor = inChild([&folder] {
         LegendDocument legend(folder.path());
         for (int i = 0; i < 50; ++i)
-            if (!legend.change([i](LegendGrid& grid) -> Status {
+            if (!legend.change([i](Legend& grid) -> Status {
                     grid.setCell(0, LegendColumn::Transaction, "Opening, edit " + std::to_string(i));
                     return Ok{};
                 }))
@@ -84,7 +84,7 @@ TEST(LegendDocument, ProcessesChangingTheLegendAtOnceLoseNothing) {
     EXPECT_EQ(exitStatusOf(b), 0);
     EXPECT_EQ(exitStatusOf(editor), 0);
 
-    const LegendGrid grid = onDisk(folder);
+    const Legend grid = onDisk(folder);
     const auto numbers = numbersIn(grid);
     EXPECT_EQ(numbers.size(), 101u);
     for (const auto& [number, times] : numbers)
@@ -96,7 +96,7 @@ TEST(LegendDocument, ProcessesChangingTheLegendAtOnceLoseNothing) {
 
 TEST(LegendDocument, AChangeIsMadeOnWhatAnotherProcessWroteSince) {
     test::TempFolder folder;
-    ASSERT_TRUE(saveGrid(folder.path(), LegendGrid{}));
+    ASSERT_TRUE(saveLegend(folder.path(), Legend{}));
     LegendDocument window(folder.path());
     ASSERT_TRUE(window.refresh());
     const std::uint64_t shown = window.revision();
@@ -109,13 +109,13 @@ TEST(LegendDocument, AChangeIsMadeOnWhatAnotherProcessWroteSince) {
     ASSERT_TRUE(rows);
     EXPECT_EQ(*rows, std::vector<std::size_t>{1});
     EXPECT_GT(window.revision(), shown);
-    const LegendGrid grid = onDisk(folder);
+    const Legend grid = onDisk(folder);
     EXPECT_TRUE(holdsCheckLine(grid.row(0), check(1020)));
     EXPECT_TRUE(holdsCheckLine(grid.row(1), check(1021)));
-    EXPECT_TRUE(window.grid().rows() == grid.rows());
+    EXPECT_TRUE(window.legend().rows() == grid.rows());
 
     // Archive Data in one process after another recorded: the other's row stays in the legend.
-    ASSERT_TRUE(window.change([](LegendGrid& legend) -> Status {
+    ASSERT_TRUE(window.change([](Legend& legend) -> Status {
         legend.setCell(0, LegendColumn::Mark, "X");
         return Ok{};
     }));
@@ -130,22 +130,22 @@ TEST(LegendDocument, AChangeIsMadeOnWhatAnotherProcessWroteSince) {
 
 TEST(LegendDocument, NothingIsWrittenWhenNothingChangedAndAFailedEditWritesNothing) {
     test::TempFolder folder;
-    LegendGrid start;
+    Legend start;
     start.row(0) = makeRow("1001", "03/07/2026", "-25.00", "Acme");
-    ASSERT_TRUE(saveGrid(folder.path(), start));
+    ASSERT_TRUE(saveLegend(folder.path(), start));
     const LegendFilesStamp before = stampLegendFiles(folder.path());
     LegendDocument legend(folder.path());
-    EXPECT_TRUE(legend.change([](LegendGrid&) -> Status { return Ok{}; }));
-    EXPECT_TRUE(legend.change([](LegendGrid& grid) -> Status {
+    EXPECT_TRUE(legend.change([](Legend&) -> Status { return Ok{}; }));
+    EXPECT_TRUE(legend.change([](Legend& grid) -> Status {
         grid.setCell(0, LegendColumn::Amount, "-25.00"); // as it was
         return Ok{};
     }));
-    EXPECT_FALSE(legend.change([](LegendGrid& grid) -> Status {
+    EXPECT_FALSE(legend.change([](Legend& grid) -> Status {
         grid.setCell(0, LegendColumn::Amount, "-99.00");
         return makeError(ErrorCode::Refused, "changed my mind");
     }));
     EXPECT_TRUE(stampLegendFiles(folder.path()) == before);
-    EXPECT_TRUE(legend.grid().row(0) == start.row(0));
+    EXPECT_TRUE(legend.legend().row(0) == start.row(0));
 }
 
 TEST(LegendDocument, FilesThatAreNoLegendAreNeverWrittenOver) {
@@ -217,7 +217,7 @@ TEST(RowEdits, LandWhereTheShownRowStandsNowOrBesideAnotherProcesssVersion) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LegendGrid legend;
+        Legend legend;
         for (std::size_t r = 0; r < c.now.size(); ++r)
             legend.row(r) = c.now[r];
         const RowEditPlace place = applyRowEdit(legend, 1, shown, edited);
@@ -230,20 +230,20 @@ TEST(RowEdits, LandWhereTheShownRowStandsNowOrBesideAnotherProcesssVersion) {
 
 TEST(PrintIntents, ACheckPrintedButNeverRecordedIsFoundOnceAndRecordedOnce) {
     test::TempFolder folder;
-    ASSERT_TRUE(saveGrid(folder.path(), LegendGrid{}));
+    ASSERT_TRUE(saveLegend(folder.path(), Legend{}));
     LegendDocument legend(folder.path());
     ASSERT_TRUE(legend.refresh());
     {
         auto printing = PrintIntent::announce(folder.path(), {check(1031), check(1032)});
         ASSERT_TRUE(printing);
         // While its process lives, nobody takes it for an abandoned one.
-        const auto found = findUnrecordedChecks(folder.path(), legend.grid());
+        const auto found = findUnrecordedChecks(folder.path(), legend.legend());
         ASSERT_TRUE(found);
         EXPECT_TRUE(found->empty());
         // 1032 is recorded, then the process dies before it removes the word.
         ASSERT_TRUE(legend.recordChecks({check(1032)}));
     }
-    const auto found = findUnrecordedChecks(folder.path(), legend.grid());
+    const auto found = findUnrecordedChecks(folder.path(), legend.legend());
     ASSERT_TRUE(found);
     ASSERT_EQ(found->size(), 1u);
     EXPECT_EQ((*found)[0].checks, std::vector<CheckLegendLine>{check(1031)});
@@ -257,14 +257,14 @@ TEST(PrintIntents, ACheckPrintedButNeverRecordedIsFoundOnceAndRecordedOnce) {
     // Recorded by another process meanwhile: nothing more to do, nothing recorded twice.
     EXPECT_TRUE(recordUnrecordedChecks(legend, (*found)[0]));
     EXPECT_EQ(numbersIn(onDisk(folder)), (std::map<std::string, int>{{"1031", 1}, {"1032", 1}}));
-    const auto again = findUnrecordedChecks(folder.path(), legend.grid());
+    const auto again = findUnrecordedChecks(folder.path(), legend.legend());
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->empty());
 }
 
 TEST(PrintIntents, WordThatNeedsNoAnswerGoesQuietly) {
     test::TempFolder folder;
-    ASSERT_TRUE(saveGrid(folder.path(), LegendGrid{}));
+    ASSERT_TRUE(saveLegend(folder.path(), Legend{}));
     LegendDocument legend(folder.path());
     ASSERT_TRUE(legend.refresh());
     // Killed while writing the word: no printing had started.
@@ -278,7 +278,7 @@ TEST(PrintIntents, WordThatNeedsNoAnswerGoesQuietly) {
         ASSERT_TRUE(withdrawn);
         withdrawn->remove();
     }
-    const auto found = findUnrecordedChecks(folder.path(), legend.grid());
+    const auto found = findUnrecordedChecks(folder.path(), legend.legend());
     ASSERT_TRUE(found);
     EXPECT_TRUE(found->empty());
     for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
@@ -286,18 +286,18 @@ TEST(PrintIntents, WordThatNeedsNoAnswerGoesQuietly) {
 
     // A check the user says never came out is forgotten.
     { (void)PrintIntent::announce(folder.path(), {check(1043)}); }
-    auto left = findUnrecordedChecks(folder.path(), legend.grid());
+    auto left = findUnrecordedChecks(folder.path(), legend.legend());
     ASSERT_TRUE(left);
     ASSERT_EQ(left->size(), 1u);
     ASSERT_TRUE(dropUnrecordedChecks((*left)[0]));
-    left = findUnrecordedChecks(folder.path(), legend.grid());
+    left = findUnrecordedChecks(folder.path(), legend.legend());
     ASSERT_TRUE(left);
     EXPECT_TRUE(left->empty());
 }
 
 TEST(LegendRecorder, AnnouncesRecordsAndLeavesWordOnlyOfWhatItCouldNotRecord) {
     test::TempFolder folder;
-    ASSERT_TRUE(saveGrid(folder.path(), LegendGrid{}));
+    ASSERT_TRUE(saveLegend(folder.path(), Legend{}));
     LegendDocument legend(folder.path());
     {
         LegendRecorder recorder(legend);

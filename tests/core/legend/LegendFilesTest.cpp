@@ -14,33 +14,33 @@ using namespace fernvale;
 
 namespace {
 
-LegendGrid sampleGrid(std::size_t rows) {
-    LegendGrid grid;
-    grid.resize(rows);
+Legend sampleLegend(std::size_t rows) {
+    Legend legend;
+    legend.resize(rows);
     for (std::size_t r = 0; r < rows; ++r) {
-        grid.setCell(r, LegendColumn::Number, std::to_string(1000 + r));
-        grid.setCell(r, LegendColumn::Date, "03/07/2026");
-        grid.setCell(r, LegendColumn::Amount, "-" + std::to_string(r) + ".00");
-        grid.setCell(r, LegendColumn::Transaction, "Payee \xe9 " + std::to_string(r));
-        grid.setCell(r, LegendColumn::Mark, r % 3 == 0 ? "X" : "");
+        legend.setCell(r, LegendColumn::Number, std::to_string(1000 + r));
+        legend.setCell(r, LegendColumn::Date, "03/07/2026");
+        legend.setCell(r, LegendColumn::Amount, "-" + std::to_string(r) + ".00");
+        legend.setCell(r, LegendColumn::Transaction, "Payee \xe9 " + std::to_string(r));
+        legend.setCell(r, LegendColumn::Mark, r % 3 == 0 ? "X" : "");
     }
-    return grid;
+    return legend;
 }
 
 } // namespace
 
-TEST(LegendFiles, SaveThenLoadGivesTheSameGrid) {
+TEST(LegendFiles, SaveThenLoadGivesTheSameLegend) {
     test::TempFolder folder;
-    const LegendGrid grid = sampleGrid(21);
-    ASSERT_TRUE(saveGrid(folder.path(), grid));
+    const Legend legend = sampleLegend(21);
+    ASSERT_TRUE(saveLegend(folder.path(), legend));
     EXPECT_EQ(folder.read("sgridc.dat"), "5\r\n21\r\n");
     const std::string cells = folder.read("sgrid.dat");
     EXPECT_EQ(std::count(cells.begin(), cells.end(), '\n'), 105);
     EXPECT_EQ(cells.substr(0, 12), "1000\r\n1001\r\n") << "column by column";
 
-    LegendGrid loaded;
-    ASSERT_TRUE(loadGrid(folder.path(), loaded));
-    EXPECT_EQ(loaded.rows(), grid.rows());
+    Legend loaded;
+    ASSERT_TRUE(loadLegend(folder.path(), loaded));
+    EXPECT_EQ(loaded.rows(), legend.rows());
 }
 
 // The window reloads the legend on coming back from its own dialogs only when the files changed.
@@ -50,16 +50,16 @@ TEST(LegendFiles, TheStampChangesWithEverySaveAndOnlyThen) {
     EXPECT_FALSE(none.cells.exists);
     EXPECT_FALSE(none.counts.exists);
 
-    ASSERT_TRUE(saveGrid(folder.path(), sampleGrid(21)));
+    ASSERT_TRUE(saveLegend(folder.path(), sampleLegend(21)));
     const LegendFilesStamp saved = stampLegendFiles(folder.path());
     EXPECT_TRUE(saved.cells.exists && saved.counts.exists);
     EXPECT_NE(saved, none);
-    LegendGrid loaded;
-    ASSERT_TRUE(loadGrid(folder.path(), loaded));
+    Legend loaded;
+    ASSERT_TRUE(loadLegend(folder.path(), loaded));
     EXPECT_EQ(stampLegendFiles(folder.path()), saved) << "reading changes nothing";
 
     // The same bytes saved again are a new file all the same (another program's save).
-    ASSERT_TRUE(saveGrid(folder.path(), sampleGrid(21)));
+    ASSERT_TRUE(saveLegend(folder.path(), sampleLegend(21)));
     EXPECT_NE(stampLegendFiles(folder.path()), saved);
     const LegendFilesStamp second = stampLegendFiles(folder.path());
     std::filesystem::remove(folder / "sgridc.dat");
@@ -70,15 +70,15 @@ TEST(LegendFiles, FewRowsFillTheFirstRowsOfTwentyOne) {
     test::TempFolder folder;
     folder.write("sgridc.dat", "5\r\n3\r\n");
     folder.write("sgrid.dat", "1\r\n2\r\n3\r\nd1\r\nd2\r\nd3\r\na1\r\na2\r\na3\r\nt1\r\nt2\r\nt3\r\n\r\nX\r\n\r\n");
-    LegendGrid grid;
-    grid.setCell(5, LegendColumn::Number, "kept");
-    ASSERT_TRUE(loadGrid(folder.path(), grid));
-    EXPECT_EQ(grid.rowCount(), 21u);
-    EXPECT_EQ(grid.cell(2, LegendColumn::Number), "3");
-    EXPECT_EQ(grid.cell(0, LegendColumn::Date), "d1");
-    EXPECT_EQ(grid.cell(2, LegendColumn::Transaction), "t3");
-    EXPECT_EQ(grid.cell(1, LegendColumn::Mark), "X");
-    EXPECT_EQ(grid.cell(5, LegendColumn::Number), "kept") << "rows past the stored count keep their contents";
+    Legend legend;
+    legend.setCell(5, LegendColumn::Number, "kept");
+    ASSERT_TRUE(loadLegend(folder.path(), legend));
+    EXPECT_EQ(legend.rowCount(), 21u);
+    EXPECT_EQ(legend.cell(2, LegendColumn::Number), "3");
+    EXPECT_EQ(legend.cell(0, LegendColumn::Date), "d1");
+    EXPECT_EQ(legend.cell(2, LegendColumn::Transaction), "t3");
+    EXPECT_EQ(legend.cell(1, LegendColumn::Mark), "X");
+    EXPECT_EQ(legend.cell(5, LegendColumn::Number), "kept") << "rows past the stored count keep their contents";
 }
 
 TEST(LegendFiles, ShortCellFileAndOtherLineEndsStillLoad) {
@@ -95,11 +95,11 @@ TEST(LegendFiles, ShortCellFileAndOtherLineEndsStillLoad) {
         test::TempFolder folder;
         folder.write("sgridc.dat", "5\r\n2\r\n");
         folder.write("sgrid.dat", c.cells);
-        LegendGrid grid;
-        ASSERT_TRUE(loadGrid(folder.path(), grid));
-        EXPECT_EQ(grid.cell(1, LegendColumn::Number), "2");
-        EXPECT_EQ(grid.cell(1, LegendColumn::Date), "d2");
-        EXPECT_EQ(grid.cell(0, LegendColumn::Amount), "");
+        Legend legend;
+        ASSERT_TRUE(loadLegend(folder.path(), legend));
+        EXPECT_EQ(legend.cell(1, LegendColumn::Number), "2");
+        EXPECT_EQ(legend.cell(1, LegendColumn::Date), "d2");
+        EXPECT_EQ(legend.cell(0, LegendColumn::Amount), "");
     }
 }
 
@@ -115,10 +115,10 @@ TEST(LegendFiles, CellsAreTheLinesWhateverTheLineEndsAndTheirLengths) {
     for (const bool withLastLineEnd : {true, false}) {
         SCOPED_TRACE(withLastLineEnd);
         const std::string bytes = withLastLineEnd ? file : file.substr(0, file.size() - 2);
-        LegendGrid grid;
-        ASSERT_TRUE(parseGridCells(bytes, 2, grid));
+        Legend legend;
+        ASSERT_TRUE(parseLegendCells(bytes, 2, legend));
         for (std::size_t i = 0; i < lines.size(); ++i)
-            EXPECT_EQ(grid.cell(i % 2, static_cast<LegendColumn>(i / 2)), lines[i]) << i;
+            EXPECT_EQ(legend.cell(i % 2, static_cast<LegendColumn>(i / 2)), lines[i]) << i;
     }
 }
 
@@ -129,13 +129,13 @@ TEST(LegendFiles, LineEndsAreFoundWhereverTheyFallInTheFile) {
         SCOPED_TRACE(length);
         const std::string first(length, 'a');
         const std::string bytes = first + "\r\n" + "\r" + "c\n" + "d";
-        LegendGrid grid;
-        ASSERT_TRUE(parseGridCells(bytes, 1, grid));
-        EXPECT_EQ(grid.cell(0, LegendColumn::Number), first);
-        EXPECT_EQ(grid.cell(0, LegendColumn::Date), "");
-        EXPECT_EQ(grid.cell(0, LegendColumn::Amount), "c");
-        EXPECT_EQ(grid.cell(0, LegendColumn::Transaction), "d");
-        EXPECT_EQ(grid.cell(0, LegendColumn::Mark), "");
+        Legend legend;
+        ASSERT_TRUE(parseLegendCells(bytes, 1, legend));
+        EXPECT_EQ(legend.cell(0, LegendColumn::Number), first);
+        EXPECT_EQ(legend.cell(0, LegendColumn::Date), "");
+        EXPECT_EQ(legend.cell(0, LegendColumn::Amount), "c");
+        EXPECT_EQ(legend.cell(0, LegendColumn::Transaction), "d");
+        EXPECT_EQ(legend.cell(0, LegendColumn::Mark), "");
     }
 }
 
@@ -161,10 +161,10 @@ TEST(LegendFiles, CorruptOrHostileCountsAreRefusedAndChangeNothing) {
         test::TempFolder folder;
         folder.write("sgridc.dat", c.count);
         folder.write("sgrid.dat", "1\r\n");
-        LegendGrid grid = sampleGrid(21);
-        const LegendGrid before = grid;
-        EXPECT_FALSE(loadGrid(folder.path(), grid));
-        EXPECT_EQ(grid.rows(), before.rows());
+        Legend legend = sampleLegend(21);
+        const Legend before = legend;
+        EXPECT_FALSE(loadLegend(folder.path(), legend));
+        EXPECT_EQ(legend.rows(), before.rows());
     }
 }
 
@@ -172,26 +172,26 @@ TEST(LegendFiles, ACountUpToAThousandRowsPastTheCellsLoads) {
     test::TempFolder folder;
     folder.write("sgridc.dat", "5\r\n1000\r\n");
     folder.write("sgrid.dat", "1\r\n");
-    LegendGrid grid;
-    ASSERT_TRUE(loadGrid(folder.path(), grid));
-    EXPECT_EQ(grid.rowCount(), 1000u);
-    EXPECT_EQ(grid.cell(0, LegendColumn::Number), "1");
+    Legend legend;
+    ASSERT_TRUE(loadLegend(folder.path(), legend));
+    EXPECT_EQ(legend.rowCount(), 1000u);
+    EXPECT_EQ(legend.cell(0, LegendColumn::Number), "1");
 }
 
-TEST(LegendFiles, MissingFilesFailWithoutTouchingTheGrid) {
+TEST(LegendFiles, MissingFilesFailWithoutTouchingTheLegend) {
     test::TempFolder folder;
-    LegendGrid grid = sampleGrid(21);
-    EXPECT_EQ(loadGrid(folder.path(), grid).error().code, ErrorCode::FileNotFound);
+    Legend legend = sampleLegend(21);
+    EXPECT_EQ(loadLegend(folder.path(), legend).error().code, ErrorCode::FileNotFound);
     folder.write("sgridc.dat", "5\r\n21\r\n");
-    EXPECT_EQ(loadGrid(folder.path(), grid).error().code, ErrorCode::FileNotFound);
-    EXPECT_EQ(grid.rows(), sampleGrid(21).rows());
+    EXPECT_EQ(loadLegend(folder.path(), legend).error().code, ErrorCode::FileNotFound);
+    EXPECT_EQ(legend.rows(), sampleLegend(21).rows());
 }
 
 TEST(LegendFiles, CountsThatDisagreeWithTheCellsAreRefusedAndChangeNothing) {
     // A saved legend of 21 rows under counts that do not fit it: read with any of them, the dates
     // and amounts would land in other rows (or be dropped), and the next save would keep that.
-    const LegendGrid saved = sampleGrid(21);
-    const std::string cells = formatGridCells(saved);
+    const Legend saved = sampleLegend(21);
+    const std::string cells = formatLegendCells(saved);
     const struct {
         const char* name;
         std::string count;
@@ -210,15 +210,15 @@ TEST(LegendFiles, CountsThatDisagreeWithTheCellsAreRefusedAndChangeNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LegendGrid grid = sampleGrid(25);
-        const auto count = parseGridCount(c.count);
-        const Status parsed = count ? parseGridCells(c.cells, *count, grid) : Status(count.error());
+        Legend legend = sampleLegend(25);
+        const auto count = parseLegendCounts(c.count);
+        const Status parsed = count ? parseLegendCells(c.cells, *count, legend) : Status(count.error());
         ASSERT_FALSE(parsed);
         EXPECT_EQ(parsed.error().code, ErrorCode::Malformed) << parsed.error().detail;
-        EXPECT_TRUE(grid.rows() == sampleGrid(25).rows());
+        EXPECT_TRUE(legend.rows() == sampleLegend(25).rows());
     }
-    LegendGrid grid;
-    const Status tooLow = parseGridCells(cells, 3, grid);
+    Legend legend;
+    const Status tooLow = parseLegendCells(cells, 3, legend);
     ASSERT_FALSE(tooLow);
     EXPECT_EQ(tooLow.error().detail, "sgridc.dat counts 3 rows, but sgrid.dat holds cells for 21");
 }
@@ -226,7 +226,7 @@ TEST(LegendFiles, CountsThatDisagreeWithTheCellsAreRefusedAndChangeNothing) {
 TEST(LegendFiles, CountsThatFitTheirCellsLoad) {
     // What the program and older installations leave: whole files, a file cut short inside a row,
     // a stray empty line at the end, and the empty legends (no text at all) whatever they count.
-    const std::string cells = formatGridCells(sampleGrid(21));
+    const std::string cells = formatLegendCells(sampleLegend(21));
     std::string emptyLines;
     for (int i = 0; i < 105; ++i)
         emptyLines += "\r\n";
@@ -246,11 +246,11 @@ TEST(LegendFiles, CountsThatFitTheirCellsLoad) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto count = parseGridCount(c.count);
+        const auto count = parseLegendCounts(c.count);
         ASSERT_TRUE(count);
-        LegendGrid grid;
-        ASSERT_TRUE(parseGridCells(c.cells, *count, grid));
-        EXPECT_EQ(grid.rowCount(), c.rows);
+        Legend legend;
+        ASSERT_TRUE(parseLegendCells(c.cells, *count, legend));
+        EXPECT_EQ(legend.rowCount(), c.rows);
     }
 }
 
@@ -258,14 +258,14 @@ TEST(LegendFiles, EmptyLinesAfterTheLastCellAreIgnored) {
     test::TempFolder folder;
     folder.write("sgridc.dat", "5 \r\n1 \r\n");
     folder.write("sgrid.dat", "n\r\nd\r\na\r\nt\r\nX\r\n\r\n");
-    LegendGrid grid;
-    ASSERT_TRUE(loadGrid(folder.path(), grid));
-    EXPECT_EQ(grid.cell(0, LegendColumn::Mark), "X");
-    EXPECT_EQ(grid.cell(1, LegendColumn::Number), "");
+    Legend legend;
+    ASSERT_TRUE(loadLegend(folder.path(), legend));
+    EXPECT_EQ(legend.cell(0, LegendColumn::Mark), "X");
+    EXPECT_EQ(legend.cell(1, LegendColumn::Number), "");
 }
 
 TEST(LegendFiles, ReloadingOverALargerLegendGivesTheFilesCellsExactly) {
-    // The main window loads into the grid it shows, whose rows still hold the last legend.
+    // The main window loads into the legend it shows, whose rows still hold the last legend.
     test::TempFolder folder;
     folder.write("sgridc.dat", "5\r\n30\r\n");
     // Numbers for all 30 rows, then the file ends two lines into the dates.
@@ -274,26 +274,26 @@ TEST(LegendFiles, ReloadingOverALargerLegendGivesTheFilesCellsExactly) {
         cells += std::to_string(r) + "\r\n";
     cells += "d0\r\nd1";
     folder.write("sgrid.dat", cells);
-    LegendGrid grid = sampleGrid(40);
-    ASSERT_TRUE(loadGrid(folder.path(), grid));
-    ASSERT_EQ(grid.rowCount(), 30u);
+    Legend legend = sampleLegend(40);
+    ASSERT_TRUE(loadLegend(folder.path(), legend));
+    ASSERT_EQ(legend.rowCount(), 30u);
     for (std::size_t r = 0; r < 30; ++r) {
         SCOPED_TRACE(r);
         const std::string date = r < 2 ? "d" + std::to_string(r) : "";
-        EXPECT_EQ(grid.row(r).cells(), LegendRow(std::to_string(r), date, "", "").cells());
+        EXPECT_EQ(legend.row(r).cells(), LegendRow(std::to_string(r), date, "", "").cells());
     }
 }
 
 TEST(LegendFiles, AFailedSaveLeavesBothFilesAsTheyWere) {
     test::TempFolder folder;
-    ASSERT_TRUE(saveGrid(folder.path(), sampleGrid(21)));
+    ASSERT_TRUE(saveLegend(folder.path(), sampleLegend(21)));
     const std::string cells = folder.read("sgrid.dat");
     const std::string count = folder.read("sgridc.dat");
     // A folder where sgridc.dat cannot be replaced: make it a directory.
     std::filesystem::remove(folder / "sgridc.dat");
     std::filesystem::create_directory(folder / "sgridc.dat");
     std::filesystem::create_directory(folder / "sgridc.dat" / "block");
-    EXPECT_FALSE(saveGrid(folder.path(), sampleGrid(30)));
+    EXPECT_FALSE(saveLegend(folder.path(), sampleLegend(30)));
     EXPECT_EQ(folder.read("sgrid.dat"), cells) << "the cells must not change without their count";
 }
 
@@ -321,17 +321,17 @@ std::string emptyCells() {
 
 TEST(OpenLegend, MissingFilesGiveAnEmptyLegendThatSaves) {
     test::TempFolder folder;
-    LegendGrid grid = sampleGrid(30);
-    const auto opened = openLegend(folder.path(), grid, kNow);
+    Legend legend = sampleLegend(30);
+    const auto opened = openLegend(folder.path(), legend, kNow);
     ASSERT_TRUE(opened);
     EXPECT_TRUE(opened->startedEmpty);
     EXPECT_TRUE(opened->keptAs.empty());
-    EXPECT_TRUE(grid.rows() == LegendGrid{}.rows());
+    EXPECT_TRUE(legend.rows() == Legend{}.rows());
     EXPECT_TRUE(folderNames(folder.path()).empty()) << "nothing is written until the legend is saved";
 
-    grid.setCell(0, LegendColumn::Transaction, "typed");
-    ASSERT_TRUE(saveGrid(folder.path(), grid));
-    LegendGrid again;
+    legend.setCell(0, LegendColumn::Transaction, "typed");
+    ASSERT_TRUE(saveLegend(folder.path(), legend));
+    Legend again;
     ASSERT_TRUE(openLegend(folder.path(), again, kNow));
     EXPECT_EQ(again.cell(0, LegendColumn::Transaction), "typed");
 }
@@ -351,10 +351,10 @@ TEST(OpenLegend, DamagedFilesAreKeptBesideThemAndTheLegendStartsEmpty) {
         {"cells without their count", std::nullopt, "a\r\nb\r\n"},
         {"a count without its cells", "5\r\n21\r\n", std::nullopt},
         // A saved legend of 21 rows under counts that lie about it.
-        {"a count too low", "5\r\n3\r\n", formatGridCells(sampleGrid(21))},
-        {"a count of 0 over cells", "5\r\n0\r\n", formatGridCells(sampleGrid(21))},
-        {"a count one row too high", "5\r\n22\r\n", formatGridCells(sampleGrid(21))},
-        {"a count of 0x15", "5\r\n0x15\r\n", formatGridCells(sampleGrid(21))},
+        {"a count too low", "5\r\n3\r\n", formatLegendCells(sampleLegend(21))},
+        {"a count of 0 over cells", "5\r\n0\r\n", formatLegendCells(sampleLegend(21))},
+        {"a count one row too high", "5\r\n22\r\n", formatLegendCells(sampleLegend(21))},
+        {"a count of 0x15", "5\r\n0x15\r\n", formatLegendCells(sampleLegend(21))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -363,12 +363,12 @@ TEST(OpenLegend, DamagedFilesAreKeptBesideThemAndTheLegendStartsEmpty) {
             folder.write("sgridc.dat", *c.count);
         if (c.cells)
             folder.write("sgrid.dat", *c.cells);
-        LegendGrid grid = sampleGrid(25);
-        const auto opened = openLegend(folder.path(), grid, kNow);
+        Legend legend = sampleLegend(25);
+        const auto opened = openLegend(folder.path(), legend, kNow);
         ASSERT_TRUE(opened) << opened.error().detail;
         EXPECT_TRUE(opened->startedEmpty);
         EXPECT_FALSE(opened->damage.empty());
-        EXPECT_TRUE(grid.rows() == LegendGrid{}.rows());
+        EXPECT_TRUE(legend.rows() == Legend{}.rows());
 
         // The damaged files are kept byte for byte under the time of the start.
         std::vector<std::string> kept;
@@ -380,17 +380,17 @@ TEST(OpenLegend, DamagedFilesAreKeptBesideThemAndTheLegendStartsEmpty) {
             kept.push_back("sgridc.dat.damaged-20260307-140509");
             EXPECT_EQ(folder.read(kept.back()), *c.count);
         }
-        if (c.cells == formatGridCells(sampleGrid(21))) {
+        if (c.cells == formatLegendCells(sampleLegend(21))) {
             // The kept cells still hold every row, read with the count they were saved with.
-            LegendGrid rows;
-            ASSERT_TRUE(parseGridCells(folder.read(kept.front()), 21, rows));
-            EXPECT_TRUE(rows.rows() == sampleGrid(21).rows());
+            Legend rows;
+            ASSERT_TRUE(parseLegendCells(folder.read(kept.front()), 21, rows));
+            EXPECT_TRUE(rows.rows() == sampleLegend(21).rows());
         }
         EXPECT_EQ(opened->keptAs, kept);
         // The empty legend is in place, so the damage is met once.
         EXPECT_EQ(folder.read("sgridc.dat"), "5\r\n21\r\n");
         EXPECT_EQ(folder.read("sgrid.dat"), emptyCells());
-        LegendGrid next = sampleGrid(25);
+        Legend next = sampleLegend(25);
         const auto reopened = openLegend(folder.path(), next, kNow);
         ASSERT_TRUE(reopened);
         EXPECT_FALSE(reopened->startedEmpty);
@@ -407,11 +407,11 @@ TEST(OpenLegend, ACountWithinAThousandRowsOfItsCellsStillLoads) {
     test::TempFolder folder;
     folder.write("sgridc.dat", "5\r\n1000\r\n");
     folder.write("sgrid.dat", "");
-    LegendGrid grid;
-    const auto opened = openLegend(folder.path(), grid, kNow);
+    Legend legend;
+    const auto opened = openLegend(folder.path(), legend, kNow);
     ASSERT_TRUE(opened);
     EXPECT_FALSE(opened->startedEmpty);
-    EXPECT_EQ(grid.rowCount(), 1000u);
+    EXPECT_EQ(legend.rowCount(), 1000u);
 }
 
 TEST(OpenLegend, AnEarlierKeptCopyIsNeverOverwritten) {
@@ -419,8 +419,8 @@ TEST(OpenLegend, AnEarlierKeptCopyIsNeverOverwritten) {
     folder.write("sgridc.dat", "5\r\nmany\r\n");
     folder.write("sgrid.dat", "new damage\r\n");
     folder.write("sgrid.dat.damaged-20260307-140509", "earlier damage\r\n");
-    LegendGrid grid;
-    const auto opened = openLegend(folder.path(), grid, kNow);
+    Legend legend;
+    const auto opened = openLegend(folder.path(), legend, kNow);
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->keptAs, (std::vector<std::string>{"sgrid.dat.damaged-20260307-140509-2",
                                                         "sgridc.dat.damaged-20260307-140509-2"}));
@@ -432,7 +432,7 @@ TEST(OpenLegend, FilesThatCannotBeReadAreLeftAloneAndNotLoaded) {
     for (const bool cellsHostile : {true, false}) {
         SCOPED_TRACE(cellsHostile ? "sgrid.dat is a folder" : "sgridc.dat is a FIFO");
         test::TempFolder folder;
-        ASSERT_TRUE(saveGrid(folder.path(), sampleGrid(21)));
+        ASSERT_TRUE(saveLegend(folder.path(), sampleLegend(21)));
         if (cellsHostile) {
             std::filesystem::remove(folder / "sgrid.dat");
             std::filesystem::create_directory(folder / "sgrid.dat");
@@ -441,11 +441,11 @@ TEST(OpenLegend, FilesThatCannotBeReadAreLeftAloneAndNotLoaded) {
             ::mkfifo((folder / "sgridc.dat").c_str(), 0600);
         }
         const auto before = folderNames(folder.path());
-        LegendGrid grid = sampleGrid(25);
-        const auto opened = openLegend(folder.path(), grid, kNow);
+        Legend legend = sampleLegend(25);
+        const auto opened = openLegend(folder.path(), legend, kNow);
         ASSERT_FALSE(opened);
         EXPECT_EQ(opened.error().code, ErrorCode::ReadFailed);
-        EXPECT_TRUE(grid.rows() == sampleGrid(25).rows());
+        EXPECT_TRUE(legend.rows() == sampleLegend(25).rows());
         EXPECT_EQ(folderNames(folder.path()), before);
     }
 }
@@ -453,23 +453,23 @@ TEST(OpenLegend, FilesThatCannotBeReadAreLeftAloneAndNotLoaded) {
 TEST(LegendFiles, ThePairChangesAsOneWhateverStepFails) {
     // The kill between the two renames that garbled the register: every step of the save is made
     // to fail in turn, and the next load sees wholly the old legend or wholly the new one.
-    const LegendGrid oldGrid = sampleGrid(21);
-    LegendGrid newGrid = sampleGrid(22);
-    newGrid.setCell(21, LegendColumn::Number, "999");
+    const Legend oldLegend = sampleLegend(21);
+    Legend newLegend = sampleLegend(22);
+    newLegend.setCell(21, LegendColumn::Number, "999");
     for (int n = 1; n <= 16; ++n) {
         SCOPED_TRACE(n);
         test::TempFolder folder;
-        ASSERT_TRUE(saveGrid(folder.path(), oldGrid));
+        ASSERT_TRUE(saveLegend(folder.path(), oldLegend));
         int step = 0;
         setWriteFaultHook([&](WriteStep, const std::filesystem::path&) { return ++step == n; });
-        const Status saved = saveGrid(folder.path(), newGrid);
+        const Status saved = saveLegend(folder.path(), newLegend);
         setWriteFaultHook({});
-        LegendGrid loaded;
-        ASSERT_TRUE(loadGrid(folder.path(), loaded));
+        Legend loaded;
+        ASSERT_TRUE(loadLegend(folder.path(), loaded));
         if (saved)
-            EXPECT_TRUE(loaded.rows() == newGrid.rows());
+            EXPECT_TRUE(loaded.rows() == newLegend.rows());
         else
-            EXPECT_TRUE(loaded.rows() == oldGrid.rows() || loaded.rows() == newGrid.rows());
+            EXPECT_TRUE(loaded.rows() == oldLegend.rows() || loaded.rows() == newLegend.rows());
         EXPECT_EQ(folderNames(folder.path()), (std::vector<std::string>{"sgrid.dat", "sgridc.dat"}));
     }
 }
@@ -477,14 +477,14 @@ TEST(LegendFiles, ThePairChangesAsOneWhateverStepFails) {
 TEST(LegendFiles, ASaveWritesThroughLinksAndCreatesPrivateFiles) {
     test::TempFolder folder;
     test::TempFolder synced;
-    synced.write("sgrid.dat", formatGridCells(sampleGrid(21)));
+    synced.write("sgrid.dat", formatLegendCells(sampleLegend(21)));
     std::filesystem::create_symlink(synced / "sgrid.dat", folder / "sgrid.dat");
-    ASSERT_TRUE(saveGrid(folder.path(), sampleGrid(23)));
+    ASSERT_TRUE(saveLegend(folder.path(), sampleLegend(23)));
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "sgrid.dat"));
-    EXPECT_EQ(synced.read("sgrid.dat"), formatGridCells(sampleGrid(23)));
+    EXPECT_EQ(synced.read("sgrid.dat"), formatLegendCells(sampleLegend(23)));
     EXPECT_EQ(std::filesystem::status(folder / "sgridc.dat").permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    LegendGrid loaded;
-    ASSERT_TRUE(loadGrid(folder.path(), loaded));
+    Legend loaded;
+    ASSERT_TRUE(loadLegend(folder.path(), loaded));
     EXPECT_EQ(loaded.rowCount(), 23u);
 }

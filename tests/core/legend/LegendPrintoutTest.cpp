@@ -18,10 +18,10 @@ TEST(LegendPrintout, HeaderAndRowsShareTheColumns) {
 }
 
 TEST(LegendPrintout, EveryRowBlankOnesIncluded) {
-    LegendGrid grid;
+    Legend legend;
     for (std::size_t r = 0; r < 3; ++r)
-        grid.setCell(r, LegendColumn::Number, std::to_string(101 + r));
-    const auto lines = legendPrintoutLines(grid);
+        legend.setCell(r, LegendColumn::Number, std::to_string(101 + r));
+    const auto lines = legendPrintoutLines(legend);
     ASSERT_EQ(lines.size(), 24u);
     EXPECT_EQ(lines[0], "");
     EXPECT_EQ(lines[1], printoutHeaderLine());
@@ -49,11 +49,11 @@ TEST(LegendPrintout, EndsWithTheTotalOfTheAmountsThatRead) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LegendGrid grid;
+        Legend legend;
         for (std::size_t r = 0; r < c.amounts.size(); ++r)
-            grid.setCell(r, LegendColumn::Amount, c.amounts[r]);
-        const auto lines = legendPrintoutLines(grid, c.locale);
-        ASSERT_EQ(lines.size(), legendPrintoutLines(grid).size() + 2);
+            legend.setCell(r, LegendColumn::Amount, c.amounts[r]);
+        const auto lines = legendPrintoutLines(legend, c.locale);
+        ASSERT_EQ(lines.size(), legendPrintoutLines(legend).size() + 2);
         EXPECT_EQ(lines[lines.size() - 2], "");
         EXPECT_EQ(lines.back(), c.total);
     }

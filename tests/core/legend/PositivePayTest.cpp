@@ -23,7 +23,7 @@ PositivePayRequest march2004(bool withHeader = false) {
 } // namespace
 
 TEST(PositivePay, ChecksOfTheRangeOrderedByNumber) {
-    LegendGrid legend;
+    Legend legend;
     legend.row(0) = makeRow("D", "03/02/2004", "500.00", "Salary");
     legend.row(1) = makeRow("105", "03/31/2004", "-12.00", "Last day   : memo   : 1234");
     legend.row(2) = makeRow("103", "03/10/2004", "0.00", "VOID: -45.00 Acme Power   : May bill");
@@ -50,7 +50,7 @@ TEST(PositivePay, HeaderAndTheLocalesForms) {
     LocaleFormat german = LocaleFormat::enUS();
     german.dateSeparator = '.';
     german.decimalSeparator = ',';
-    LegendGrid legend;
+    Legend legend;
     legend.row(0) = makeRow("101", "03.15.2004", "-45,5", "Strom");
     const auto exported = exportPositivePay(legend, {}, march2004(true), german);
     ASSERT_TRUE(exported);
@@ -59,7 +59,7 @@ TEST(PositivePay, HeaderAndTheLocalesForms) {
 }
 
 TEST(PositivePay, LinesThatCannotBeTrustedAreListed) {
-    LegendGrid legend;
+    Legend legend;
     legend.row(0) = makeRow("101", "3/40/2004", "-1.00", "Bad date");
     legend.row(1) = makeRow("102", "03/02/2004", "12,00", "Bad amount");
     legend.row(2) = makeRow("103A", "03/03/2004", "-1.00", "Not a number");
@@ -99,7 +99,7 @@ TEST(PositivePay, RefusesABadAccountOrRange) {
         {"range backwards", "12345", {2004, 3, 2}, {2004, 3, 1}, false},
         {"no such day", "12345", {2004, 2, 30}, {2004, 3, 1}, false},
     };
-    LegendGrid legend;
+    Legend legend;
     legend.row(0) = makeRow("101", "03/01/2004", "-1.00", "A");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,7 +165,7 @@ TEST(CheckNumberRanges, ScatteredNumbersStayOneShortLine) {
 
 // Checks 101 and 102 were sent; 103 and the post-dated 104 were not.
 TEST(PositivePay, EveryCheckNotYetSentIsOfferedAndWhatTheDatesLeaveOutIsNamed) {
-    LegendGrid legend;
+    Legend legend;
     legend.row(0) = makeRow("101", "03/01/2004", "-1.00", "Sent");
     legend.row(1) = makeRow("102", "03/20/2004", "-2.00", "Sent too");
     legend.row(2) = makeRow("103", "03/10/2004", "-3.00", "Written after the last file, dated before it");
@@ -213,7 +213,7 @@ TEST(PositivePay, EveryCheckNotYetSentIsOfferedAndWhatTheDatesLeaveOutIsNamed) {
 // For the bank the account and payee go as they are meant; for a spreadsheet the file says it is
 // UTF-8, the account keeps its zeros as text and a payee that would compute stays text.
 TEST(PositivePay, TheSpreadsheetFormKeepsTheAccountAsTextAndRunsNoFormula) {
-    LegendGrid legend;
+    Legend legend;
     legend.row(0) = makeRow("101", "03/01/2004", "-1.00", "=HYPERLINK(\"http://evil.example\",\"Pay\")");
     legend.row(1) = makeRow("102", "03/02/2004", "-2.00", "Caf\xE9 M\xFCller");
     struct Case {
@@ -276,7 +276,7 @@ TEST(PositivePay, TheRecordOfWhatWasSentAddsToTheFileAsItIs) {
 TEST(PositivePay, SendingCountsTheChecksOnlyOnceTheFileIsWritten) {
     test::TempFolder folder;
     const auto settings = folder / "Fernvale.ini";
-    LegendGrid legend;
+    Legend legend;
     legend.row(0) = makeRow("101", "03/10/2004", "-12.00", "Acme");
     std::string written;
     const auto keep = [&written](const std::string& bytes) -> Status {

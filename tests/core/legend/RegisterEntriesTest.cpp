@@ -73,7 +73,7 @@ TEST(ParseArchiveLine, ReadsBackWhatArchivingWrites) {
 }
 
 TEST(CollectRegisterEntries, ArchiveFirstThenLegendWithoutBlankLines) {
-    LegendGrid legend;
+    Legend legend;
     legend.row(0) = makeRow(" 120 ", "04/01/2004", " -5.00", "Legend check");
     legend.row(1) = makeRow("", "", "", "", "X"); // blank, the mark does not count
     legend.row(3) = makeRow("D", "04/02/2004", "50.00", "Deposit");

@@ -23,7 +23,7 @@ namespace {
 // and an accented letter, a date without leading zeros, an unreadable date and amount, a row
 // without a date and a euro sign (0x80 in code page 1252), an archive line and a note in no layout.
 struct RegisterFixture {
-    LegendGrid legend;
+    Legend legend;
     std::vector<std::string> archive;
 
     RegisterFixture() {
@@ -131,7 +131,7 @@ TEST(RegisterCsvExport, AmountsAndDatesInTheLocalesForms) {
     LocaleFormat german = LocaleFormat::enUS();
     german.dateSeparator = '.';
     german.decimalSeparator = ',';
-    LegendGrid legend;
+    Legend legend;
     legend.row(0) = makeRow("101", "03.15.2004", "-1234,5", "Strom");
     legend.row(1) = makeRow("D", "03/16/2004", "1.234,50", "Lohn"); // a thousands separator never reads
     const RegisterExport exported = exportRegisterCsv(legend, {}, {}, german);
@@ -166,7 +166,7 @@ TEST(RegisterQifExport, AnIndependentReaderFindsEveryTransaction) {
 }
 
 TEST(RegisterQifExport, ControlCharactersCannotStartAField) {
-    LegendGrid legend;
+    Legend legend;
     legend.row(0) = makeRow("101", "03/15/2004", "-1.00", "Evil\r\n^\r\nD01/01/1999\tpayee   : memo\nM");
     const RegisterExport exported = exportRegisterQif(legend, {}, {}, LocaleFormat::enUS());
     const QifFile qif = readQif(exported.bytes);
@@ -179,7 +179,7 @@ TEST(RegisterQifExport, ControlCharactersCannotStartAField) {
 // Every text column can hold what a spreadsheet would run: payee, memo, verification, and a date,
 // amount or number that does not read and is exported as written.
 TEST(RegisterCsvExport, ForASpreadsheetNothingComputesAndTheFileSaysItIsUtf8) {
-    LegendGrid legend;
+    Legend legend;
     legend.row(0) = makeRow("101", "03/15/2004", "-45.00", "=SUM(1+1)*CMD   : @memo   : +verify");
     legend.row(1) = makeRow("=1", "=2", "=3", "Caf\xE9 M\xFCller");
     ExportOptions options{ExportEncoding::Utf8WithBom, LegendSwitches{true, true}};

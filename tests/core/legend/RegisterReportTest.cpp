@@ -12,7 +12,7 @@ using test::makeRow;
 namespace {
 
 struct ReportFixture {
-    LegendGrid legend;
+    Legend legend;
     std::vector<std::string> archive = {" 999  02/15/2026     -10.00  Old Payee", "a note in no layout"};
 
     ReportFixture() {

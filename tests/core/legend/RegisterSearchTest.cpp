@@ -14,7 +14,7 @@ namespace {
 // Legend rows and archive lines with one of each kind a search meets, and the numbers or kinds
 // each filter must find (legend rows and archive lines in register order).
 struct SearchFixture {
-    LegendGrid legend;
+    Legend legend;
     std::vector<std::string> archive;
 
     SearchFixture() {

@@ -91,21 +91,21 @@ TEST(ReprintRecorder, TheSameCheckKeepsItsRowAndASpoiledOneIsVoidedBesideItsNewR
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempFolder folder;
-        LegendGrid start;
+        Legend start;
         start.row(0) = makeRow("D", "03/01/2026", "100.00", "Opening");
         start.row(1) = printed;
-        ASSERT_TRUE(saveGrid(folder.path(), start));
+        ASSERT_TRUE(saveLegend(folder.path(), start));
         LegendDocument legend(folder.path());
         ASSERT_TRUE(legend.refresh());
         if (c.changedMeanwhile) {
             start.row(1).set(LegendColumn::Amount, "-26.00");
-            ASSERT_TRUE(saveGrid(folder.path(), start));
+            ASSERT_TRUE(saveLegend(folder.path(), start));
         }
         ReprintRecorder recorder(legend, ReprintTarget{c.kind, 1, printed}, LocaleFormat::enUS());
         ASSERT_TRUE(recorder.announce({c.line}));
         ASSERT_TRUE(recorder.record({c.line}));
-        LegendGrid saved;
-        ASSERT_TRUE(loadGrid(folder.path(), saved));
+        Legend saved;
+        ASSERT_TRUE(loadLegend(folder.path(), saved));
         for (std::size_t r = 0; r < c.after.size(); ++r)
             EXPECT_TRUE(saved.row(r) == c.after[r]) << "row " << r;
         EXPECT_EQ(saved.rowCount(), 21u);

@@ -18,20 +18,20 @@ const std::filesystem::path kGolden = test::goldenFolder("roundtrip");
 } // namespace
 
 TEST(OlderInstallationFiles, TheLegendReadsAndWritesBackByteForByte) {
-    LegendGrid grid;
-    ASSERT_TRUE(loadGrid(kGolden, grid));
-    ASSERT_EQ(grid.rowCount(), 22u);
-    EXPECT_EQ(grid.row(1).cells(), (std::array<std::string, 5>{"1001", "01/05/2004", "-45.00",
-                                                               "Caf\xe9 Ren\xe9"
-                                                               "e   : Lunch",
-                                                               "X"}));
-    EXPECT_EQ(grid.cell(4, LegendColumn::Transaction), "\x80 transfer fee   : MD5 VeriSig: 4821570396158243");
-    EXPECT_EQ(grid.cell(8, LegendColumn::Transaction), "Refund \xab\xe0 la carte\xbb");
-    EXPECT_EQ(grid.row(7).cells(), (std::array<std::string, 5>{"", "", "", "", "X"}));
-    EXPECT_TRUE(grid.row(21).isBlank());
+    Legend legend;
+    ASSERT_TRUE(loadLegend(kGolden, legend));
+    ASSERT_EQ(legend.rowCount(), 22u);
+    EXPECT_EQ(legend.row(1).cells(), (std::array<std::string, 5>{"1001", "01/05/2004", "-45.00",
+                                                                 "Caf\xe9 Ren\xe9"
+                                                                 "e   : Lunch",
+                                                                 "X"}));
+    EXPECT_EQ(legend.cell(4, LegendColumn::Transaction), "\x80 transfer fee   : MD5 VeriSig: 4821570396158243");
+    EXPECT_EQ(legend.cell(8, LegendColumn::Transaction), "Refund \xab\xe0 la carte\xbb");
+    EXPECT_EQ(legend.row(7).cells(), (std::array<std::string, 5>{"", "", "", "", "X"}));
+    EXPECT_TRUE(legend.row(21).isBlank());
 
     test::TempFolder written;
-    ASSERT_TRUE(saveGrid(written.path(), grid));
+    ASSERT_TRUE(saveLegend(written.path(), legend));
     EXPECT_EQ(written.read(kLegendCellsFile), test::fileBytes(kGolden / kLegendCellsFile));
     EXPECT_EQ(written.read(kLegendCountsFile), test::fileBytes(kGolden / kLegendCountsFile));
 }

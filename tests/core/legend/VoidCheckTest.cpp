@@ -36,7 +36,7 @@ TEST(VoidCheck, ZeroAmountAndTheOldAmountKeptInTheDescription) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LegendGrid legend;
+        Legend legend;
         legend.row(4) = c.row;
         EXPECT_EQ(voidCheck(legend, 4, c.commaLocale ? comma : LocaleFormat::enUS()), VoidOutcome::Voided);
         EXPECT_EQ(legend.row(4), c.voided);
@@ -63,7 +63,7 @@ TEST(VoidCheck, RefusedRowsStayAsTheyWere) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row[LegendColumn::Transaction]);
-        LegendGrid legend;
+        Legend legend;
         legend.row(0) = c.row;
         EXPECT_EQ(voidCheck(legend, 0, LocaleFormat::enUS()), c.outcome);
         EXPECT_EQ(legend.row(0), c.row);
@@ -71,13 +71,13 @@ TEST(VoidCheck, RefusedRowsStayAsTheyWere) {
             EXPECT_EQ(voidRefusalText(c.outcome), c.message);
         }
     }
-    LegendGrid legend;
+    Legend legend;
     EXPECT_EQ(voidCheck(legend, legend.rowCount(), LocaleFormat::enUS()), VoidOutcome::NoSuchRow);
     EXPECT_EQ(voidRefusalText(VoidOutcome::Voided), "");
 }
 
 TEST(VoidCheck, TheBalanceDropsTheVoidedAmountAndNoEntryErrorAppears) {
-    LegendGrid legend;
+    Legend legend;
     legend.row(0) = makeRow("D", "03/01/2004", "100.00", "Salary");
     legend.row(1) = makeRow("101", "03/15/2004", "-45.00", "Acme Power");
     legend.row(2) = makeRow("102", "03/16/2004", "-5.00", "Shop");

@@ -38,7 +38,7 @@ struct BatchFixture {
     CheckFormSetup form{defaultPreferenceLines(), {}, {}};
     test::FixedPitchMeasurer measurer{7};
     test::FixedIdentity identity;
-    LegendGrid legend;
+    Legend legend;
     BatchInstallation installation;
     test::CountingRecorder recorder{legend};
 
@@ -102,7 +102,7 @@ TEST(BatchPrinting, OneDocumentPrintsAPagePerCheckAndRecordsThemOnceWritten) {
 TEST(BatchPrinting, ADocumentThatCannotBeWrittenRecordsNothing) {
     BatchFixture f;
     const BatchPreparation prepared = f.prepare(kThreeChecks);
-    const LegendGrid before = f.legend;
+    const Legend before = f.legend;
     RecordingSurface surface(RecordingSurface::letterPage(300));
     surface.failAt(RecordingSurface::OpKind::End);
     const BatchPrintResult result = printBatch(prepared.checks, f.installation, surface, BatchDelivery::OneDocument,

@@ -65,8 +65,8 @@ TEST_P(CheckPositions, EveryVisibleFieldStartsWithinOneDotOfItsBoxPosition) {
     fillCheckForPrint(check, settings, kCheckFont, composed(), "MD5 VeriSig: 0123");
 
     RecordingSurface surface(oddOffsets(dpi));
-    LegendGrid legend;
-    GridRecorder recorder(legend);
+    Legend legend;
+    InMemoryRecorder recorder(legend);
     const auto line = makeCheckLegendLine(composed(), Date{2026, 3, 7}, "MD5 VeriSig: 0123", {}, LocaleFormat::enUS());
     ASSERT_TRUE(line.hasValue());
     ASSERT_TRUE(printAndRecordCheck(check, orientation, PrintPlacement{}, surface, *line, &recorder));
@@ -238,7 +238,7 @@ TEST(CheckLegendLine, IsMadeFromTheComposedValues) {
 }
 
 TEST(RecordCheck, TakesTheFirstRowWithoutDateAmountOrDescription) {
-    LegendGrid legend;
+    Legend legend;
     legend.setCell(0, LegendColumn::Number, "D");
     legend.setCell(0, LegendColumn::Amount, "100.00");
     legend.setCell(1, LegendColumn::Number, "999"); // a number alone: the row still counts as free
@@ -247,7 +247,7 @@ TEST(RecordCheck, TakesTheFirstRowWithoutDateAmountOrDescription) {
     EXPECT_EQ(recordCheck(legend, line), 1u);
     EXPECT_EQ(legend.row(1).cells(), (std::array<std::string, 5>{"1001", "03/07/2026", "-25.00", "Acme", "X"}));
 
-    LegendGrid full;
+    Legend full;
     for (std::size_t r = 0; r < full.rowCount(); ++r)
         full.setCell(r, LegendColumn::Transaction, "taken");
     const std::size_t rows = full.rowCount();
@@ -264,7 +264,7 @@ TEST(PrintAndRecord, AFailedPrintRecordsNothingAndAGoodOneIsSaved) {
         fillCheckForPrint(check, everythingOn(), kCheckFont, composed(), "v");
         RecordingSurface surface(RecordingSurface::letterPage(600));
         surface.failAt(failure);
-        LegendGrid legend;
+        Legend legend;
         test::CountingRecorder recorder(legend);
         const auto outcome =
             printAndRecordCheck(check, Orientation::Portrait, PrintPlacement{}, surface, *line, &recorder);
@@ -272,13 +272,13 @@ TEST(PrintAndRecord, AFailedPrintRecordsNothingAndAGoodOneIsSaved) {
         EXPECT_EQ(recorder.announced, 1) << "announced before the page is handed over";
         EXPECT_EQ(recorder.withdrawn, 1) << "and withdrawn when it was not";
         EXPECT_EQ(recorder.recorded, 0);
-        EXPECT_EQ(legend.rows(), LegendGrid().rows());
+        EXPECT_EQ(legend.rows(), Legend().rows());
     }
 
     CheckReport check;
     fillCheckForPrint(check, everythingOn(), kCheckFont, composed(), "v");
     RecordingSurface surface(RecordingSurface::letterPage(600));
-    LegendGrid legend;
+    Legend legend;
     test::CountingRecorder recorder(legend);
     recorder.failure = makeError(ErrorCode::WriteFailed, "disk full");
     const auto outcome =
@@ -289,7 +289,7 @@ TEST(PrintAndRecord, AFailedPrintRecordsNothingAndAGoodOneIsSaved) {
     EXPECT_EQ(recorder.withdrawn, 0) << "a printed check is never withdrawn";
     EXPECT_EQ(surface.orientation(), Orientation::Landscape);
 
-    LegendGrid recordedLegend;
+    Legend recordedLegend;
     test::CountingRecorder good(recordedLegend);
     CheckReport again;
     fillCheckForPrint(again, everythingOn(), kCheckFont, composed(), "v");

@@ -19,8 +19,8 @@ const Date kToday{2026, 4, 2};
 
 // A register of March: an opening deposit and an old check in the archive, checks 1001 to 1006
 // and a deposit and a withdrawal in the legend.
-LegendGrid marchLegend() {
-    LegendGrid legend;
+Legend marchLegend() {
+    Legend legend;
     legend.row(0) = makeRow("D", "03/01/2026", "1500.00", "Paycheck");
     legend.row(1) = makeRow("1001", "03/01/2026", "-45.00", "Gas Co");
     legend.row(2) = makeRow("1002", "03/03/2026", "-120.50", "Landlord");
@@ -87,14 +87,14 @@ std::vector<std::string> outcomes(const Reconciliation& r, std::size_t lines) {
 TEST(Reconciliation, MatchesStatementLinesToTheRegister) {
     struct Case {
         const char* name;
-        LegendGrid legend;
+        Legend legend;
         std::vector<std::string> archive;
         Statement statement;
         std::vector<std::string> expected;
     };
-    LegendGrid ticked = marchLegend();
+    Legend ticked = marchLegend();
     ticked.setCell(1, LegendColumn::Mark, "X");
-    LegendGrid twins;
+    Legend twins;
     twins.row(0) = makeRow("1010", "03/01/2026", "-50.00", "Twin A");
     twins.row(1) = makeRow("1011", "03/20/2026", "-50.00", "Twin B");
     twins.row(2) = makeRow("1012", "03/01/2026", "-70.00", "Look-alike A");
@@ -188,7 +188,7 @@ TEST(Reconciliation, ComparesTheBalanceToTheCentAndListsWhatIsOutstanding) {
 }
 
 TEST(Reconciliation, AnUnreadableAmountTakesNoPart) {
-    LegendGrid legend = marchLegend();
+    Legend legend = marchLegend();
     legend.setCell(2, LegendColumn::Amount, "1,2O");
     const Reconciliation r = reconcileStatement(marchStatement(true), legend, {}, kLocale, kToday);
     ASSERT_EQ(r.problems.size(), 1U);
@@ -197,7 +197,7 @@ TEST(Reconciliation, AnUnreadableAmountTakesNoPart) {
 }
 
 TEST(Reconciliation, ApplyingTicksOnceAndAddsChosenLinesOnce) {
-    LegendGrid legend = marchLegend();
+    Legend legend = marchLegend();
     const std::vector<std::string> archive = marchArchive();
     const Statement statement = marchStatement(true);
     const ReconcileApplied first = applyReconciliation(legend, archive, statement, {6}, kLocale, kToday);
@@ -210,7 +210,7 @@ TEST(Reconciliation, ApplyingTicksOnceAndAddsChosenLinesOnce) {
     EXPECT_EQ(legend.row(8), makeRow("W", "03/31/2026", "-3.00", "MONTHLY SERVICE FEE", "X"));
 
     // The same statement again: nothing is ticked or added twice.
-    const LegendGrid once = legend;
+    const Legend once = legend;
     const ReconcileApplied second = applyReconciliation(legend, archive, statement, {6}, kLocale, kToday);
     EXPECT_EQ(second.ticked, 0U);
     EXPECT_EQ(second.added, 0U);
@@ -225,7 +225,7 @@ TEST(Reconciliation, ApplyingTicksOnceAndAddsChosenLinesOnce) {
 
 TEST(Reconciliation, AppliedAsOneChangeAgainstTheFilesAsTheyAreNow) {
     test::TempFolder folder;
-    ASSERT_TRUE(saveGrid(folder.path(), marchLegend()));
+    ASSERT_TRUE(saveLegend(folder.path(), marchLegend()));
     ASSERT_TRUE(saveArchive(folder.path(), marchArchive()));
     LegendDocument document(folder.path());
     ASSERT_TRUE(document.refresh());
@@ -236,7 +236,7 @@ TEST(Reconciliation, AppliedAsOneChangeAgainstTheFilesAsTheyAreNow) {
     {
         LegendDocument other(folder.path());
         ASSERT_TRUE(other.refresh());
-        ASSERT_TRUE(other.change([](LegendGrid& legend) -> Status {
+        ASSERT_TRUE(other.change([](Legend& legend) -> Status {
             legend.insertBlankRowAt(0);
             legend.row(0) = makeRow("999", "02/27/2026", "-1.00", "Stamp");
             return Ok{};
@@ -248,8 +248,8 @@ TEST(Reconciliation, AppliedAsOneChangeAgainstTheFilesAsTheyAreNow) {
         history.change(document, "Reconcile", reconcileEdit(folder.path(), statement, {6}, kLocale, kToday, applied)));
     EXPECT_EQ(applied.ticked, 5U);
     EXPECT_EQ(applied.added, 1U);
-    LegendGrid saved;
-    ASSERT_TRUE(loadGrid(folder.path(), saved));
+    Legend saved;
+    ASSERT_TRUE(loadLegend(folder.path(), saved));
     EXPECT_EQ(saved.cell(0, LegendColumn::Mark), "");
     for (std::size_t row : {1, 2, 3, 4, 7})
         EXPECT_EQ(saved.cell(row, LegendColumn::Mark), "X") << row;
@@ -258,8 +258,8 @@ TEST(Reconciliation, AppliedAsOneChangeAgainstTheFilesAsTheyAreNow) {
     // One step undoes the whole reconciliation.
     EXPECT_EQ(history.undoCount(), 1U);
     ASSERT_TRUE(history.undo(document));
-    LegendGrid undone;
-    ASSERT_TRUE(loadGrid(folder.path(), undone));
+    Legend undone;
+    ASSERT_TRUE(loadLegend(folder.path(), undone));
     for (std::size_t row = 0; row < undone.rowCount(); ++row)
         EXPECT_EQ(undone.cell(row, LegendColumn::Mark), "") << row;
 }

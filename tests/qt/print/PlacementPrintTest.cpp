@@ -22,11 +22,11 @@ using test::testCheck;
 using test::testSettings;
 
 Result<CheckPrintOutcome> printCheck(PrintSurface& surface, const PrintPlacement& placement, const std::string& payee,
-                                     LegendGrid* legend = nullptr) {
+                                     Legend* legend = nullptr) {
     CheckReport check;
     fillCheckForPrint(check, testSettings(), kCheckFont, testCheck(payee), "MD5 VeriSig: 0123456789ABCDEF");
     const auto line = makeCheckLegendLine(testCheck(payee), Date{2026, 3, 7}, "", {}, LocaleFormat::enUS());
-    std::optional<GridRecorder> recorder;
+    std::optional<InMemoryRecorder> recorder;
     if (legend)
         recorder.emplace(*legend);
     return printAndRecordCheck(check, Orientation::Portrait, placement, surface, *line,
@@ -132,12 +132,12 @@ TEST(CupsRefusal, AQueueThatRejectsJobsPrintsAndRecordsNothing) {
     auto printer = makeQueuePrinter(QString::fromStdString(queue.name()));
     ASSERT_TRUE(printer) << printer.error().detail;
     QtPrintSurface surface(**printer);
-    LegendGrid legend;
+    Legend legend;
     const auto outcome = printCheck(surface, PrintPlacement{}, "Acme", &legend);
     ASSERT_FALSE(outcome);
     EXPECT_EQ(outcome.error().code, ErrorCode::Unavailable);
     EXPECT_NE(outcome.error().detail.find("not accepting jobs"), std::string::npos) << outcome.error().detail;
-    EXPECT_EQ(legend.rows(), LegendGrid().rows());
+    EXPECT_EQ(legend.rows(), Legend().rows());
 }
 
 TEST(CupsRefusal, AJobRefusedWhileItWasDrawnIsReported) {
@@ -168,7 +168,7 @@ TEST(CupsRefusal, AnAcceptingQueueTakesTheJob) {
     ASSERT_TRUE(printer) << printer.error().detail;
     QtPrintSurface surface(**printer);
     const std::string token = test::uniqueJobToken("A");
-    LegendGrid legend;
+    Legend legend;
     const auto outcome = printCheck(surface, PrintPlacement{}, "Acme " + token, &legend);
     ASSERT_TRUE(outcome) << outcome.error().detail;
     EXPECT_TRUE(outcome->row.has_value());

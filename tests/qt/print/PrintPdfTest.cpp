@@ -251,7 +251,7 @@ TEST(CupsPrint, AQueueThatIsNotThereFailsAndRecordsNothing) {
     CheckReport check;
     fillCheckForPrint(check, testSettings(), kCheckFont, testCheck("Acme"), "");
     const auto line = makeCheckLegendLine(testCheck("Acme"), Date{2026, 3, 7}, "", {}, LocaleFormat::enUS());
-    LegendGrid legend;
+    Legend legend;
     test::CountingRecorder recorder(legend);
     QtPrintSurface surface(**printer);
     const auto outcome = printAndRecordCheck(check, Orientation::Portrait, PrintPlacement{}, surface, *line, &recorder);
@@ -259,6 +259,6 @@ TEST(CupsPrint, AQueueThatIsNotThereFailsAndRecordsNothing) {
     EXPECT_EQ(outcome.error().code, ErrorCode::Unavailable);
     EXPECT_EQ(recorder.recorded, 0);
     EXPECT_EQ(recorder.withdrawn, 1);
-    EXPECT_EQ(legend.rows(), LegendGrid().rows());
+    EXPECT_EQ(legend.rows(), Legend().rows());
     EXPECT_EQ((*printer)->outputFormat(), QPrinter::NativeFormat);
 }

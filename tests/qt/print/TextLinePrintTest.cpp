@@ -132,16 +132,16 @@ std::unique_ptr<QPrinter> pdfPrinter(const std::filesystem::path& file) {
     return printer;
 }
 
-LegendGrid sampleLegend(std::size_t rows) {
-    LegendGrid grid;
-    grid.resize(rows);
+Legend sampleLegend(std::size_t rows) {
+    Legend legend;
+    legend.resize(rows);
     for (std::size_t r = 0; r < rows; ++r) {
-        grid.setCell(r, LegendColumn::Number, std::to_string(101 + r));
-        grid.setCell(r, LegendColumn::Date, "03/15/2004");
-        grid.setCell(r, LegendColumn::Amount, "-45.00");
-        grid.setCell(r, LegendColumn::Transaction, "Payee" + std::to_string(r));
+        legend.setCell(r, LegendColumn::Number, std::to_string(101 + r));
+        legend.setCell(r, LegendColumn::Date, "03/15/2004");
+        legend.setCell(r, LegendColumn::Amount, "-45.00");
+        legend.setCell(r, LegendColumn::Transaction, "Payee" + std::to_string(r));
     }
-    return grid;
+    return legend;
 }
 
 } // namespace
@@ -150,8 +150,8 @@ TEST(TextLinePdf, LegendPrintoutHasTheHeaderAndTheRowLayout) {
     test::TempFolder folder;
     const auto pdf = folder / "legend.pdf";
     auto printer = pdfPrinter(pdf);
-    LegendGrid grid = sampleLegend(3);
-    ASSERT_TRUE(printTextLines(*printer, LinePrintFont{}, legendPrintoutLines(grid)));
+    Legend legend = sampleLegend(3);
+    ASSERT_TRUE(printTextLines(*printer, LinePrintFont{}, legendPrintoutLines(legend)));
     const auto pages = pdfPages(pdf);
     ASSERT_EQ(pages.size(), 1u);
     std::vector<std::string> text;
@@ -220,8 +220,8 @@ TEST(TextLinePdf, ALongLegendBreaksIntoPagesWithTheHeaderOnlyOnTheFirst) {
     test::TempFolder folder;
     const auto pdf = folder / "long.pdf";
     auto printer = pdfPrinter(pdf);
-    const LegendGrid grid = sampleLegend(300);
-    ASSERT_TRUE(printTextLines(*printer, LinePrintFont{}, legendPrintoutLines(grid)));
+    const Legend legend = sampleLegend(300);
+    ASSERT_TRUE(printTextLines(*printer, LinePrintFont{}, legendPrintoutLines(legend)));
     const auto pages = pdfPages(pdf);
     ASSERT_GE(pages.size(), 3u);
     std::vector<std::string> rows;
@@ -246,7 +246,7 @@ TEST(TextLinePdf, ALongLegendBreaksIntoPagesWithTheHeaderOnlyOnTheFirst) {
 
 TEST(TextLinePdf, TheChosenFontSizeReachesThePage) {
     test::TempFolder folder;
-    const LegendGrid grid = sampleLegend(300);
+    const Legend legend = sampleLegend(300);
     std::vector<std::size_t> pageCounts;
     for (int size : {8, 12}) {
         const auto pdf = folder / ("size" + std::to_string(size) + ".pdf");
@@ -254,7 +254,7 @@ TEST(TextLinePdf, TheChosenFontSizeReachesThePage) {
         LinePrintFont font;
         font.pointSize = size;
         font.bold = size == 12;
-        ASSERT_TRUE(printTextLines(*printer, font, legendPrintoutLines(grid)));
+        ASSERT_TRUE(printTextLines(*printer, font, legendPrintoutLines(legend)));
         pageCounts.push_back(pdfPages(pdf).size());
     }
     // Lines 12/8 as tall give about half as many more pages.
@@ -285,9 +285,9 @@ TEST(TextLineCups, ALegendPrintsThroughTheQueue) {
     QPrinter printer(info, QPrinter::HighResolution);
     const std::string token = test::uniqueJobToken("Legend");
     printer.setDocName(QString::fromStdString(token));
-    LegendGrid grid = sampleLegend(3);
-    grid.setCell(1, LegendColumn::Transaction, token);
-    ASSERT_TRUE(printTextLines(printer, LinePrintFont{}, legendPrintoutLines(grid)));
+    Legend legend = sampleLegend(3);
+    legend.setCell(1, LegendColumn::Transaction, token);
+    ASSERT_TRUE(printTextLines(printer, LinePrintFont{}, legendPrintoutLines(legend)));
 
     const auto pdf = test::waitForQueuedPdf(cups->pdfFolder, token);
     ASSERT_TRUE(pdf) << "no PDF for " << token << " in " << cups->pdfFolder;
@@ -297,7 +297,7 @@ TEST(TextLineCups, ALegendPrintsThroughTheQueue) {
     const auto local = folder / "local.pdf";
     auto reference = pdfPrinter(local);
     reference->setPageLayout(printer.pageLayout());
-    ASSERT_TRUE(printTextLines(*reference, LinePrintFont{}, legendPrintoutLines(grid)));
+    ASSERT_TRUE(printTextLines(*reference, LinePrintFont{}, legendPrintoutLines(legend)));
     constexpr int kDpi = 100;
     const auto queued = inkBands(*pdf, kDpi);
     const auto expected = inkBands(local, kDpi);

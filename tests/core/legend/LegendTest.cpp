@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/legend/LegendGrid.h"
+#include "core/legend/Legend.h"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -42,39 +42,39 @@ TEST(LegendRow, CellsKeepTheirTextWhateverIsChangedAround) {
     EXPECT_FALSE(row == LegendRow("D", "5", "", "")) << "the same text split into other cells";
 }
 
-TEST(LegendGrid, NeverFewerThanTwentyOneRows) {
-    LegendGrid grid;
-    EXPECT_EQ(grid.rowCount(), 21u);
-    grid.resize(3);
-    EXPECT_EQ(grid.rowCount(), 21u);
-    grid.resize(40);
-    EXPECT_EQ(grid.rowCount(), 40u);
+TEST(Legend, NeverFewerThanTwentyOneRows) {
+    Legend legend;
+    EXPECT_EQ(legend.rowCount(), 21u);
+    legend.resize(3);
+    EXPECT_EQ(legend.rowCount(), 21u);
+    legend.resize(40);
+    EXPECT_EQ(legend.rowCount(), 40u);
 }
 
-TEST(LegendGrid, InsertsABlankRowBeforeTheRowAtTheIndex) {
-    LegendGrid grid;
-    grid.setCell(0, LegendColumn::Number, "first");
-    grid.setCell(1, LegendColumn::Number, "second");
-    grid.setCell(1, LegendColumn::Mark, "X");
-    ASSERT_TRUE(grid.insertBlankRowAt(1));
-    EXPECT_EQ(grid.rowCount(), 22u);
-    EXPECT_EQ(grid.cell(0, LegendColumn::Number), "first");
-    EXPECT_TRUE(grid.row(1) == LegendRow{});
-    EXPECT_EQ(grid.cell(2, LegendColumn::Number), "second");
-    EXPECT_EQ(grid.cell(2, LegendColumn::Mark), "X");
-    EXPECT_TRUE(grid.insertBlankRowAt(21));
-    EXPECT_EQ(grid.rowCount(), 23u);
-    EXPECT_FALSE(grid.insertBlankRowAt(23));
+TEST(Legend, InsertsABlankRowBeforeTheRowAtTheIndex) {
+    Legend legend;
+    legend.setCell(0, LegendColumn::Number, "first");
+    legend.setCell(1, LegendColumn::Number, "second");
+    legend.setCell(1, LegendColumn::Mark, "X");
+    ASSERT_TRUE(legend.insertBlankRowAt(1));
+    EXPECT_EQ(legend.rowCount(), 22u);
+    EXPECT_EQ(legend.cell(0, LegendColumn::Number), "first");
+    EXPECT_TRUE(legend.row(1) == LegendRow{});
+    EXPECT_EQ(legend.cell(2, LegendColumn::Number), "second");
+    EXPECT_EQ(legend.cell(2, LegendColumn::Mark), "X");
+    EXPECT_TRUE(legend.insertBlankRowAt(21));
+    EXPECT_EQ(legend.rowCount(), 23u);
+    EXPECT_FALSE(legend.insertBlankRowAt(23));
 }
 
-TEST(LegendGrid, FirstFreeCheckRowIgnoresTheNumberCell) {
-    LegendGrid grid;
-    grid.setCell(0, LegendColumn::Date, "01/01/2026");
-    grid.setCell(1, LegendColumn::Number, "1001"); // only a number: free
-    EXPECT_EQ(grid.firstFreeCheckRow(), 1u);
-    for (std::size_t r = 0; r < grid.rowCount(); ++r)
-        grid.setCell(r, LegendColumn::Transaction, "x");
-    EXPECT_FALSE(grid.firstFreeCheckRow());
-    EXPECT_EQ(grid.appendRow(), 21u);
-    EXPECT_EQ(grid.firstFreeCheckRow(), 21u);
+TEST(Legend, FirstFreeCheckRowIgnoresTheNumberCell) {
+    Legend legend;
+    legend.setCell(0, LegendColumn::Date, "01/01/2026");
+    legend.setCell(1, LegendColumn::Number, "1001"); // only a number: free
+    EXPECT_EQ(legend.firstFreeCheckRow(), 1u);
+    for (std::size_t r = 0; r < legend.rowCount(); ++r)
+        legend.setCell(r, LegendColumn::Transaction, "x");
+    EXPECT_FALSE(legend.firstFreeCheckRow());
+    EXPECT_EQ(legend.appendRow(), 21u);
+    EXPECT_EQ(legend.firstFreeCheckRow(), 21u);
 }

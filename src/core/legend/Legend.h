@@ -67,9 +67,9 @@ private:
 };
 
 // The check register: rows of five text cells, never fewer than 21 rows.
-class LegendGrid {
+class Legend {
 public:
-    LegendGrid() : m_rows(kMinLegendRows) {}
+    Legend() : m_rows(kMinLegendRows) {}
 
     std::size_t rowCount() const { return m_rows.size(); }
     const LegendRow& row(std::size_t r) const { return m_rows[r]; }

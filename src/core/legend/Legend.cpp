@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/legend/LegendGrid.h"
+#include "core/legend/Legend.h"
 
 #include <algorithm>
 #include <cassert>
@@ -151,23 +151,23 @@ bool operator==(const LegendRow& a, const LegendRow& b) {
     return a.m_ends == b.m_ends && a.m_size == b.m_size && std::memcmp(a.text(), b.text(), a.m_size) == 0;
 }
 
-void LegendGrid::resize(std::size_t rows) {
+void Legend::resize(std::size_t rows) {
     m_rows.resize(std::max(rows, kMinLegendRows));
 }
 
-bool LegendGrid::insertBlankRowAt(std::size_t row) {
+bool Legend::insertBlankRowAt(std::size_t row) {
     if (row >= m_rows.size())
         return false;
     m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(row), LegendRow{});
     return true;
 }
 
-std::size_t LegendGrid::appendRow() {
+std::size_t Legend::appendRow() {
     m_rows.emplace_back();
     return m_rows.size() - 1;
 }
 
-void LegendGrid::replaceRows(std::size_t start, std::size_t count, const std::vector<LegendRow>& rows) {
+void Legend::replaceRows(std::size_t start, std::size_t count, const std::vector<LegendRow>& rows) {
     const auto first = m_rows.begin() + static_cast<std::ptrdiff_t>(start);
     const auto last = first + static_cast<std::ptrdiff_t>(count);
     m_rows.insert(m_rows.erase(first, last), rows.begin(), rows.end());
@@ -175,7 +175,7 @@ void LegendGrid::replaceRows(std::size_t start, std::size_t count, const std::ve
         m_rows.resize(kMinLegendRows);
 }
 
-std::optional<std::size_t> LegendGrid::firstFreeCheckRow() const {
+std::optional<std::size_t> Legend::firstFreeCheckRow() const {
     for (std::size_t r = 0; r < m_rows.size(); ++r) {
         const LegendRow& row = m_rows[r];
         if (row[LegendColumn::Date].empty() && row[LegendColumn::Amount].empty() &&
