@@ -26,6 +26,14 @@ public:
     virtual std::optional<ProductKeyBytes> productKeyBytes() const = 0;
 };
 
+// No computer and no account: the verification number is made without them, as where neither
+// can be read.
+class NoMachineIdentity : public MachineIdentity {
+public:
+    std::string userName() const override { return {}; }
+    std::optional<ProductKeyBytes> productKeyBytes() const override { return std::nullopt; }
+};
+
 // Linux: the account name of the real user id from the password database, cut to 20
 // characters, and key bytes derived from the machine id, so the number depends on the computer
 // without the raw id ever entering it.

@@ -85,9 +85,12 @@ ApplyOutcome applyPreferenceLines(PreferenceLines& lines, CheckFormSettings& set
     settings.useVerification = lines.isWordOn(PrefLine::UseVerification, PrefWord::UseVerification);
     settings.pattern = lines.get(PrefLine::Pattern);
     settings.unabridged = lines.isWordOn(PrefLine::Unabridged, PrefWord::Unabridged);
-    // The envelope window reads its own orientation line when it is created.
-    settings.envelopeLandscape = lines.isWordOn(PrefLine::EnvelopeOrientation, PrefWord::Landscape);
+    settings.envelopeLandscape = isEnvelopeLandscape(lines);
     return {};
+}
+
+bool isEnvelopeLandscape(const PreferenceLines& lines) {
+    return lines.isWordOn(PrefLine::EnvelopeOrientation, PrefWord::Landscape);
 }
 
 void fillPreferenceLines(PreferenceLines& lines, const CheckFormSettings& settings) {

@@ -144,6 +144,11 @@ struct ApplyOutcome {
 // written amount length below the slider's minimum counts as the minimum.
 ApplyOutcome applyPreferenceLines(PreferenceLines& lines, CheckFormSettings& settings, const FontLookup& findFont);
 
+// The envelope orientation line: true when it holds "poLandscape" exactly. The envelope window
+// reads it on its own when it is made, whatever the lines before it hold, so an integer line that
+// stops applyPreferenceLines does not stop this one.
+bool isEnvelopeLandscape(const PreferenceLines& lines);
+
 // Rebuilds all 27 preference lines from the settings; the first half of savePreferences.
 void fillPreferenceLines(PreferenceLines& lines, const CheckFormSettings& settings);
 

@@ -2,10 +2,24 @@
 #include "core/print/InstallationCheck.h"
 
 #include "core/print/CheckReport.h"
+#include "core/store/StoreStartup.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace fernvale {
+
+PassphraseSource storedPassphraseSource(std::function<std::optional<std::string>()> readStored) {
+    return [readStored = std::move(readStored)]() -> std::optional<std::string> {
+        if (!readStored)
+            return std::nullopt;
+        // A damaged record prints no number rather than a wrong one.
+        auto decoded = decodeStoredPassphrase(readStored());
+        if (!decoded || !decoded->has_value())
+            return std::nullopt;
+        return std::move(**decoded);
+    };
+}
 
 int memoRoom(const CheckFormSettings& settings) {
     const FieldBox& memo = settings.boxes[static_cast<int>(CheckFieldId::Memo)];

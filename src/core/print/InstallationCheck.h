@@ -20,6 +20,10 @@ namespace fernvale {
 // rather than a wrong one).
 using PassphraseSource = std::function<std::optional<std::string>()>;
 
+// A source that reads the stored value (the base32 text kept under "SZ2D2F", or nothing) afresh
+// at every call and decodes it; a damaged value gives nothing. Without readStored, nothing.
+PassphraseSource storedPassphraseSource(std::function<std::optional<std::string>()> readStored);
+
 // Everything the check form receives for one check of an installation.
 struct InstallationCheck {
     ComposedCheck check;

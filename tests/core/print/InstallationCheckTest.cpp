@@ -4,6 +4,7 @@
 #include "core/print/CheckPrinting.h"
 #include "core/print/CheckReport.h"
 #include "core/print/RecordingSurface.h"
+#include "core/store/Base32.h"
 #include "support/CountingRecorder.h"
 #include "support/FixedIdentity.h"
 #include "support/FixedPitchMeasurer.h"
@@ -126,6 +127,19 @@ TEST(InstallationCheck, CarriesTheVerificationWhenSwitchedOn) {
     EXPECT_EQ(without->verificationItemText, "");
 }
 
+// The stored value is read afresh at every call: a passphrase stored after the source was made
+// counts, and a damaged record gives no passphrase (no number rather than a wrong one).
+TEST(InstallationCheck, TheStoredPassphraseIsReadAndDecodedAtEachCall) {
+    std::optional<std::string> stored;
+    const PassphraseSource source = storedPassphraseSource([&stored] { return stored; });
+    EXPECT_EQ(source(), std::nullopt);
+    stored = base32Encode("Secret pass");
+    EXPECT_EQ(source(), "Secret pass");
+    stored = "not base32 at all!";
+    EXPECT_EQ(source(), std::nullopt);
+    EXPECT_EQ(storedPassphraseSource({})(), std::nullopt);
+}
+
 TEST(InstallationCheck, RefusesWhatPrintRefuses) {
     const CheckFormSetup form = shipped();
     CheckEntry entry = kEntry;
@@ -175,7 +189,7 @@ TEST(CheckPrintJob, IsPreparedBeforeAnythingPrints) {
     CheckReport report;
     fillCheckForPrint(report, shipped().settings, composed->font, composed->check, "");
     RecordingSurface surface(RecordingSurface::letterPage(600));
-    LegendGrid legend;
+    Legend legend;
     test::CountingRecorder recorder(legend);
     const auto outcome = job->printAndRecord(report, Orientation::Portrait, PrintPlacement{}, surface, &recorder);
     ASSERT_TRUE(outcome.hasValue());
