@@ -38,12 +38,12 @@ MainWindowContext contextFor(const test::ScratchInstallation& installation) {
 }
 
 void BM_MainWindowStartWithPayees(benchmark::State& state) {
-    const test::ScratchInstallation installation(LegendGrid{}, payeeFile(state.range(0)));
+    const test::ScratchInstallation installation(Legend{}, payeeFile(state.range(0)));
     for (auto _ : state) {
         MainWindow window(contextFor(installation));
         window.show();
         QApplication::processEvents();
-        if (window.payeeBox()->count() != state.range(0))
+        if (window.findChild<QComboBox*>(QStringLiteral("payeeCombo"))->count() != state.range(0))
             state.SkipWithError("payee list not loaded");
     }
 }
@@ -59,11 +59,11 @@ void typeKey(QLineEdit* box, Qt::Key key, const QString& text) {
 // the completer searches the whole list once (later letters reuse what it found). One keystroke
 // per window, so each run starts with nothing cached.
 void BM_PayeeCompletionFirstKeystroke(benchmark::State& state) {
-    const test::ScratchInstallation installation(LegendGrid{}, payeeFile(state.range(0)));
+    const test::ScratchInstallation installation(Legend{}, payeeFile(state.range(0)));
     MainWindow window(contextFor(installation));
     window.show();
     QApplication::processEvents();
-    QLineEdit* box = window.payeeBox()->lineEdit();
+    QLineEdit* box = window.findChild<QComboBox*>(QStringLiteral("payeeCombo"))->lineEdit();
     box->setFocus();
     // The last name's first letters but its last: its first completion lies ten entries back.
     const std::string number = std::to_string(state.range(0) - 1);

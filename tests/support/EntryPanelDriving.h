@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "support/MainWindowParts.h"
 #include "ui/app/MainWindow.h"
 
 #include <QComboBox>
@@ -14,7 +15,7 @@ namespace fernvale::test {
 // erase, type), and checks that the box then holds exactly it and the memo box its placeholder.
 // A payee with ";" is split a tick later; this waits for that. False when the box disagrees.
 inline bool enterPayee(MainWindow& window, const QString& payee) {
-    QLineEdit* box = window.payeeBox()->lineEdit();
+    QLineEdit* box = test::payeeBox(window)->lineEdit();
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Backspace);
     QTest::keyClicks(box, payee);
@@ -23,7 +24,7 @@ inline bool enterPayee(MainWindow& window, const QString& payee) {
         QTest::keyClick(box, Qt::Key_Delete);
     if (payee.contains(QLatin1Char(';')))
         return QTest::qWaitFor([&] { return box->text() == payee.left(payee.indexOf(QLatin1Char(';'))); });
-    return box->text() == payee && window.memoBox()->text() == QLatin1String("Memo");
+    return box->text() == payee && test::memoBox(window)->text() == QLatin1String("Memo");
 }
 
 } // namespace fernvale::test

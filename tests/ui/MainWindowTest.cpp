@@ -8,6 +8,7 @@
 #include "qt/print/LazyPrinter.h"
 #include "support/EntryPanelDriving.h"
 #include "support/LegendRows.h"
+#include "support/MainWindowParts.h"
 #include "support/ScratchInstallation.h"
 #include "support/ToolRunner.h"
 #include "support/UiTestSupport.h"
@@ -50,8 +51,8 @@ using namespace fernvale;
 namespace {
 
 // An installation folder with the shipped files, a payee list and a small legend.
-LegendGrid oneCheck() {
-    LegendGrid grid;
+Legend oneCheck() {
+    Legend grid;
     grid.setCell(0, LegendColumn::Number, "1001");
     grid.setCell(0, LegendColumn::Amount, "-25.00");
     return grid;
@@ -76,10 +77,10 @@ std::unique_ptr<MainWindow> makeWindow(
 }
 
 void fillEntry(MainWindow& w, const QString& amount, const QString& payee, const QString& memo, const QString& number) {
-    w.amountBox()->setText(amount);
+    test::amountBox(w)->setText(amount);
     QVERIFY(test::enterPayee(w, payee));
-    w.memoBox()->setText(memo);
-    w.checkNumberBox()->setText(number);
+    test::memoBox(w)->setText(memo);
+    test::checkNumberBox(w)->setText(number);
 }
 
 } // namespace
@@ -91,13 +92,13 @@ private slots:
         Installation install;
         auto w = makeWindow(install);
         QCOMPARE(w->windowTitle(), QStringLiteral("Fernvale"));
-        QCOMPARE(w->payeeBox()->count(), 2);
-        QCOMPARE(w->payeeBox()->itemText(0), QStringLiteral("Acme;Account 7"));
-        QCOMPARE(w->payeeBox()->currentText(), QStringLiteral("Company Names"));
-        QCOMPARE(w->memoBox()->text(), QStringLiteral("Memo"));
-        QCOMPARE(w->checkNumberBox()->text(), QStringLiteral("Check No"));
-        QCOMPARE(w->amountBox()->text(), QStringLiteral("0.00"));
-        QCOMPARE(w->dateBox()->text(), QStringLiteral("03/07/2026"));
+        QCOMPARE(test::payeeBox(*w)->count(), 2);
+        QCOMPARE(test::payeeBox(*w)->itemText(0), QStringLiteral("Acme;Account 7"));
+        QCOMPARE(test::payeeBox(*w)->currentText(), QStringLiteral("Company Names"));
+        QCOMPARE(test::memoBox(*w)->text(), QStringLiteral("Memo"));
+        QCOMPARE(test::checkNumberBox(*w)->text(), QStringLiteral("Check No"));
+        QCOMPARE(test::amountBox(*w)->text(), QStringLiteral("0.00"));
+        QCOMPARE(test::dateBox(*w)->text(), QStringLiteral("03/07/2026"));
         QCOMPARE(w->preferenceLines().size(), std::size_t(27));
     }
 
@@ -127,11 +128,11 @@ private slots:
             ::mkfifo(path.c_str(), 0600);
         const bool payeesFailed = file == QLatin1String("com.dat");
         auto w = makeWindow(install);
-        QCOMPARE(w->payeeBox()->count(), payeesFailed ? 0 : 2);
+        QCOMPARE(test::payeeBox(*w)->count(), payeesFailed ? 0 : 2);
         QCOMPARE(w->preferenceLines().size(), payeesFailed ? std::size_t(27) : std::size_t(0));
-        QCOMPARE(w->checkNumberBox()->text(), QStringLiteral("Check No"));
-        QCOMPARE(w->amountBox()->text(), QStringLiteral("0.00"));
-        QCOMPARE(w->dateBox()->text(), QStringLiteral("03/07/2026"));
+        QCOMPARE(test::checkNumberBox(*w)->text(), QStringLiteral("Check No"));
+        QCOMPARE(test::amountBox(*w)->text(), QStringLiteral("0.00"));
+        QCOMPARE(test::dateBox(*w)->text(), QStringLiteral("03/07/2026"));
         if (!payeesFailed && damage == QLatin1String("too long")) {
             // The layout save would put design positions over the user's alignment.
             QVERIFY(!w->checkForm()->savePreferences());
@@ -144,9 +145,9 @@ private slots:
         QTest::addColumn<QByteArray>("cells");
         QTest::newRow("12 bytes claiming two million rows") << QByteArray("5\r\n2000000\r\n") << QByteArray("a\r\n");
         // A saved legend of 21 rows, the first one a check, under a count that leaves most out.
-        LegendGrid saved;
+        Legend saved;
         saved.row(0) = LegendRow("1001", "03/07/2026", "-25.00", "Acme Supplies");
-        const QByteArray cells = QByteArray::fromStdString(formatGridCells(saved));
+        const QByteArray cells = QByteArray::fromStdString(formatLegendCells(saved));
         QTest::newRow("a count too low") << QByteArray("5\r\n3\r\n") << cells;
         QTest::newRow("a count of 0x15") << QByteArray("5\r\n0x15\r\n") << cells;
     }
@@ -174,8 +175,8 @@ private slots:
         w->activate();
         QCOMPARE(messages.shown.size(), 1);
         QVERIFY(w->legendModel()->setData(w->legendModel()->index(0, 3), QStringLiteral("typed"), Qt::EditRole));
-        LegendGrid onDisk;
-        QVERIFY(loadGrid(install.folder.path(), onDisk));
+        Legend onDisk;
+        QVERIFY(loadLegend(install.folder.path(), onDisk));
         QCOMPARE(QString::fromStdString(std::string(onDisk.cell(0, LegendColumn::Transaction))),
                  QStringLiteral("typed"));
     }
@@ -191,8 +192,8 @@ private slots:
         QVERIFY(w->isLegendLoaded());
         QVERIFY(messages.shown.isEmpty());
         QVERIFY(w->legendModel()->setData(w->legendModel()->index(0, 3), QStringLiteral("typed"), Qt::EditRole));
-        LegendGrid onDisk;
-        QVERIFY(loadGrid(install.folder.path(), onDisk));
+        Legend onDisk;
+        QVERIFY(loadLegend(install.folder.path(), onDisk));
         QCOMPARE(QString::fromStdString(std::string(onDisk.cell(0, LegendColumn::Transaction))),
                  QStringLiteral("typed"));
     }
@@ -233,11 +234,11 @@ private slots:
         QVERIFY(w->isLegendLoaded());
         QCOMPARE(w->legendModel()->rowCount(), 21);
         QCOMPARE(w->legendModel()->index(0, 2).data().toString(), QStringLiteral("-25.00"));
-        QVERIFY(!w->legendView()->selectionModel()->hasSelection());
-        w->checkCalendar()->setSelectedDate(QDate(2026, 4, 1));
+        QVERIFY(!test::legendView(*w)->selectionModel()->hasSelection());
+        test::checkCalendar(*w)->setSelectedDate(QDate(2026, 4, 1));
         w->activate();
-        QCOMPARE(w->checkCalendar()->selectedDate(), QDate(2026, 4, 1));
-        QCOMPARE(w->dateBox()->text(), QStringLiteral("04/01/2026"));
+        QCOMPARE(test::checkCalendar(*w)->selectedDate(), QDate(2026, 4, 1));
+        QCOMPARE(test::dateBox(*w)->text(), QStringLiteral("04/01/2026"));
     }
 
     void theStartMakesNoPrinterUntilOneIsNeeded() {
@@ -293,19 +294,34 @@ private slots:
         w->close();
     }
 
+    void theEnvelopeOrientationLineCountsWhenAnEarlierLineIsBroken() {
+        // The check form stops applying at a first top that is not a number; the envelope window
+        // reads its own line all the same.
+        Installation install;
+        PreferenceLines lines;
+        QVERIFY(lines.load(install.folder.path() / "prefs.dat"));
+        lines.put(PrefLine::FirstTop, "twelve");
+        lines.put(PrefLine::EnvelopeOrientation, "poLandscape");
+        QVERIFY(lines.save(install.folder.path() / "prefs.dat"));
+        test::RecordingPointer pointer;
+        auto w = makeWindow(install);
+        QVERIFY(w->envelopeWindow()->landscapeChoice()->isChecked());
+        w->close();
+    }
+
     void activationFocusesTheAmountUnlessTheUserClickedElsewhere() {
         Installation install;
         test::RecordingPointer pointer;
         auto w = makeWindow(install);
         w->activate();
-        QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->amountBox()));
+        QCOMPARE(w->focusWidget(), static_cast<QWidget*>(test::amountBox(*w)));
         QVERIFY(!pointer.moves.isEmpty());
         // The click that brought the window to the front keeps the focus where it landed.
         pointer.moves.clear();
-        QTest::mouseClick(w->checkNumberBox(), Qt::LeftButton);
-        w->checkNumberBox()->setFocus();
+        QTest::mouseClick(test::checkNumberBox(*w), Qt::LeftButton);
+        test::checkNumberBox(*w)->setFocus();
         w->activate();
-        QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->checkNumberBox()));
+        QCOMPARE(w->focusWidget(), static_cast<QWidget*>(test::checkNumberBox(*w)));
         QVERIFY(pointer.moves.isEmpty());
     }
 
@@ -316,14 +332,14 @@ private slots:
         w->activate();
         QVERIFY(
             w->legendModel()->setData(w->legendModel()->index(3, 3), QStringLiteral("typed by hand"), Qt::EditRole));
-        LegendGrid onDisk;
-        QVERIFY(loadGrid(install.folder.path(), onDisk));
+        Legend onDisk;
+        QVERIFY(loadLegend(install.folder.path(), onDisk));
         QCOMPARE(QString::fromStdString(std::string(onDisk.cell(3, LegendColumn::Transaction))),
                  QStringLiteral("typed by hand"));
         w->activate(); // another window closed over the main window
         QCOMPARE(w->legendModel()->index(3, 3).data().toString(), QStringLiteral("typed by hand"));
         w->legendModel()->toggleMark(0);
-        QVERIFY(loadGrid(install.folder.path(), onDisk));
+        QVERIFY(loadLegend(install.folder.path(), onDisk));
         QCOMPARE(QString::fromStdString(std::string(onDisk.cell(0, LegendColumn::Mark))), QStringLiteral("X"));
     }
 
@@ -333,10 +349,10 @@ private slots:
         test::RecordingPointer pointer;
         auto w = makeWindow(install);
         w->activate();
-        LegendGrid theirs;
-        QVERIFY(loadGrid(install.folder.path(), theirs));
+        Legend theirs;
+        QVERIFY(loadLegend(install.folder.path(), theirs));
         theirs.row(1) = test::makeRow("1031", "03/07/2026", "-12.00", "Acme");
-        QVERIFY(saveGrid(install.folder.path(), theirs));
+        QVERIFY(saveLegend(install.folder.path(), theirs));
         const std::string before = install.folder.read("sgrid.dat");
         w->close();
         QCOMPARE(install.folder.read("sgrid.dat"), before);
@@ -575,16 +591,16 @@ private slots:
     void payeePickSplitsOffTheMemo() {
         Installation install;
         auto w = makeWindow(install);
-        w->payeeBox()->setCurrentIndex(0);
-        emit w->payeeBox()->activated(0);
-        QTRY_COMPARE(w->memoBox()->text(), QStringLiteral("Account 7"));
-        QCOMPARE(w->payeeBox()->currentText(), QStringLiteral("Acme"));
+        test::payeeBox(*w)->setCurrentIndex(0);
+        emit test::payeeBox(*w)->activated(0);
+        QTRY_COMPARE(test::memoBox(*w)->text(), QStringLiteral("Account 7"));
+        QCOMPARE(test::payeeBox(*w)->currentText(), QStringLiteral("Acme"));
         // The pick selects the payee; typing after it (no ";") brings the placeholder back.
-        QCOMPARE(w->payeeBox()->lineEdit()->selectedText(), QStringLiteral("Acme"));
-        w->payeeBox()->lineEdit()->end(false);
-        QTest::keyClick(w->payeeBox()->lineEdit(), Qt::Key_X);
-        QTRY_COMPARE(w->memoBox()->text(), QStringLiteral("Memo"));
-        QCOMPARE(w->payeeBox()->currentText(), QStringLiteral("Acmex"));
+        QCOMPARE(test::payeeBox(*w)->lineEdit()->selectedText(), QStringLiteral("Acme"));
+        test::payeeBox(*w)->lineEdit()->end(false);
+        QTest::keyClick(test::payeeBox(*w)->lineEdit(), Qt::Key_X);
+        QTRY_COMPARE(test::memoBox(*w)->text(), QStringLiteral("Memo"));
+        QCOMPARE(test::payeeBox(*w)->currentText(), QStringLiteral("Acmex"));
     }
 
     // A pick from the list splits the whole entry: the name whole, even past the 40 characters a
@@ -594,21 +610,21 @@ private slots:
         Installation install;
         install.folder.write("com.dat", "Electric Company;Account 55-1234-9876 March\r\n" + longName + ";Short\r\n");
         auto w = makeWindow(install);
-        QComboBox* payee = w->payeeBox();
+        QComboBox* payee = test::payeeBox(*w);
         emit payee->activated(0);
-        QTRY_COMPARE(w->memoBox()->text(), QStringLiteral("Account 55-1234-9876 March"));
+        QTRY_COMPARE(test::memoBox(*w)->text(), QStringLiteral("Account 55-1234-9876 March"));
         QCOMPARE(payee->currentText(), QStringLiteral("Electric Company"));
         QCOMPARE(QString::fromStdString(w->currentEntry().memo), QStringLiteral("Account 55-1234-9876 March"));
 
         emit payee->activated(1);
-        QTRY_COMPARE(w->memoBox()->text(), QStringLiteral("Short"));
+        QTRY_COMPARE(test::memoBox(*w)->text(), QStringLiteral("Short"));
         QCOMPARE(payee->currentText(), QString::fromStdString(longName));
 
         // A typed payee keeps to 40 characters.
         payee->lineEdit()->selectAll();
         QTest::keyClicks(payee->lineEdit(), QString(45, QLatin1Char('t')));
         QCOMPARE(payee->currentText(), QString(40, QLatin1Char('t')));
-        QCOMPARE(w->memoBox()->text(), QStringLiteral("Memo"));
+        QCOMPARE(test::memoBox(*w)->text(), QStringLiteral("Memo"));
     }
 
     // Completion offers names only and accepting one with Enter picks its entry; a typed ";"
@@ -619,23 +635,23 @@ private slots:
         auto w = makeWindow(install);
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        QLineEdit* payee = w->payeeBox()->lineEdit();
+        QLineEdit* payee = test::payeeBox(*w)->lineEdit();
         payee->setFocus();
         payee->selectAll();
         QTest::keyClicks(payee, QStringLiteral("ac"));
         QCOMPARE(payee->text(), QStringLiteral("acme Power")); // the typed letters stay as typed
         QCOMPARE(payee->selectedText(), QStringLiteral("me Power"));
         QTest::keyClick(payee, Qt::Key_Return);
-        QTRY_COMPARE(w->memoBox()->text(), QStringLiteral("Acct 12345"));
+        QTRY_COMPARE(test::memoBox(*w)->text(), QStringLiteral("Acct 12345"));
         QCOMPARE(payee->text(), QStringLiteral("Acme Power"));
 
         payee->selectAll();
         QTest::keyClicks(payee, QStringLiteral("Bo;"));
-        QTRY_VERIFY(w->memoBox()->hasFocus());
+        QTRY_VERIFY(test::memoBox(*w)->hasFocus());
         QCOMPARE(payee->text(), QStringLiteral("Bo"));
-        QVERIFY(w->memoBox()->text().isEmpty());
-        QTest::keyClicks(w->memoBox(), QStringLiteral("Tyres"));
-        QCOMPARE(w->memoBox()->text(), QStringLiteral("Tyres"));
+        QVERIFY(test::memoBox(*w)->text().isEmpty());
+        QTest::keyClicks(test::memoBox(*w), QStringLiteral("Tyres"));
+        QCOMPARE(test::memoBox(*w)->text(), QStringLiteral("Tyres"));
     }
 
     // A list of 100,000 entries is all in the box, and completion and the pick of an entry with
@@ -650,7 +666,7 @@ private slots:
         auto w = makeWindow(install);
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        QComboBox* box = w->payeeBox();
+        QComboBox* box = test::payeeBox(*w);
         QCOMPARE(box->count(), kEntries);
         QCOMPARE(box->itemText(kEntries - 1), QStringLiteral("Payee 199999;Memo 99999"));
         QCOMPARE(box->currentText(), QStringLiteral("Company Names"));
@@ -665,7 +681,7 @@ private slots:
         QTest::keyClicks(payee, QStringLiteral("9"));
         QCOMPARE(payee->text(), QStringLiteral("payee 199999"));
         QTest::keyClick(payee, Qt::Key_Return);
-        QTRY_COMPARE(w->memoBox()->text(), QStringLiteral("Memo 99999"));
+        QTRY_COMPARE(test::memoBox(*w)->text(), QStringLiteral("Memo 99999"));
         QCOMPARE(payee->text(), QStringLiteral("Payee 199999"));
 
         PayeeListWindow* list = w->payeeListWindow();
@@ -684,8 +700,8 @@ private slots:
         auto w = makeWindow(install);
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        QLineEdit* amount = w->amountBox();
-        w->memoBox()->setFocus();
+        QLineEdit* amount = test::amountBox(*w);
+        test::memoBox(*w)->setFocus();
         QTest::mouseClick(amount, Qt::LeftButton, {}, QPoint(amount->width() - 4, amount->height() / 2));
         QTRY_COMPARE(amount->selectedText(), QStringLiteral("0.00"));
         QTest::keyClicks(amount, QStringLiteral("25"));
@@ -701,8 +717,8 @@ private slots:
         auto w = makeWindow(install);
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        QLineEdit* amount = w->amountBox();
-        w->memoBox()->setFocus();
+        QLineEdit* amount = test::amountBox(*w);
+        test::memoBox(*w)->setFocus();
         QTest::mouseClick(amount, Qt::LeftButton, {}, QPoint(amount->width() - 4, amount->height() / 2));
         QTRY_COMPARE(amount->selectedText(), QStringLiteral("0.00"));
         // The click on the left part that once gave 42500.00.
@@ -748,7 +764,7 @@ private slots:
         w->activate();
         w->legendController()->calculateBalance();
         QCOMPARE(w->legendController()->balanceDisplay()->text(), QStringLiteral("($25.00)"));
-        w->amountBox()->clear();
+        test::amountBox(*w)->clear();
         w->printCheck();
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("Invalid Check Amount")});
         QVERIFY(w->legendController()->balanceDisplay()->text().isEmpty());
@@ -756,10 +772,10 @@ private slots:
     }
 
     void comingBackFromFernvalesOwnWindowsShowsTheBalanceAndANormalWindow() {
-        LegendGrid grid = oneCheck();
+        Legend grid = oneCheck();
         grid.row(1) = test::makeRow("1002", "03/02/2026", "abc", "Typo");
         Installation install;
-        QVERIFY(saveGrid(install.folder.path(), grid));
+        QVERIFY(saveLegend(install.folder.path(), grid));
         test::RecordingPointer pointer;
         test::RecordingMessages messages;
         auto w = makeWindow(install);
@@ -770,8 +786,8 @@ private slots:
 
         // Print Draft cancelled, or the payee list closed: the balance comes back, the window is a
         // normal one again, and the warning is not shown again for files that did not change.
-        w->stayOnTopAction()->trigger();
-        QCOMPARE(w->stayOnTopAction()->text(), QStringLiteral("OnTop"));
+        test::stayOnTopAction(*w)->trigger();
+        QCOMPARE(test::stayOnTopAction(*w)->text(), QStringLiteral("OnTop"));
         w->legendController()->clearBalanceDisplay();
         QWidget* own = w->payeeListWindow();
         QEvent ownActive(QEvent::WindowActivate);
@@ -779,7 +795,7 @@ private slots:
         QEvent back(QEvent::WindowActivate);
         QApplication::sendEvent(w.get(), &back);
         QTRY_COMPARE(balance->text(), QStringLiteral("($25.00)"));
-        QCOMPARE(w->stayOnTopAction()->text(), QStringLiteral("NoTop"));
+        QCOMPARE(test::stayOnTopAction(*w)->text(), QStringLiteral("NoTop"));
         QCOMPARE(messages.shown.size(), 1);
     }
 
@@ -788,10 +804,10 @@ private slots:
     // entry, which its tooltip also holds.
     void longValuesAreShownWhole() {
         Installation install;
-        LegendGrid grid = oneCheck();
+        Legend grid = oneCheck();
         grid.setCell(1, LegendColumn::Number, "1002");
         grid.setCell(1, LegendColumn::Amount, "-987654321.99");
-        QVERIFY(saveGrid(install.folder.path(), grid));
+        QVERIFY(saveLegend(install.folder.path(), grid));
         const QString longEntry = QStringLiteral("Oak Street Property Management Cooperative - suite 4B;Rent");
         install.folder.write("com.dat", "Acme\r\n" + longEntry.toStdString() + "\r\n");
         test::RecordingPointer pointer;
@@ -800,7 +816,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         w->activate();
 
-        QLineEdit* amount = w->amountBox();
+        QLineEdit* amount = test::amountBox(*w);
         const QRect design = amount->geometry();
         amount->setFocus();
         amount->selectAll();
@@ -814,14 +830,14 @@ private slots:
         QTest::keyClicks(amount, QStringLiteral("5"));
         QCOMPARE(amount->geometry(), design);
 
-        QTableView* legend = w->legendView();
+        QTableView* legend = test::legendView(*w);
         const int amounts = int(LegendColumn::Amount);
         const int descriptions = int(LegendColumn::Transaction);
         QVERIFY(legend->columnWidth(amounts) >=
                 legend->fontMetrics().horizontalAdvance(QStringLiteral("-987654321.99")) + 8);
         QCOMPARE(legend->columnWidth(amounts) + legend->columnWidth(descriptions), 80 + 378);
 
-        QComboBox* payee = w->payeeBox();
+        QComboBox* payee = test::payeeBox(*w);
         QCOMPARE(payee->itemData(1, Qt::ToolTipRole).toString(), longEntry);
         QCOMPARE(payee->view()->textElideMode(), Qt::ElideRight);
         payee->showPopup();
@@ -834,21 +850,21 @@ private slots:
         Installation install;
         test::RecordingPointer pointer;
         auto w = makeWindow(install);
-        QVERIFY(w->numberInSequenceAction()->isChecked());
+        QVERIFY(test::numberInSequenceAction(*w)->isChecked());
         w->activate();
-        QCOMPARE(w->checkNumberBox()->text(), QStringLiteral("1002"));
+        QCOMPARE(test::checkNumberBox(*w)->text(), QStringLiteral("1002"));
         // The amount keeps the focus at the start; a number typed before is kept.
-        QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->amountBox()));
-        w->checkNumberBox()->setText(QStringLiteral("2000"));
+        QCOMPARE(w->focusWidget(), static_cast<QWidget*>(test::amountBox(*w)));
+        test::checkNumberBox(*w)->setText(QStringLiteral("2000"));
         w->activate();
-        QCOMPARE(w->checkNumberBox()->text(), QStringLiteral("2000"));
+        QCOMPARE(test::checkNumberBox(*w)->text(), QStringLiteral("2000"));
     }
 
     void legendRowsAreSixteenPixelsApart() {
         Installation install;
         auto w = makeWindow(install);
         w->show();
-        QTableView* grid = w->legendView();
+        QTableView* grid = test::legendView(*w);
         QCOMPARE(grid->rowHeight(0), 16);
         QCOMPARE(grid->rowViewportPosition(5) - grid->rowViewportPosition(4), 16);
     }
@@ -863,7 +879,7 @@ private slots:
             QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, text, Qt::NoModifier);
         };
 
-        QLineEdit* payee = w->payeeBox()->lineEdit();
+        QLineEdit* payee = test::payeeBox(*w)->lineEdit();
         payee->setFocus();
         payee->selectAll();
         QTest::keyClicks(payee, QStringLiteral("Caf"));
@@ -874,7 +890,7 @@ private slots:
 
         // A legend cell's editor.
         w->activate();
-        QTableView* grid = w->legendView();
+        QTableView* grid = test::legendView(*w);
         const QModelIndex cell = w->legendModel()->index(2, int(LegendColumn::Transaction));
         grid->setFocus();
         grid->setCurrentIndex(cell);
@@ -887,7 +903,7 @@ private slots:
         typeText(editor, QStringLiteral("\u0436")); // a Cyrillic letter has none
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_COMPARE(cell.data().toString(), QStringLiteral("Rent \u20ac")); // committed a tick later
-        QCOMPARE(w->legendModel()->grid().cell(2, LegendColumn::Transaction), std::string("Rent \x80"));
+        QCOMPARE(w->legendModel()->legend().cell(2, LegendColumn::Transaction), std::string("Rent \x80"));
 
         // The payee list's text area, typed and pasted.
         PayeeListWindow* list = w->payeeListWindow();
@@ -911,16 +927,16 @@ private slots:
         Installation install;
         auto w = makeWindow(install);
         w->testFill();
-        QCOMPARE(w->amountBox()->text(), QStringLiteral("1.00"));
-        QCOMPARE(w->payeeBox()->currentText(), QStringLiteral("Test company"));
-        QCOMPARE(w->memoBox()->text(), QStringLiteral("Test memo"));
-        QCOMPARE(w->checkNumberBox()->text(), QStringLiteral("123"));
+        QCOMPARE(test::amountBox(*w)->text(), QStringLiteral("1.00"));
+        QCOMPARE(test::payeeBox(*w)->currentText(), QStringLiteral("Test company"));
+        QCOMPARE(test::memoBox(*w)->text(), QStringLiteral("Test memo"));
+        QCOMPARE(test::checkNumberBox(*w)->text(), QStringLiteral("123"));
     }
 
     void amountBoxTakesAtMostTwoDecimals() {
         Installation install;
         auto w = makeWindow(install);
-        QLineEdit* amount = w->amountBox();
+        QLineEdit* amount = test::amountBox(*w);
         amount->clear();
         QTest::keyClicks(amount, QStringLiteral("12.345x"));
         QCOMPARE(amount->text(), QStringLiteral("12.34"));
@@ -929,11 +945,11 @@ private slots:
     void stayOnTopCaptionNamesTheMode() {
         Installation install;
         auto w = makeWindow(install);
-        w->stayOnTopAction()->trigger();
-        QCOMPARE(w->stayOnTopAction()->text(), QStringLiteral("OnTop"));
+        test::stayOnTopAction(*w)->trigger();
+        QCOMPARE(test::stayOnTopAction(*w)->text(), QStringLiteral("OnTop"));
         QVERIFY(w->windowFlags() & Qt::WindowStaysOnTopHint);
-        w->stayOnTopAction()->trigger();
-        QCOMPARE(w->stayOnTopAction()->text(), QStringLiteral("NoTop"));
+        test::stayOnTopAction(*w)->trigger();
+        QCOMPARE(test::stayOnTopAction(*w)->text(), QStringLiteral("NoTop"));
     }
 
     void payeeListOkWritesAndRefreshes() {
@@ -942,14 +958,14 @@ private slots:
         PayeeListWindow* list = w->payeeListWindow();
         list->reload();
         QCOMPARE(list->textArea()->toPlainText(), QStringLiteral("Acme;Account 7\nBob's Garage"));
-        w->payeeBox()->setEditText(QStringLiteral("Someone"));
+        test::payeeBox(*w)->setEditText(QStringLiteral("Someone"));
         list->textArea()->setPlainText(QStringLiteral("New Payee;Note\n\nCaf\u00e9\n"));
         list->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
         QCOMPARE(install.folder.read("com.dat"), std::string("New Payee;Note\r\n\r\nCaf\xe9\r\n"));
-        QCOMPARE(w->payeeBox()->count(), 3);
-        QCOMPARE(w->payeeBox()->itemText(1), QString());
-        QCOMPARE(w->payeeBox()->currentText(), QStringLiteral("Company Names"));
-        QCOMPARE(w->memoBox()->text(), QStringLiteral("Memo"));
+        QCOMPARE(test::payeeBox(*w)->count(), 3);
+        QCOMPARE(test::payeeBox(*w)->itemText(1), QString());
+        QCOMPARE(test::payeeBox(*w)->currentText(), QStringLiteral("Company Names"));
+        QCOMPARE(test::memoBox(*w)->text(), QStringLiteral("Memo"));
     }
 
     // Every opening starts in the text area, also after OK had the focus: typing lands in the
@@ -994,7 +1010,7 @@ private slots:
         QPushButton* ok = list->findChild<QPushButton*>(QStringLiteral("okButton"));
         ok->click();
         QCOMPARE(install.folder.read("com.dat"), original);
-        QCOMPARE(w->payeeBox()->itemText(0), QStringLiteral("Acme\u00a0Power;Acct 12345"));
+        QCOMPARE(test::payeeBox(*w)->itemText(0), QStringLiteral("Acme\u00a0Power;Acct 12345"));
 
         list->reload();
         QTextCursor cursor(list->textArea()->document());
@@ -1028,7 +1044,7 @@ private slots:
         list->textArea()->setPlainText(QStringLiteral("changed"));
         list->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
         QCOMPARE(install.folder.read("com.dat"), std::string("Acme;Account 7\r\nBob's Garage\r\n"));
-        QCOMPARE(w->payeeBox()->count(), 2);
+        QCOMPARE(test::payeeBox(*w)->count(), 2);
     }
 };
 

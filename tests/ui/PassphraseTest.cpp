@@ -4,6 +4,7 @@
 #include "core/store/Base32.h"
 #include "support/EntryPanelDriving.h"
 #include "support/FixedIdentity.h"
+#include "support/MainWindowParts.h"
 #include "support/ScratchInstallation.h"
 #include "support/ToolRunner.h"
 #include "support/UiTestSupport.h"
@@ -39,7 +40,7 @@ PreferenceLines shippedPrefs(bool verification) {
 
 struct Installation : test::ScratchInstallation {
     explicit Installation(bool verification = true)
-        : ScratchInstallation(LegendGrid(), "Acme Corp\r\n", shippedPrefs(verification)) {}
+        : ScratchInstallation(Legend(), "Acme Corp\r\n", shippedPrefs(verification)) {}
 };
 
 using test::FixedIdentity; // product key QWXBG9RBY2MCG7PKT6GWXP4VP and user alice
@@ -243,10 +244,10 @@ private slots:
         auto print = [&](std::shared_ptr<const MachineIdentity> identity) {
             auto w = makeWindow(install, store, std::move(identity));
             w->activate();
-            w->amountBox()->setText(QStringLiteral("12"));
+            test::amountBox(*w)->setText(QStringLiteral("12"));
             if (!test::enterPayee(*w, QStringLiteral("Acme Corp")))
                 return QStringLiteral("(the payee split never came)");
-            w->checkNumberBox()->setText(QStringLiteral("1001"));
+            test::checkNumberBox(*w)->setText(QStringLiteral("1001"));
             w->printCheck();
             QLabel* label = w->checkForm()->bandView()->item(CheckFieldId::Verification);
             return label->isVisibleTo(w->checkForm()) ? label->text() : QStringLiteral("(hidden)");
@@ -271,9 +272,9 @@ private slots:
         test::RecordingPointer pointer;
         auto w = makeWindow(install, store, std::make_shared<FixedIdentity>());
         w->activate();
-        w->amountBox()->setText(QStringLiteral("12"));
+        test::amountBox(*w)->setText(QStringLiteral("12"));
         QVERIFY(test::enterPayee(*w, QStringLiteral("Acme Corp")));
-        w->checkNumberBox()->setText(QStringLiteral("1001"));
+        test::checkNumberBox(*w)->setText(QStringLiteral("1001"));
         w->printCheck();
         QVERIFY(!w->checkForm()->bandView()->item(CheckFieldId::Verification)->isVisibleTo(w->checkForm()));
     }

@@ -7,6 +7,7 @@
 #include "core/legend/Archive.h"
 #include "core/legend/LegendFiles.h"
 #include "qt/platform/FontCatalog.h"
+#include "support/MainWindowParts.h"
 #include "support/ScratchInstallation.h"
 #include "ui/app/MainWindow.h"
 #include "ui/checkform/CheckFormWindow.h"
@@ -58,8 +59,8 @@ void shootModal(const QString& name) {
     });
 }
 
-LegendGrid someLegend() {
-    LegendGrid legend;
+Legend someLegend() {
+    Legend legend;
     const std::array<std::string, 5> rows[] = {
         {"B", "01/02/2026", "2500.00", "Opening balance", ""},
         {"1001", "01/05/2026", "-1234.50", "Acme Supplies   : Rent", "X"},
@@ -116,7 +117,7 @@ int main(int argc, char** argv) {
 
     QTimer::singleShot(0, [&window] {
         shootModal(QStringLiteral("04b-conversion"));
-        window.convertAction()->trigger();
+        test::convertAction(window)->trigger();
     });
     settle(200);
     settle(2500);
@@ -137,12 +138,12 @@ int main(int argc, char** argv) {
     settle(2500);
     window.show();
 
-    window.amountBox()->setText(QStringLiteral("1234.50"));
-    window.payeeBox()->setEditText(QStringLiteral("Acme Supplies"));
-    window.memoBox()->setText(QStringLiteral("Rent"));
-    window.checkNumberBox()->setText(QStringLiteral("1003"));
+    test::amountBox(window)->setText(QStringLiteral("1234.50"));
+    test::payeeBox(window)->setEditText(QStringLiteral("Acme Supplies"));
+    test::memoBox(window)->setText(QStringLiteral("Rent"));
+    test::checkNumberBox(window)->setText(QStringLiteral("1003"));
     settle(100);
-    window.memoBox()->setText(QStringLiteral("Rent"));
+    test::memoBox(window)->setText(QStringLiteral("Rent"));
     window.printCheck();
     shoot(QStringLiteral("05-check-form-print"));
     window.checkForm()->cancelPrint();

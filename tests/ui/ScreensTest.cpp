@@ -8,6 +8,7 @@
 #include "core/prefs/CheckFormSettings.h"
 #include "support/EntryPanelDriving.h"
 #include "support/FixedPitchMeasurer.h"
+#include "support/MainWindowParts.h"
 #include "support/PdfReadback.h"
 #include "support/ScratchInstallation.h"
 #include "support/TempFolder.h"
@@ -50,13 +51,13 @@ using namespace fernvale;
 
 namespace {
 
-LegendGrid someLegend() {
-    LegendGrid grid;
-    grid.setCell(0, LegendColumn::Number, "1001");
-    grid.setCell(0, LegendColumn::Date, "03/01/2026");
-    grid.setCell(0, LegendColumn::Amount, "-25.00");
-    grid.setCell(0, LegendColumn::Transaction, "Acme   : Account 7");
-    return grid;
+Legend someLegend() {
+    Legend legend;
+    legend.setCell(0, LegendColumn::Number, "1001");
+    legend.setCell(0, LegendColumn::Date, "03/01/2026");
+    legend.setCell(0, LegendColumn::Amount, "-25.00");
+    legend.setCell(0, LegendColumn::Transaction, "Acme   : Account 7");
+    return legend;
 }
 
 struct Installation : test::ScratchInstallation {
@@ -110,9 +111,9 @@ struct CheckForm {
     test::TempFolder folder;
     PreferenceLines lines = defaultPreferenceLines();
     std::unique_ptr<CheckFormWindow> window;
-    LegendGrid legend;
+    Legend legend;
     std::optional<LegendDocument> document;
-    std::optional<LegendGrid> committed;
+    std::optional<Legend> committed;
 
     CheckForm() {
         window = std::make_unique<CheckFormWindow>(
@@ -232,7 +233,7 @@ private slots:
                                  window->rect().contains(QRect(button->mapTo(window, QPoint(0, 0)), button->size())),
                              qPrintable(test::describeWidget(button)));
         };
-        whileModal([&] { main.convertAction()->trigger(); }, fitsWithButtons);
+        whileModal([&] { test::convertAction(main)->trigger(); }, fitsWithButtons);
         whileModal(
             [&] {
                 SignatureMakerWindow maker(program.install.path(), "suffix", &main);
@@ -243,9 +244,9 @@ private slots:
 
         // The check form: whole where the screen has room, otherwise smaller with the band
         // scrolling; its buttons always in view.
-        main.amountBox()->setText(QStringLiteral("12.00"));
+        test::amountBox(main)->setText(QStringLiteral("12.00"));
         QVERIFY(test::enterPayee(main, QStringLiteral("Acme")));
-        main.checkNumberBox()->setText(QStringLiteral("1050"));
+        test::checkNumberBox(main)->setText(QStringLiteral("1050"));
         main.printCheck();
         CheckFormWindow* form = main.checkForm();
         QVERIFY(QTest::qWaitForWindowExposed(form));
@@ -401,9 +402,9 @@ private slots:
         QVERIFY(calendar->isHidden());
 
         // The check form in print mode: closed, nothing printed.
-        main.amountBox()->setText(QStringLiteral("12.00"));
+        test::amountBox(main)->setText(QStringLiteral("12.00"));
         QVERIFY(test::enterPayee(main, QStringLiteral("Acme")));
-        main.checkNumberBox()->setText(QStringLiteral("1050"));
+        test::checkNumberBox(main)->setText(QStringLiteral("1050"));
         int dialogs = 0;
         CheckPrintMode::setPrintDialogRunner([&dialogs](QPrinter&, QWidget*) {
             ++dialogs;
@@ -416,7 +417,7 @@ private slots:
         QTest::keyClick(form, Qt::Key_Escape);
         QVERIFY(!form->isVisible());
         QCOMPARE(dialogs, 0);
-        QCOMPARE(main.amountBox()->text(), QStringLiteral("12.00"));
+        QCOMPARE(test::amountBox(main)->text(), QStringLiteral("12.00"));
 
         // The layout editor: a moved box goes back, prefs.dat is not written.
         const std::string prefs = program.install.folder.read("prefs.dat");
@@ -482,14 +483,14 @@ private slots:
         QTest::keyClick(&main, Qt::Key_F1);
         QCOMPARE(program.opened,
                  QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(guide.lexically_normal().string()))});
-        QCOMPARE(main.helpAction()->text(), QStringLiteral("XP Help"));
+        QCOMPARE(test::helpAction(main)->text(), QStringLiteral("XP Help"));
 
         // Ctrl+P: the main window's Print, then the check form's.
-        QTest::keyClicks(main.amountBox(), QStringLiteral("12.00"));
+        QTest::keyClicks(test::amountBox(main), QStringLiteral("12.00"));
         QVERIFY(test::enterPayee(main, QStringLiteral("Acme")));
-        main.checkNumberBox()->clear();
-        QTest::keyClicks(main.checkNumberBox(), QStringLiteral("1002"));
-        QTest::keyClick(main.amountBox(), Qt::Key_P, Qt::ControlModifier);
+        test::checkNumberBox(main)->clear();
+        QTest::keyClicks(test::checkNumberBox(main), QStringLiteral("1002"));
+        QTest::keyClick(test::amountBox(main), Qt::Key_P, Qt::ControlModifier);
         CheckFormWindow* form = main.checkForm();
         QTRY_VERIFY(form->isVisible());
         QVERIFY(!form->isLayoutMode());

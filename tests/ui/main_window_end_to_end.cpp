@@ -4,6 +4,7 @@
 // window manager; message boxes are real ones, answered as a user would.
 #include "core/legend/LegendFiles.h"
 #include "support/LegendRows.h"
+#include "support/MainWindowParts.h"
 #include "support/ScratchInstallation.h"
 #include "ui/app/MainWindow.h"
 #include "ui/envelope/EnvelopeWindow.h"
@@ -112,12 +113,12 @@ bool activateThroughWindowManager(QWidget* window) {
                 {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())});
 }
 
-LegendGrid legendWithUnreadableAmounts() {
-    LegendGrid grid;
-    grid.row(0) = test::makeRow("D", "03/01/2026", "100.00", "Pay");
-    grid.row(2) = test::makeRow("1001", "03/02/2026", "abc", "Typo");
-    grid.row(5) = test::makeRow("1002", "03/03/2026", "1,250.00", "Rent");
-    return grid;
+Legend legendWithUnreadableAmounts() {
+    Legend legend;
+    legend.row(0) = test::makeRow("D", "03/01/2026", "100.00", "Pay");
+    legend.row(2) = test::makeRow("1001", "03/02/2026", "abc", "Typo");
+    legend.row(5) = test::makeRow("1002", "03/03/2026", "1,250.00", "Rent");
+    return legend;
 }
 
 } // namespace
@@ -161,10 +162,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow(), 5000);
 
         // Meanwhile another program mends the legend's files.
-        LegendGrid mended = legendWithUnreadableAmounts();
+        Legend mended = legendWithUnreadableAmounts();
         mended.setCell(2, LegendColumn::Amount, "-10.00");
         mended.setCell(5, LegendColumn::Amount, "-1250.00");
-        QVERIFY(saveGrid(install.path(), mended));
+        QVERIFY(saveLegend(install.path(), mended));
         OtherProgram other;
         QVERIFY(other.activate());
         QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == nullptr, 5000);
@@ -179,10 +180,10 @@ private slots:
     void changedFilesAreReadBackAfterAnOwnMessageBox() {
         Installation install(legendWithUnreadableAmounts());
         MessageBoxWatcher boxes;
-        LegendGrid mended = legendWithUnreadableAmounts();
+        Legend mended = legendWithUnreadableAmounts();
         mended.setCell(2, LegendColumn::Amount, "-10.00");
         mended.setCell(5, LegendColumn::Amount, "-50.00");
-        boxes.whileOpen = [&] { QVERIFY(saveGrid(install.path(), mended)); };
+        boxes.whileOpen = [&] { QVERIFY(saveLegend(install.path(), mended)); };
         auto w = makeWindow(install);
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
@@ -194,11 +195,11 @@ private slots:
     // Typing over the payee with inline completion keeps exactly what was typed; a real pick from
     // the list splits off the whole memo.
     void typingAPayeeKeepsWhatWasTyped() {
-        Installation install(LegendGrid{}, "Acme Power;Acct 12345\r\nElectric Company;Account 55-1234-9876 March\r\n");
+        Installation install(Legend{}, "Acme Power;Acct 12345\r\nElectric Company;Account 55-1234-9876 March\r\n");
         auto w = makeWindow(install);
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        QLineEdit* payee = w->payeeBox()->lineEdit();
+        QLineEdit* payee = test::payeeBox(*w)->lineEdit();
         QTest::mouseClick(payee, Qt::LeftButton);
         QTRY_VERIFY(payee->hasFocus());
         payee->selectAll();
@@ -207,24 +208,24 @@ private slots:
         QTRY_COMPARE(payee->text(), QStringLiteral("Acme Hardware"));
         QTest::qWait(100);
         QCOMPARE(payee->text(), QStringLiteral("Acme Hardware"));
-        QCOMPARE(w->memoBox()->text(), QStringLiteral("Memo"));
+        QCOMPARE(test::memoBox(*w)->text(), QStringLiteral("Memo"));
         QCOMPARE(QString::fromStdString(w->currentEntry().payee), QStringLiteral("Acme Hardware"));
 
         // A typed ";" starts the memo: the keys after it go into the memo box.
         QTest::keyClick(payee, ';');
-        QTRY_VERIFY(w->memoBox()->hasFocus());
+        QTRY_VERIFY(test::memoBox(*w)->hasFocus());
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Light bulbs"), Qt::NoModifier, 30);
-        QCOMPARE(w->memoBox()->text(), QStringLiteral("Light bulbs"));
+        QCOMPARE(test::memoBox(*w)->text(), QStringLiteral("Light bulbs"));
         QCOMPARE(payee->text(), QStringLiteral("Acme Hardware"));
 
         // A pick from the list.
-        QComboBox* box = w->payeeBox();
+        QComboBox* box = test::payeeBox(*w);
         box->showPopup();
         QAbstractItemView* list = box->view();
         QTRY_VERIFY(list->isVisible());
         const QRect row = list->visualRect(list->model()->index(1, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
-        QTRY_COMPARE(w->memoBox()->text(), QStringLiteral("Account 55-1234-9876 March"));
+        QTRY_COMPARE(test::memoBox(*w)->text(), QStringLiteral("Account 55-1234-9876 March"));
         QCOMPARE(payee->text(), QStringLiteral("Electric Company"));
     }
 
@@ -236,7 +237,7 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QVERIFY(activateThroughWindowManager(w.get()));
-        QLineEdit* amount = w->amountBox();
+        QLineEdit* amount = test::amountBox(*w);
         const struct {
             QStringList keys;
             const char* shown;
@@ -248,7 +249,7 @@ private slots:
              "7.25"},
         };
         for (const auto& c : cases) {
-            w->memoBox()->setFocus();
+            test::memoBox(*w)->setFocus();
             QTest::mouseClick(amount, Qt::LeftButton, {}, QPoint(amount->width() - 4, amount->height() / 2));
             QTRY_COMPARE(amount->selectedText(), QStringLiteral("0.00"));
             QTest::mouseClick(amount, Qt::LeftButton, {}, QPoint(2, amount->height() / 2));
@@ -270,8 +271,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 1, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow(), 5000);
-        QTableView* grid = w->legendView();
-        grid->verticalScrollBar()->setValue(0);
+        QTableView* legend = test::legendView(*w);
+        legend->verticalScrollBar()->setValue(0);
 
         QProcess tool;
         tool.start(QStringLiteral(FERNVALE_CHECK_TOOL),
@@ -286,9 +287,9 @@ private slots:
 
         // The user types into row 4's Transaction cell and presses Enter, then closes the window.
         const QModelIndex cell = w->legendModel()->index(3, int(LegendColumn::Transaction));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        QTest::mouseClick(legend->viewport(), Qt::LeftButton, {}, legend->visualRect(cell).center());
         // The first key opens the cell's editor, which takes the keys after it.
-        QTest::keyClick(grid, 'T');
+        QTest::keyClick(legend, 'T');
         QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
         // A person's pace, each key to whatever has the focus then: the balance that the tool's
         // check set off runs meanwhile and must leave the open cell alone.
@@ -303,8 +304,8 @@ private slots:
         QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("closeButton")), Qt::LeftButton);
         QTRY_VERIFY(!w->isVisible());
 
-        LegendGrid files;
-        QVERIFY(loadGrid(install.path(), files));
+        Legend files;
+        QVERIFY(loadLegend(install.path(), files));
         QCOMPARE(QString::fromStdString(std::string(files.cell(1, LegendColumn::Number))), QStringLiteral("2001"));
         QCOMPARE(QString::fromStdString(std::string(files.cell(3, LegendColumn::Transaction))),
                  QStringLiteral("Typed by hand"));
@@ -314,11 +315,11 @@ private slots:
     // Archive Data asks with a real box; answering it brings the main window back, and the balance
     // display stays empty after archiving.
     void archiveDataLeavesTheBalanceEmpty() {
-        LegendGrid grid = legendWithUnreadableAmounts();
-        grid.setCell(2, LegendColumn::Amount, "-10.00");
-        grid.setCell(5, LegendColumn::Amount, "-50.00");
-        grid.setCell(0, LegendColumn::Mark, "X");
-        Installation install(grid);
+        Legend legend = legendWithUnreadableAmounts();
+        legend.setCell(2, LegendColumn::Amount, "-10.00");
+        legend.setCell(5, LegendColumn::Amount, "-50.00");
+        legend.setCell(0, LegendColumn::Mark, "X");
+        Installation install(legend);
         MessageBoxWatcher boxes;
         boxes.answer = Qt::Key_Y;
         auto w = makeWindow(install);
@@ -338,9 +339,9 @@ private slots:
     // With a line whose amount does not read left in the legend: its warning at the start is
     // the only one, and archiving brings neither a balance nor the warning back.
     void archiveDataLeavesTheBalanceEmptyBesideAnUnreadableAmount() {
-        LegendGrid grid = legendWithUnreadableAmounts();
-        grid.setCell(0, LegendColumn::Mark, "X");
-        Installation install(grid);
+        Legend legend = legendWithUnreadableAmounts();
+        legend.setCell(0, LegendColumn::Mark, "X");
+        Installation install(legend);
         MessageBoxWatcher boxes;
         auto w = makeWindow(install);
         w->show();
@@ -366,13 +367,13 @@ private slots:
         Installation install(legendWithUnreadableAmounts());
         MessageBoxWatcher boxes;
         auto w = makeWindow(install);
-        QVERIFY(w->numberInSequenceAction()->isChecked());
+        QVERIFY(test::numberInSequenceAction(*w)->isChecked());
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        QTRY_COMPARE_WITH_TIMEOUT(w->checkNumberBox()->text(), QStringLiteral("1003"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(test::checkNumberBox(*w)->text(), QStringLiteral("1003"), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 1, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow(), 5000);
-        QCOMPARE(w->checkNumberBox()->text(), QStringLiteral("1003"));
+        QCOMPARE(test::checkNumberBox(*w)->text(), QStringLiteral("1003"));
     }
 
     // "NoTop" puts the window above the others and keeps it there: the switch is no activation.
@@ -383,18 +384,18 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QVERIFY(!windowManagerState(w.get()).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
 
-        w->stayOnTopAction()->trigger();
+        test::stayOnTopAction(*w)->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(windowManagerState(w.get()).contains(QStringLiteral("_NET_WM_STATE_ABOVE")), 5000);
         // Whatever the switch set off has run by now.
         QTest::qWait(1000);
-        QCOMPARE(w->stayOnTopAction()->text(), QStringLiteral("OnTop"));
+        QCOMPARE(test::stayOnTopAction(*w)->text(), QStringLiteral("OnTop"));
         QVERIFY(windowManagerState(w.get()).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
         QVERIFY(w->isVisible());
 
-        w->stayOnTopAction()->trigger();
+        test::stayOnTopAction(*w)->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!windowManagerState(w.get()).contains(QStringLiteral("_NET_WM_STATE_ABOVE")), 5000);
         QTest::qWait(1000);
-        QCOMPARE(w->stayOnTopAction()->text(), QStringLiteral("NoTop"));
+        QCOMPARE(test::stayOnTopAction(*w)->text(), QStringLiteral("NoTop"));
         QVERIFY(!windowManagerState(w.get()).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
     }
 

@@ -12,15 +12,13 @@
 #include "core/print/InstallationCheck.h"
 #include "core/settings/ProfileFile.h"
 #include "core/signature/SignatureSettings.h"
-#include "core/store/StoreStartup.h"
 #include "core/text/DataFiles.h"
 #include "core/upkeep/WindowSettings.h"
 #include "qt/platform/QtDate.h"
 #include "qt/platform/QtText.h"
 #include "qt/platform/QtTextMeasurer.h"
+#include "ui/app/EntryPanel.h"
 #include "ui/app/PassphrasePanel.h"
-#include "ui/app/PayeeBox.h"
-#include "ui/app/PayeeEntryModel.h"
 #include "ui/checkform/CheckFormWindow.h"
 #include "ui/envelope/EnvelopeWindow.h"
 #include "ui/legend/LegendController.h"
@@ -32,23 +30,19 @@
 #include "ui/signature/SignatureMakerWindow.h"
 #include "ui/upkeep/ConversionWindow.h"
 #include "ui/upkeep/PersistentPlacement.h"
-#include "ui/widgets/AmountBox.h"
 #include "ui/widgets/Colours.h"
 #include "ui/widgets/Cp1252Input.h"
 #include "ui/widgets/Messages.h"
 #include "ui/widgets/ScreenFitting.h"
 
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCompleter>
 #include <QDateTime>
 #include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QKeySequence>
-#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -78,12 +72,6 @@ constexpr int kLegendWidths[kLegendColumns] = {42, 96, 80, 378, 19};
 constexpr int kMinDescriptionWidth = 150;
 // A cell's text margins and grid line, beside its text.
 constexpr int kCellTextPadding = 10;
-// The entry panel's boxes span these x positions; the amount box stands at their right end.
-constexpr int kEntryBoxesLeft = 7;
-constexpr int kEntryBoxesRight = 169;
-constexpr int kAmountDesignWidth = 57;
-// A line edit's margins around its text inside the frame, and room for the caret.
-constexpr int kLineEditTextMargins = 8;
 
 void paint(QWidget* widget, const QColor& colour) {
     widget->setAutoFillBackground(true);
@@ -144,24 +132,12 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     keepOnScreen(*this, true);
     resize(sizeHint());
 
-    // The payee/memo split runs one tick after a pick from the payee list or a typed ";"; the
-    // first tick, a second after start, puts the memo placeholder in place.
-    m_splitTimer = new QTimer(this);
-    m_splitTimer->setSingleShot(true);
-    connect(m_splitTimer, &QTimer::timeout, this, &MainWindow::splitPayeeMemo);
-    m_splitTimer->start(1000);
-
     runCreationSequence();
 
-    // The envelope window, made when first needed, starts on the orientation the preference
-    // lines hold now, as the check form would read it from them, then on what the last run kept
-    // in Fernvale.ini (an unreadable file keeps the design values).
-    {
-        PreferenceLines lines = m_prefs;
-        CheckFormSettings preferred;
-        (void)applyPreferenceLines(lines, preferred, FontLookup());
-        m_envelopePreferredLandscape = preferred.envelopeLandscape;
-    }
+    // The envelope window, made when first needed, starts on the envelope orientation line as it
+    // is now, then on what the last run kept in Fernvale.ini (an unreadable file keeps the design
+    // values).
+    m_envelopePreferredLandscape = isEnvelopeLandscape(m_prefs);
     if (kept)
         m_keptEnvelope = loadEnvelopeWindowSettings(*kept);
 
@@ -171,8 +147,8 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     // The legend's buttons, context menu, calendar, balance and archive.
     LegendHost legend;
     legend.window = this;
-    legend.view = m_grid;
-    legend.model = m_legend;
+    legend.view = m_legendView;
+    legend.model = m_legendModel;
     legend.folder = m_context.folder;
     legend.locale = m_context.locale;
     legend.today = [this] { return m_context.today(); };
@@ -202,7 +178,7 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
 MainWindow::~MainWindow() {
     // The window's children go after its members: the legend's model, which follows the document,
     // goes before the document does.
-    delete m_legend;
+    delete m_legendModel;
 }
 
 CheckFormWindow* MainWindow::checkForm() {
@@ -222,11 +198,7 @@ CheckFormWindow* MainWindow::checkForm() {
             return nullptr;
         return m_document.get();
     };
-    host.clearEntries = [this] {
-        m_amount->clear();
-        setPayeeText(QString());
-        m_memo->clear();
-    };
+    host.clearEntries = [this] { m_entries->clearEntries(); };
     host.restorePlaceholders = [this] { resetEntries(); };
     host.settingsFile = m_context.folder / kSettingsFile;
     m_checkForm->setHost(std::move(host));
@@ -259,8 +231,8 @@ PayeeListWindow* MainWindow::payeeListWindow() {
     if (!m_payeeList) {
         m_payeeList = new PayeeListWindow(m_context.folder, this);
         connect(m_payeeList, &PayeeListWindow::saved, this, [this](const std::vector<std::string>& entries) {
-            reloadPayeeBox(entries);
-            m_amount->setFocus();
+            m_entries->setPayeeEntries(entries);
+            m_entries->amountBox()->setFocus();
         });
     }
     return m_payeeList;
@@ -338,118 +310,10 @@ void MainWindow::makeSignatureFile() {
 }
 
 void MainWindow::buildEntryColumn() {
-    auto* column = new QWidget(m_central);
-    column->setObjectName(QStringLiteral("entryColumn"));
-    column->setGeometry(2, 2, 209, 331);
-    paint(column, kEntryColour);
-
-    m_entryPanel = new QWidget(column);
-    m_entryPanel->setObjectName(QStringLiteral("entryPanel"));
-    m_entryPanel->setGeometry(16, 15, 177, 143);
-    m_entryPanel->setMouseTracking(true);
-    m_entryPanel->installEventFilter(this);
-
-    // The caption ends just left of the amount box; it may reach into the column's margin,
-    // since Linux fonts run wider than the 8-point font the panel was drawn for.
-    // In the desktop's font the caption may not fit on one line left of the amount box: it then
-    // wraps, upwards into the column's margin, and ends level with the box.
-    m_amountCaption = new QLabel(QStringLiteral("Check Amount: (0.00):"), column);
-    m_amountCaption->setObjectName(QStringLiteral("amountCaption"));
-    m_amountCaption->setWordWrap(true);
-    m_amountCaption->setAlignment(Qt::AlignRight | Qt::AlignBottom);
-
-    m_amount = new AmountBox(m_context.locale.decimalSeparator, m_entryPanel);
-    m_amount->setObjectName(QStringLiteral("amountEdit"));
-    placeAmountBox(kAmountDesignWidth);
-    connect(m_amount, &QLineEdit::textChanged, this, &MainWindow::fitAmountBox);
-    m_amount->setAccessibleName(QStringLiteral("Check amount"));
-    m_amount->setAlignment(Qt::AlignRight);
-    m_amount->setMouseTracking(true);
-    m_amount->installEventFilter(this);
-    m_amount->setFocusPolicy(Qt::StrongFocus);
-
-    m_payee = new PayeeBox(m_entryPanel);
-    m_payee->setObjectName(QStringLiteral("payeeCombo"));
-    m_payee->setEditable(true);
-    m_payee->setInsertPolicy(QComboBox::NoInsert);
-    m_payee->lineEdit()->setMaxLength(int(kMaxPayeeLength));
-    m_payee->setValidator(new Cp1252Validator(m_payee->lineEdit()));
-    m_payee->setGeometry(7, 34, 162, 21);
-    m_payee->setAccessibleName(QStringLiteral("Pay to"));
-    m_payee->setAccessibleDescription(QStringLiteral("A payee, or a payee and a memo as name;memo"));
-    // The box and its completion share one model, filled in one step however long the list is.
-    // The box's size is its fixed geometry, never measured over every entry.
-    m_payeeEntries = new PayeeEntryModel(m_payee);
-    m_payee->setModel(m_payeeEntries);
-    m_payee->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    // Inline completion of names only; accepting one picks its entry, default memo and all. Set
-    // after the box's model, which would otherwise become the completer's.
-    auto* completer = new QCompleter(m_payeeEntries, m_payee);
-    completer->setCompletionRole(PayeeEntryModel::NameRole);
-    completer->setCompletionMode(QCompleter::InlineCompletion);
-    completer->setCaseSensitivity(Qt::CaseInsensitive);
-    m_payee->setCompleter(completer);
-    connect(m_payee->lineEdit(), &QLineEdit::textEdited, this, &MainWindow::payeeEdited);
-    // Enter on a name of the list (a completed one, say) picks that entry.
-    connect(m_payee->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-        if (const std::optional<int> row = m_payeeEntries->findName(m_payee->currentText())) {
-            m_pickedPayee = *row;
-            m_splitTimer->start(1);
-        }
-    });
-    connect(m_payee, &QComboBox::activated, this, [this](int index) {
-        m_pickedPayee = index;
-        m_splitTimer->start(1);
-    });
-
-    m_memo = new QLineEdit(m_entryPanel);
-    m_memo->setObjectName(QStringLiteral("memoEdit"));
-    m_memo->setGeometry(7, 61, 162, 21);
-    m_memo->setAccessibleName(QStringLiteral("Memo"));
-    m_memo->setMouseTracking(true);
-    m_memo->installEventFilter(this);
-    m_memo->setValidator(new Cp1252Validator(m_memo));
-
-    m_checkNumber = new QLineEdit(m_entryPanel);
-    m_checkNumber->setObjectName(QStringLiteral("checkNumberEdit"));
-    m_checkNumber->setGeometry(7, 88, 80, 21);
-    m_checkNumber->setAccessibleName(QStringLiteral("Check number"));
-    m_checkNumber->installEventFilter(this);
-    m_checkNumber->setValidator(new Cp1252Validator(m_checkNumber));
-
-    m_dateText = new QLineEdit(m_entryPanel);
-    m_dateText->setObjectName(QStringLiteral("dateEdit"));
-    m_dateText->setGeometry(89, 88, 80, 21);
-    m_dateText->setReadOnly(true);
-    m_dateText->setAccessibleName(QStringLiteral("Check date"));
-    m_dateText->setAccessibleDescription(QStringLiteral("Pick the date in the calendar below"));
-    m_dateText->installEventFilter(this);
-
-    m_printButton = new QPushButton(QStringLiteral("Print"), m_entryPanel);
-    m_printButton->setObjectName(QStringLiteral("printButton"));
-    m_printButton->setGeometry(6, 114, 81, 24);
-    m_printButton->setAccessibleName(QStringLiteral("Print check"));
-    m_printButton->setShortcut(QKeySequence::Print);
-    m_printButton->setToolTip(QStringLiteral("Print the check (%1)")
-                                  .arg(QKeySequence(QKeySequence::Print).toString(QKeySequence::NativeText)));
-    m_printButton->setMouseTracking(true);
-    m_printButton->installEventFilter(this);
-    connect(m_printButton, &QPushButton::clicked, this, &MainWindow::printCheck);
-
-    m_envelopeButton = new QPushButton(QStringLiteral("Envelope"), m_entryPanel);
-    m_envelopeButton->setObjectName(QStringLiteral("envelopeButton"));
-    m_envelopeButton->setGeometry(89, 114, 81, 24);
-    connect(m_envelopeButton, &QPushButton::clicked, this, &MainWindow::openEnvelopeWindow);
-    m_envelopeButton->setAccessibleName(QStringLiteral("Envelope"));
-
-    m_calendar = new QCalendarWidget(column);
-    m_calendar->setObjectName(QStringLiteral("checkCalendar"));
-    m_calendar->setGeometry(4, 172, 201, 153);
-    m_calendar->setAccessibleName(QStringLiteral("Check date calendar"));
-    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    m_calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
-    connect(m_calendar, &QCalendarWidget::clicked, this, [this] { writeDateBox(); });
-    connect(m_calendar, &QCalendarWidget::selectionChanged, this, [this] { writeDateBox(); });
+    m_entries = new EntryPanel(m_context.locale, m_central);
+    m_entries->setGeometry(2, 2, 209, 331);
+    connect(m_entries, &EntryPanel::printRequested, this, &MainWindow::printCheck);
+    connect(m_entries, &EntryPanel::envelopeRequested, this, &MainWindow::openEnvelopeWindow);
 
     auto* closePanel = new QWidget(m_central);
     closePanel->setGeometry(22, 364, 164, 25);
@@ -467,13 +331,13 @@ void MainWindow::buildLegendArea() {
     m_legendArea->setMouseTracking(true);
     m_legendArea->installEventFilter(this);
 
-    m_legend = new LegendTableModel(*m_document, this);
-    connect(m_legend, &LegendTableModel::changeFailed, this, [this](const QString& reason) {
+    m_legendModel = new LegendTableModel(*m_document, this);
+    connect(m_legendModel, &LegendTableModel::changeFailed, this, [this](const QString& reason) {
         stopStayingOnTop();
         Messages::warning(this,
                           QStringLiteral("The legend could not be saved: %1\nThe change was not kept.").arg(reason));
     });
-    connect(m_legend, &LegendTableModel::rowConflict, this, [this](int theirs, int yours) {
+    connect(m_legendModel, &LegendTableModel::rowConflict, this, [this](int theirs, int yours) {
         stopStayingOnTop();
         Messages::warning(this, QStringLiteral("Another Fernvale changed line %1 while you edited it. Both are kept: "
                                                "its version in line %1, yours in line %2. Look at both lines.")
@@ -490,38 +354,39 @@ void MainWindow::buildLegendArea() {
     m_folderWatch->addPath(QString::fromStdString(m_context.folder.string()));
     connect(m_folderWatch, &QFileSystemWatcher::directoryChanged, m_followTimer, qOverload<>(&QTimer::start));
 
-    m_grid = new QTableView(m_legendArea);
-    m_grid->setObjectName(QStringLiteral("legendGrid"));
-    m_grid->setModel(m_legend);
-    m_grid->setGeometry(4, 4, 648, 330);
-    m_grid->setAccessibleName(QStringLiteral("Legend"));
-    m_grid->setAccessibleDescription(QStringLiteral("Checks, deposits and withdrawals with their running balance"));
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_legendView = new QTableView(m_legendArea);
+    m_legendView->setObjectName(QStringLiteral("legendView"));
+    m_legendView->setModel(m_legendModel);
+    m_legendView->setGeometry(4, 4, 648, 330);
+    m_legendView->setAccessibleName(QStringLiteral("Legend"));
+    m_legendView->setAccessibleDescription(
+        QStringLiteral("Checks, deposits and withdrawals with their running balance"));
+    m_legendView->verticalHeader()->hide();
+    m_legendView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // The style's minimum (from its font) would hold the rows further apart than 16 pixels.
-    m_grid->verticalHeader()->setMinimumSectionSize(kLegendRowHeight);
-    m_grid->verticalHeader()->setDefaultSectionSize(kLegendRowHeight);
-    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->horizontalHeader()->setHighlightSections(false);
+    m_legendView->verticalHeader()->setMinimumSectionSize(kLegendRowHeight);
+    m_legendView->verticalHeader()->setDefaultSectionSize(kLegendRowHeight);
+    m_legendView->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_legendView->horizontalHeader()->setHighlightSections(false);
     for (int c = 0; c < kLegendColumns; ++c)
-        m_grid->setColumnWidth(c, kLegendWidths[c]);
-    connect(m_legend, &QAbstractItemModel::modelReset, this, &MainWindow::fitLegendAmountColumn);
-    connect(m_legend, &QAbstractItemModel::dataChanged, this, &MainWindow::fitLegendAmountColumn);
-    connect(m_legend, &QAbstractItemModel::rowsInserted, this, &MainWindow::fitLegendAmountColumn);
-    connect(m_legend, &QAbstractItemModel::rowsRemoved, this, &MainWindow::fitLegendAmountColumn);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                            QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    m_grid->setWordWrap(false);
-    m_grid->setItemDelegate(new Cp1252ItemDelegate(m_grid));
+        m_legendView->setColumnWidth(c, kLegendWidths[c]);
+    connect(m_legendModel, &QAbstractItemModel::modelReset, this, &MainWindow::fitLegendAmountColumn);
+    connect(m_legendModel, &QAbstractItemModel::dataChanged, this, &MainWindow::fitLegendAmountColumn);
+    connect(m_legendModel, &QAbstractItemModel::rowsInserted, this, &MainWindow::fitLegendAmountColumn);
+    connect(m_legendModel, &QAbstractItemModel::rowsRemoved, this, &MainWindow::fitLegendAmountColumn);
+    m_legendView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_legendView->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                  QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    m_legendView->setWordWrap(false);
+    m_legendView->setItemDelegate(new Cp1252ItemDelegate(m_legendView));
     const auto toggleMark = [this](const QModelIndex& index) {
         if (index.column() == int(LegendColumn::Mark))
-            m_legend->toggleMark(index.row());
+            m_legendModel->toggleMark(index.row());
     };
-    connect(m_grid, &QTableView::clicked, this, toggleMark);
+    connect(m_legendView, &QTableView::clicked, this, toggleMark);
     // The second click of a fast double click reaches the view as a double click, not as a click:
     // each click on an "X" cell toggles it, however fast they follow each other.
-    connect(m_grid, &QTableView::doubleClicked, this, toggleMark);
+    connect(m_legendView, &QTableView::doubleClicked, this, toggleMark);
 }
 
 PassphrasePanel* MainWindow::passphrasePanel() {
@@ -546,91 +411,16 @@ void MainWindow::runCreationSequence() {
     // Each file's failure stops only its own loading. A prefs.dat that could not be read is never
     // saved over: the preference lines refuse to save after such a load.
     if (auto payees = loadPayeeList(m_context.folder))
-        reloadPayeeBox(*payees);
+        m_entries->setPayeeEntries(*payees);
     (void)m_prefs.load(m_context.folder / kPreferencesFile); // a failure is kept in the lines
     m_unreadFiles = findUnreadFiles(m_context.folder);
-    m_calendar->setSelectedDate(toQDate(m_context.today()));
-    writeDateBox();
-    m_amount->setText(QStringLiteral("0.00"));
+    m_entries->showDate(toQDate(m_context.today()));
+    m_entries->amountBox()->setText(QStringLiteral("0.00"));
     resetEntries();
 }
 
-void MainWindow::reloadPayeeBox(const std::vector<std::string>& entries) {
-    const QSignalBlocker block(m_payee);
-    m_payeeEntries->setEntries(entries);
-    setPayeeText(QString::fromLatin1(Placeholder::Payee));
-    m_memo->setText(QString::fromLatin1(Placeholder::Memo));
-}
-
 void MainWindow::resetEntries() {
-    setPayeeText(QString::fromLatin1(Placeholder::Payee));
-    m_memo->setText(QString::fromLatin1(Placeholder::Memo));
-    m_checkNumber->setText(QString::fromLatin1(Placeholder::CheckNumber));
-}
-
-void MainWindow::setPayeeText(const QString& text) {
-    QLineEdit* box = m_payee->lineEdit();
-    box->setMaxLength(std::max(int(kMaxPayeeLength), int(text.size())));
-    // Setting the payee text here is no change of the user's, so it starts no split.
-    const QSignalBlocker block(m_payee);
-    m_payee->setEditText(text);
-}
-
-void MainWindow::payeeEdited(const QString& text) {
-    // A long name picked from the list is kept whole; what the user types keeps to the limit.
-    if (text.size() <= int(kMaxPayeeLength))
-        m_payee->lineEdit()->setMaxLength(int(kMaxPayeeLength));
-    m_pickedPayee.reset();
-    if (text.contains(QLatin1Char(';')))
-        m_splitTimer->start(1);
-    else
-        m_memo->setText(QString::fromLatin1(Placeholder::Memo));
-}
-
-void MainWindow::splitPayeeMemo() {
-    if (m_pickedPayee) {
-        // The whole list entry, not the box's text, which the typed payee's limit may have cut.
-        const int row = *m_pickedPayee;
-        m_pickedPayee.reset();
-        if (row < 0 || row >= m_payee->count())
-            return;
-        const PayeeMemo split = fernvale::splitPayeeMemo(fromQt(m_payee->itemText(row)));
-        setPayeeText(toQt(split.payee));
-        m_memo->setText(toQt(split.memo));
-        m_payee->lineEdit()->selectAll();
-        return;
-    }
-    const QString typed = m_payee->currentText();
-    if (!typed.contains(QLatin1Char(';'))) {
-        m_memo->setText(QString::fromLatin1(Placeholder::Memo));
-        return;
-    }
-    const PayeeMemo split = fernvale::splitPayeeMemo(fromQt(typed));
-    setPayeeText(toQt(split.payee));
-    m_memo->setText(toQt(split.memo));
-    // What follows the typed ";" is the memo: the keys after it go on into the memo box.
-    if (m_payee->lineEdit()->hasFocus()) {
-        m_memo->setFocus(Qt::OtherFocusReason);
-        m_memo->end(false);
-    }
-}
-
-void MainWindow::placeAmountBox(int width) {
-    // The box keeps its right edge, level with the boxes below it, and the caption ends just
-    // left of it.
-    const int left = kEntryBoxesRight - width;
-    m_amount->setGeometry(left, 8, width, 21);
-    m_amountCaption->setGeometry(2, 15 + 8 + 21 - 40, 16 + left - 2 - 4, 40);
-}
-
-void MainWindow::fitAmountBox() {
-    // A long amount is shown whole: the box widens leftwards as far as the boxes below it reach.
-    const int chrome = m_amount->width() - m_amount->contentsRect().width() + kLineEditTextMargins;
-    const int needed = m_amount->fontMetrics().horizontalAdvance(m_amount->text()) + chrome;
-    const int widest = kEntryBoxesRight - kEntryBoxesLeft;
-    const int width = std::clamp(needed, kAmountDesignWidth, widest);
-    if (width != m_amount->width())
-        placeAmountBox(width);
+    m_entries->resetEntries();
 }
 
 void MainWindow::fitLegendAmountColumn() {
@@ -638,26 +428,21 @@ void MainWindow::fitLegendAmountColumn() {
     // which keeps at least kMinDescriptionWidth; no amount is cut short.
     const int amount = int(LegendColumn::Amount);
     const int description = int(LegendColumn::Transaction);
-    const QFontMetrics metrics(m_grid->font());
+    const QFontMetrics metrics(m_legendView->font());
     int widest = 0;
-    const LegendGrid& grid = m_legend->grid();
-    for (std::size_t row = 0; row < grid.rowCount(); ++row)
-        widest = std::max(widest, metrics.horizontalAdvance(toQt(std::string(grid.cell(row, LegendColumn::Amount)))));
+    const Legend& legend = m_legendModel->legend();
+    for (std::size_t row = 0; row < legend.rowCount(); ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(toQt(std::string(legend.cell(row, LegendColumn::Amount)))));
     const int both = kLegendWidths[amount] + kLegendWidths[description];
     const int width = std::clamp(widest + kCellTextPadding, kLegendWidths[amount], both - kMinDescriptionWidth);
-    if (width == m_grid->columnWidth(amount))
+    if (width == m_legendView->columnWidth(amount))
         return;
-    m_grid->setColumnWidth(amount, width);
-    m_grid->setColumnWidth(description, both - width);
-}
-
-void MainWindow::writeDateBox() {
-    m_dateText->setText(toQt(formatFixedDate(m_context.locale, fromQDate(m_calendar->selectedDate()))));
+    m_legendView->setColumnWidth(amount, width);
+    m_legendView->setColumnWidth(description, both - width);
 }
 
 CheckEntry MainWindow::currentEntry() const {
-    return CheckEntry{fromQt(m_amount->text()), fromQt(m_payee->currentText()), fromQt(m_memo->text()),
-                      fromQt(m_checkNumber->text()), fromQDate(m_calendar->selectedDate())};
+    return m_entries->entry();
 }
 
 void MainWindow::printCheck() {
@@ -666,19 +451,9 @@ void MainWindow::printCheck() {
 }
 
 void MainWindow::composeAndShow(const CheckEntry& entry, const std::optional<ReprintTarget>& reprint) {
-    const PassphraseSource passphrase = [this]() -> std::optional<std::string> {
-        // Read afresh at every Print; a damaged record prints no number rather than a wrong one.
-        const auto stored =
-            decodeStoredPassphrase(m_context.storedPassphrase ? m_context.storedPassphrase() : std::nullopt);
-        if (!stored || !stored->has_value())
-            return std::nullopt;
-        return **stored;
-    };
-    struct NoIdentity : MachineIdentity {
-        std::string userName() const override { return {}; }
-        std::optional<ProductKeyBytes> productKeyBytes() const override { return std::nullopt; }
-    };
-    const NoIdentity none;
+    // Read afresh at every Print.
+    const PassphraseSource passphrase = storedPassphraseSource(m_context.storedPassphrase);
+    const NoMachineIdentity none;
     const MachineIdentity& identity = m_context.identity ? *m_context.identity : none;
     const QtFontMeasurer measurer;
     // Made before the check is composed: making it gives line 17 the installed font's spelling.
@@ -727,7 +502,7 @@ bool MainWindow::confirmCheckNumber(const std::string& number) {
         Messages::plain(this, toQt(unreadArchiveRefusal(archive.error())));
         return false;
     }
-    const auto use = findCheckNumberUse(number, m_legend->grid(), *archive);
+    const auto use = findCheckNumberUse(number, m_legendModel->legend(), *archive);
     if (!use)
         return true;
     stopStayingOnTop();
@@ -738,18 +513,19 @@ void MainWindow::offerNextCheckNumber(bool afterPrint) {
     if (!m_numberInSequence->isChecked() || !m_document->isLoaded())
         return;
     // At the start a number the user already typed (or Fernvale.ini kept) stays.
-    if (!afterPrint && m_checkNumber->text() != QLatin1String(Placeholder::CheckNumber))
+    QLineEdit* checkNumber = m_entries->checkNumberBox();
+    if (!afterPrint && checkNumber->text() != QLatin1String(Placeholder::CheckNumber))
         return;
     const auto archive = loadArchive(m_context.folder);
     const std::vector<std::string> noArchive;
-    const auto next = nextCheckNumber(m_legend->grid(), archive ? *archive : noArchive);
+    const auto next = nextCheckNumber(m_legendModel->legend(), archive ? *archive : noArchive);
     if (!next)
         return;
-    m_checkNumber->setText(toQt(next->text()));
+    checkNumber->setText(toQt(next->text()));
     if (!afterPrint)
         return;
-    m_checkNumber->setFocus();
-    m_checkNumber->selectAll();
+    checkNumber->setFocus();
+    checkNumber->selectAll();
     m_offeredCheckNumber = true;
 }
 
@@ -764,23 +540,19 @@ void MainWindow::storeNumberInSequence(bool on) {
 }
 
 void MainWindow::testFill() {
-    m_amount->setText(QStringLiteral("1.00"));
-    setPayeeText(QStringLiteral("Test company"));
-    m_memo->setText(QStringLiteral("Test memo"));
-    m_checkNumber->setText(QStringLiteral("123"));
-    m_calendar->setFocus();
+    m_entries->fillTestCheck();
 }
 
 bool MainWindow::isEditingLegendCell() const {
     // An open editor stands at the current cell.
-    const QModelIndex current = m_grid->currentIndex();
-    return current.isValid() && m_grid->indexWidget(current) != nullptr;
+    const QModelIndex current = m_legendView->currentIndex();
+    return current.isValid() && m_legendView->indexWidget(current) != nullptr;
 }
 
 void MainWindow::finishLegendEdit() {
     // Moving the current cell commits the editor of the cell that had it.
     if (isEditingLegendCell())
-        m_grid->setCurrentIndex(QModelIndex());
+        m_legendView->setCurrentIndex(QModelIndex());
 }
 
 void MainWindow::tellUnreadFiles() {
@@ -834,7 +606,7 @@ void MainWindow::offerUnrecordedChecks() {
     if (m_offeringUnrecorded || m_filesTakenOver)
         return;
     m_offeringUnrecorded = true;
-    const auto found = findUnrecordedChecks(m_context.folder, m_document->grid());
+    const auto found = findUnrecordedChecks(m_context.folder, m_document->legend());
     for (const UnrecordedChecks& word : found ? *found : std::vector<UnrecordedChecks>{}) {
         if (!m_askedUnrecorded.insert(word.file).second)
             continue;
@@ -858,8 +630,8 @@ void MainWindow::offerUnrecordedChecks() {
 }
 
 void MainWindow::clearLegendSelection() {
-    m_grid->clearSelection();
-    m_grid->setCurrentIndex(QModelIndex());
+    m_legendView->clearSelection();
+    m_legendView->setCurrentIndex(QModelIndex());
 }
 
 void MainWindow::activate() {
@@ -891,18 +663,18 @@ void MainWindow::activate() {
     if (m_offeredCheckNumber) {
         // Coming back from a printed check, the offered number keeps the focus, selected.
         m_offeredCheckNumber = false;
-        m_checkNumber->setFocus();
-        m_checkNumber->selectAll();
+        m_entries->checkNumberBox()->setFocus();
+        m_entries->checkNumberBox()->selectAll();
     } else if (!(m_lastClick.isValid() && m_lastClick.elapsed() < kActivatingClickMs)) {
-        m_amount->setFocus(Qt::ActiveWindowFocusReason);
+        m_entries->amountBox()->setFocus(Qt::ActiveWindowFocusReason);
         const QRect frame = frameGeometry();
         DesktopPointer::instance().moveTo(frame.topLeft() + QPoint(242, 85));
     }
     if (!m_firstActivationDone) {
-        m_calendar->setSelectedDate(toQDate(m_context.today()));
+        m_entries->showDate(toQDate(m_context.today()));
         m_firstActivationDone = true;
     }
-    writeDateBox();
+    m_entries->writeDateBox();
     if (m_stayOnTop)
         toggleStayOnTop();
     reloadLegend();
@@ -999,8 +771,8 @@ void MainWindow::windowActivated() {
     if (m_offeredCheckNumber) {
         // Back from the printed check: the offered number keeps the focus, selected.
         m_offeredCheckNumber = false;
-        m_checkNumber->setFocus();
-        m_checkNumber->selectAll();
+        m_entries->checkNumberBox()->setFocus();
+        m_entries->checkNumberBox()->selectAll();
     }
     // Back from one of Fernvale's own windows: the window is a normal one again, the legend
     // follows its files and the balance is shown anew. Not after a message box: its closing is no
@@ -1041,46 +813,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             m_lastActiveWasMessage = qobject_cast<QMessageBox*>(watched) != nullptr;
         }
     }
-    if (watched == m_amount && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        amountFocusChanged(event->type() == QEvent::FocusIn, static_cast<QFocusEvent*>(event)->reason());
-    switch (event->type()) {
-    case QEvent::MouseMove:
-        // Leaving the grid for the window's own surfaces takes the highlight off the legend.
-        if (watched == m_central || watched == m_entryPanel || watched == m_legendArea || watched == m_amount ||
-            watched == m_memo || watched == m_printButton)
-            clearLegendSelection();
-        break;
-    case QEvent::MouseButtonRelease:
-        if (watched == m_memo || watched == m_checkNumber)
-            static_cast<QLineEdit*>(watched)->selectAll();
-        break;
-    case QEvent::MouseButtonPress:
-        if (watched == m_dateText) {
-            m_calendar->setFocus();
-            return true;
-        }
-        break;
-    default:
-        break;
-    }
+    // Leaving the legend for the window's own surfaces takes the highlight off the legend.
+    if (event->type() == QEvent::MouseMove &&
+        (watched == m_central || watched == m_legendArea || watched == m_entries->boxArea() ||
+         watched == m_entries->amountBox() || watched == m_entries->memoBox() || watched == m_entries->printButton()))
+        clearLegendSelection();
     return QMainWindow::eventFilter(watched, event);
-}
-
-void MainWindow::amountFocusChanged(bool focusIn, Qt::FocusReason reason) {
-    // A menu or tooltip popping up takes the focus for a moment; that is neither.
-    if (reason == Qt::PopupFocusReason)
-        return;
-    if (focusIn) {
-        // After the click that gave the focus has placed the cursor: the whole amount is
-        // selected, so typed digits replace "0.00" rather than landing inside it.
-        QTimer::singleShot(0, m_amount, [this] {
-            if (m_amount->hasFocus())
-                m_amount->selectAll();
-        });
-        return;
-    }
-    if (const auto shown = formatAmountBoxText(fromQt(m_amount->text()), m_context.locale.decimalSeparator))
-        m_amount->setText(toQt(*shown));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -1170,11 +908,11 @@ void MainWindow::restoreWindowSettings(const Result<ProfileFile>& kept) {
 Status MainWindow::saveWindowSettings() {
     MainWindowSettings settings;
     settings.placement = capturePlacement(*this);
-    settings.payeeText = fromQt(m_payee->currentText());
-    settings.amountText = fromQt(m_amount->text());
-    settings.memoText = fromQt(m_memo->text());
-    settings.dateText = fromQt(m_dateText->text());
-    settings.checkNumberText = fromQt(m_checkNumber->text());
+    settings.payeeText = fromQt(m_entries->payeeBox()->currentText());
+    settings.amountText = fromQt(m_entries->amountBox()->text());
+    settings.memoText = fromQt(m_entries->memoBox()->text());
+    settings.dateText = fromQt(m_entries->dateBox()->text());
+    settings.checkNumberText = fromQt(m_entries->checkNumberBox()->text());
     for (const auto& [field, action] : checkMarkBindings()) {
         if (!action)
             continue;

@@ -4,9 +4,9 @@
 #include "core/check/CheckComposer.h"
 #include "core/check/Verification.h"
 #include "core/legend/CheckRecorder.h"
+#include "core/legend/Legend.h"
 #include "core/legend/LegendDocument.h"
 #include "core/legend/LegendFiles.h"
-#include "core/legend/LegendGrid.h"
 #include "core/platform/LocaleFormat.h"
 #include "core/platform/MachineIdentity.h"
 #include "core/prefs/CheckFormSettings.h"
@@ -31,11 +31,6 @@
 
 class QAction;
 class QFileSystemWatcher;
-class QCalendarWidget;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QTableView;
 class QTimer;
 class QUrl;
@@ -44,11 +39,11 @@ namespace fernvale {
 
 class CheckFormWindow;
 class ConversionWindow;
+class EntryPanel;
 class EnvelopeWindow;
 class GlobalHotKey;
 class LegendController;
 class LegendTableModel;
-class PayeeEntryModel;
 class PayeeListWindow;
 
 // What the main window takes from outside, so tests can pin the folder, locale, clock and store.
@@ -81,7 +76,7 @@ struct MainWindowContext {
     QString documentOpener;
 };
 
-// Fernvale's main window: the check entry panel, the legend, the menus. It owns the preference
+// Fernvale's main window: the check entry panel (EntryPanel), the legend, the menus. It owns the preference
 // lines for the whole run.
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -90,8 +85,7 @@ public:
     ~MainWindow() override;
 
     PreferenceLines& preferenceLines() { return m_prefs; }
-    LegendTableModel* legendModel() const { return m_legend; }
-    QTableView* legendView() const { return m_grid; }
+    LegendTableModel* legendModel() const { return m_legendModel; }
     // The check form, made at its first use (Print, the Form menu, a test).
     CheckFormWindow* checkForm();
     // The windows behind the menus, each made at its first use.
@@ -99,30 +93,16 @@ public:
     ConversionWindow* conversionWindow();
     // The envelope window, made at its first use ("Envelope", the check form, the closing save).
     EnvelopeWindow* envelopeWindow();
-    QPushButton* envelopeButton() const { return m_envelopeButton; }
     bool isLegendLoaded() const { return m_document && m_document->isLoaded(); }
 
-    // The entry panel's boxes and actions, for the windows that fill and reset them.
-    QLineEdit* amountBox() const { return m_amount; }
-    QComboBox* payeeBox() const { return m_payee; }
-    QLineEdit* memoBox() const { return m_memo; }
-    QLineEdit* checkNumberBox() const { return m_checkNumber; }
-    QLineEdit* dateBox() const { return m_dateText; }
-    QCalendarWidget* checkCalendar() const { return m_calendar; }
     // The panel that covers the window while no passphrase is stored, made when first needed.
     PassphrasePanel* passphrasePanel();
-    QAction* includeMemoAction() const { return m_includeMemo; }
-    QAction* includeMd5Action() const { return m_includeMd5; }
-    QAction* stayOnTopAction() const { return m_noTop; }
-    QAction* convertAction() const { return m_convert; }
-    QAction* numberInSequenceAction() const { return m_numberInSequence; }
-    QAction* helpAction() const { return m_xpHelp; }
 
     // The check's entries as the boxes hold them now.
     CheckEntry currentEntry() const;
 
     // Every change of the legend is saved as it is made; this commits a cell edit still open in the
-    // grid (the window closes, the session ends).
+    // legend (the window closes, the session ends).
     void finishLegendEdit();
     // Writes a changed return address of the envelope window to rtn.dat (Fernvale is ending).
     Status saveReturnAddress();
@@ -170,17 +150,6 @@ private:
     void buildLegendArea();
     void buildPassphrasePanel();
     void runCreationSequence();
-    void reloadPayeeBox(const std::vector<std::string>& entries);
-    // The payee/memo split, a tick after a pick from the list or a typed ";".
-    void splitPayeeMemo();
-    void payeeEdited(const QString& text);
-    // The typed payee's limit; a longer name picked from the list is kept whole.
-    void setPayeeText(const QString& text);
-    void amountFocusChanged(bool focusIn, Qt::FocusReason reason);
-    void writeDateBox();
-    // The amount box at the given width, its right edge and the caption's end in place.
-    void placeAmountBox(int width);
-    void fitAmountBox();
     void fitLegendAmountColumn();
     // Print's composition of a check into the check form, shown in print mode; `reprint` names the
     // legend row of a check printed again ("Reprint…").
@@ -251,24 +220,13 @@ private:
     // Word of unrecorded checks asked about in this run.
     std::set<std::filesystem::path> m_askedUnrecorded;
     bool m_offeringUnrecorded = false;
-    std::optional<int> m_pickedPayee; // the list entry picked, until its split
 
     QWidget* m_central = nullptr;
-    QWidget* m_entryPanel = nullptr;
-    QLineEdit* m_amount = nullptr;
-    QComboBox* m_payee = nullptr;
-    QLabel* m_amountCaption = nullptr;
-    PayeeEntryModel* m_payeeEntries = nullptr;
-    QLineEdit* m_memo = nullptr;
-    QLineEdit* m_checkNumber = nullptr;
-    QLineEdit* m_dateText = nullptr;
-    QCalendarWidget* m_calendar = nullptr;
-    QPushButton* m_printButton = nullptr;
+    EntryPanel* m_entries = nullptr;
     QWidget* m_legendArea = nullptr;
-    QTableView* m_grid = nullptr;
-    LegendTableModel* m_legend = nullptr;
+    QTableView* m_legendView = nullptr;
+    LegendTableModel* m_legendModel = nullptr;
     PassphrasePanel* m_passphrasePanel = nullptr;
-    QTimer* m_splitTimer = nullptr;
     QAction* m_includeMemo = nullptr;
     QAction* m_includeMd5 = nullptr;
     QAction* m_noTop = nullptr;
@@ -287,7 +245,6 @@ private:
     // the values Fernvale.ini kept at start.
     bool m_envelopePreferredLandscape = false;
     EnvelopeWindowSettings m_keptEnvelope;
-    QPushButton* m_envelopeButton = nullptr;
     GlobalHotKey* m_hotKey = nullptr;
     LegendController* m_legendController = nullptr;
 };

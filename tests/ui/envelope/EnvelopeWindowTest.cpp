@@ -3,6 +3,7 @@
 
 #include "core/prefs/CheckFormSettings.h"
 #include "support/CupsQueue.h"
+#include "support/MainWindowParts.h"
 #include "support/PdfReadback.h"
 #include "support/ScratchInstallation.h"
 #include "support/TempFolder.h"
@@ -610,7 +611,7 @@ private slots:
         context.findFont = [](const std::string& name) { return std::optional<std::string>(name); };
         MainWindow main(std::move(context));
         main.show();
-        QVERIFY(main.envelopeButton()->isEnabled());
+        QVERIFY(test::envelopeButton(main)->isEnabled());
         EnvelopeWindow* envelope = main.envelopeWindow();
         bool mainHidden = false;
         bool envelopeShown = false;
@@ -625,7 +626,7 @@ private slots:
             else
                 envelope->close();
         });
-        QTest::mouseClick(main.envelopeButton(), Qt::LeftButton);
+        QTest::mouseClick(test::envelopeButton(main), Qt::LeftButton);
         QVERIFY(mainHidden);
         QVERIFY(envelopeShown);
         QVERIFY(main.isVisible());
@@ -654,7 +655,7 @@ private slots:
             envelope->close();
             std::filesystem::rename(away, install.path());
         });
-        main.envelopeButton()->click();
+        test::envelopeButton(main)->click();
         QCOMPARE(install.folder.read("rtn.dat"), std::string(kReturnAddress));
 
         // Ending Fernvale when it still cannot be written asks first; Cancel keeps it running.
@@ -686,7 +687,7 @@ private slots:
                 QTest::mouseClick(envelope->landscapeChoice(), Qt::LeftButton);
                 QTest::keyClick(envelope, Qt::Key_Escape);
             });
-            main->envelopeButton()->click();
+            test::envelopeButton(*main)->click();
             main->close();
         }
         const std::string ini = install.folder.read("Fernvale.ini");
@@ -768,7 +769,7 @@ private slots:
             QTest::mouseClick(envelope->landscapeChoice(), Qt::LeftButton);
             envelope->closeButton()->click();
         });
-        main.envelopeButton()->click();
+        test::envelopeButton(main)->click();
         PreferenceLines lines;
         QVERIFY(lines.load(install.folder / "prefs.dat"));
         QCOMPARE(lines.size(), std::size_t(27));

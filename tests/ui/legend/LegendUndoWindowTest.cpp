@@ -2,6 +2,7 @@
 #include "core/legend/LegendDocument.h"
 #include "core/legend/LegendFiles.h"
 #include "support/LegendRows.h"
+#include "support/MainWindowParts.h"
 #include "support/ScratchInstallation.h"
 #include "support/UiTestSupport.h"
 #include "ui/app/MainWindow.h"
@@ -23,12 +24,12 @@ namespace {
 using test::makeRow;
 using Installation = test::ScratchInstallation;
 
-LegendGrid threeLines() {
-    LegendGrid grid;
-    grid.row(0) = makeRow("1001", "03/01/2026", "-25.00", "Acme Supplies");
-    grid.row(1) = makeRow("D", "03/02/2026", "500.00", "Salary, March");
-    grid.row(2) = makeRow("1002", "03/04/2026", "-9.50", "Bob's Garage");
-    return grid;
+Legend threeLines() {
+    Legend legend;
+    legend.row(0) = makeRow("1001", "03/01/2026", "-25.00", "Acme Supplies");
+    legend.row(1) = makeRow("D", "03/02/2026", "500.00", "Salary, March");
+    legend.row(2) = makeRow("1002", "03/04/2026", "-9.50", "Bob's Garage");
+    return legend;
 }
 
 // The main window on the installation, shown and active so that its keys reach the legend.
@@ -48,11 +49,11 @@ std::unique_ptr<MainWindow> shownWindow(const Installation& install) {
     return w;
 }
 
-LegendGrid onDisk(const Installation& install) {
-    LegendGrid grid;
-    if (!loadGrid(install.folder.path(), grid))
+Legend onDisk(const Installation& install) {
+    Legend legend;
+    if (!loadLegend(install.folder.path(), legend))
         qWarning("the legend files could not be read");
-    return grid;
+    return legend;
 }
 
 QString menuText(MainWindow& w, const char* name) {
@@ -61,7 +62,7 @@ QString menuText(MainWindow& w, const char* name) {
 
 // Types `text` into the empty cell as a user does: the cell's editor, then Enter.
 void typeIntoCell(MainWindow& w, int row, LegendColumn column, const QString& text) {
-    QTableView* view = w.legendView();
+    QTableView* view = test::legendView(w);
     const QModelIndex index = w.legendModel()->index(row, int(column));
     view->setCurrentIndex(index);
     view->edit(index);
@@ -74,8 +75,8 @@ void typeIntoCell(MainWindow& w, int row, LegendColumn column, const QString& te
 }
 
 void pressOnLegend(MainWindow& w, Qt::KeyboardModifiers modifiers) {
-    w.legendView()->setFocus();
-    QTest::keyClick(w.legendView(), Qt::Key_Z, modifiers);
+    test::legendView(w)->setFocus();
+    QTest::keyClick(test::legendView(w), Qt::Key_Z, modifiers);
 }
 
 } // namespace
@@ -93,18 +94,18 @@ private slots:
 
         typeIntoCell(*w, 3, LegendColumn::Transaction, QStringLiteral("Grocer"));
         QCOMPARE(onDisk(install).cell(3, LegendColumn::Transaction), "Grocer");
-        w->legendView()->setCurrentIndex(w->legendModel()->index(0, 0));
+        test::legendView(*w)->setCurrentIndex(w->legendModel()->index(0, 0));
         w->legendController()
             ->contextMenu()
             ->findChild<QAction*>(QStringLiteral("deleteHighlightedLineAction"))
             ->trigger();
         // A legend of 21 lines keeps them: the line is emptied.
-        const LegendGrid deleted = onDisk(install);
+        const Legend deleted = onDisk(install);
         QVERIFY(deleted.row(0).isBlank());
         QCOMPARE(menuText(*w, "undoAction"), QStringLiteral("Undo Delete row 1"));
 
         pressOnLegend(*w, Qt::ControlModifier);
-        LegendGrid expected = threeLines();
+        Legend expected = threeLines();
         expected.setCell(3, LegendColumn::Transaction, "Grocer");
         QCOMPARE(onDisk(install).rows(), expected.rows());
         QCOMPARE(menuText(*w, "undoAction"), QStringLiteral("Undo Edit row 4"));
@@ -112,7 +113,7 @@ private slots:
 
         pressOnLegend(*w, Qt::ControlModifier);
         QCOMPARE(onDisk(install).rows(), threeLines().rows());
-        QCOMPARE(w->legendModel()->grid().rows(), threeLines().rows());
+        QCOMPARE(w->legendModel()->legend().rows(), threeLines().rows());
         QVERIFY(!w->legendController()->undoAction()->isEnabled());
 
         pressOnLegend(*w, Qt::ControlModifier | Qt::ShiftModifier);
@@ -129,7 +130,7 @@ private slots:
         auto w = shownWindow(install);
         QVERIFY(w);
         typeIntoCell(*w, 3, LegendColumn::Transaction, QStringLiteral("Grocer"));
-        QTableView* view = w->legendView();
+        QTableView* view = test::legendView(*w);
         const QModelIndex index = w->legendModel()->index(4, int(LegendColumn::Transaction));
         view->setCurrentIndex(index);
         view->edit(index);
@@ -154,11 +155,11 @@ private slots:
 
         // fernvale-check or a script corrects the same line meanwhile.
         LegendDocument other(install.folder.path());
-        QVERIFY(bool(other.change([](LegendGrid& legend) -> Status {
+        QVERIFY(bool(other.change([](Legend& legend) -> Status {
             legend.setCell(1, LegendColumn::Transaction, "Salary, March (corrected)");
             return Ok{};
         })));
-        const LegendGrid theirs = onDisk(install);
+        const Legend theirs = onDisk(install);
 
         pressOnLegend(*w, Qt::ControlModifier);
         QCOMPARE(messages.shown.size(), 1);
@@ -166,7 +167,7 @@ private slots:
         QVERIFY2(messages.shown.front().second.contains(QStringLiteral("Undo \"Edit row 2\"")),
                  qPrintable(messages.shown.front().second));
         QCOMPARE(onDisk(install).rows(), theirs.rows());
-        QCOMPARE(w->legendModel()->grid().rows(), theirs.rows());
+        QCOMPARE(w->legendModel()->legend().rows(), theirs.rows());
         QCOMPARE(menuText(*w, "undoAction"), QStringLiteral("Undo"));
         QVERIFY(!w->legendController()->undoAction()->isEnabled());
     }

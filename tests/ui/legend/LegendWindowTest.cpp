@@ -6,6 +6,7 @@
 #include "core/prefs/CheckFormSettings.h"
 #include "support/CupsQueue.h"
 #include "support/LegendRows.h"
+#include "support/MainWindowParts.h"
 #include "support/ScratchInstallation.h"
 #include "support/UiTestSupport.h"
 #include "ui/app/MainWindow.h"
@@ -60,18 +61,18 @@ QAction* menuAction(MainWindow& w, const char* name) {
 }
 
 void selectRow(MainWindow& w, int row, int column = 0) {
-    w.legendView()->setCurrentIndex(w.legendModel()->index(row, column));
+    test::legendView(w)->setCurrentIndex(w.legendModel()->index(row, column));
 }
 
 QString cell(MainWindow& w, int row, LegendColumn column) {
-    return QString::fromStdString(std::string(w.legendModel()->grid().cell(std::size_t(row), column)));
+    return QString::fromStdString(std::string(w.legendModel()->legend().cell(std::size_t(row), column)));
 }
 
-LegendGrid loadSaved(const Installation& install) {
-    LegendGrid grid;
-    if (const Status loaded = loadGrid(install.folder.path(), grid); !loaded)
+Legend loadSaved(const Installation& install) {
+    Legend legend;
+    if (const Status loaded = loadLegend(install.folder.path(), legend); !loaded)
         qFatal("the legend on disk cannot be read: %s", loaded.error().detail.c_str());
-    return grid;
+    return legend;
 }
 
 } // namespace
@@ -98,11 +99,11 @@ private slots:
         QCOMPARE(loadSaved(install).cell(3, LegendColumn::Date), std::string("03/07/2026"));
 
         // Another process adds two rows and fills row 5: the views follow without a reset.
-        LegendGrid theirs = loadSaved(install);
+        Legend theirs = loadSaved(install);
         theirs.resize(23);
         theirs.row(5) = makeRow("1005", "03/08/2026", "-5.00", "Theirs");
         theirs.row(22) = makeRow("D", "03/09/2026", "9.00", "Last");
-        QVERIFY(saveGrid(install.folder.path(), theirs));
+        QVERIFY(saveLegend(install.folder.path(), theirs));
         QVERIFY(document.refresh());
         QCOMPARE(model.rowCount(), 23);
         QCOMPARE(inserted.size(), 1);
@@ -112,7 +113,7 @@ private slots:
         QCOMPARE(model.index(3, 1).data().toString(), QStringLiteral("03/07/2026"));
 
         // Deleting blank lines through the document removes rows at the end of the views.
-        QVERIFY(model.change([](LegendGrid& legend, std::vector<FileContent>&) {
+        QVERIFY(model.change([](Legend& legend, std::vector<FileContent>&) {
             deleteBlankLines(legend);
             return Status(Ok{});
         }));
@@ -120,7 +121,7 @@ private slots:
         QCOMPARE(removed.size(), 1);
         QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("03/07/2026"));
         QCOMPARE(model.index(1, 3).data().toString(), QStringLiteral("Theirs"));
-        QCOMPARE(loadSaved(install).rows(), document.grid().rows());
+        QCOMPARE(loadSaved(install).rows(), document.legend().rows());
     }
 
     void anEditOfARowAnotherProcessChangedKeepsBoth() {
@@ -131,12 +132,12 @@ private slots:
         QSignalSpy conflicts(&model, &LegendTableModel::rowConflict);
 
         // Row 2 as shown is blank; another process fills it before the user's edit is saved.
-        LegendGrid theirs = loadSaved(install);
+        Legend theirs = loadSaved(install);
         theirs.row(2) = makeRow("1002", "03/08/2026", "-5.00", "Theirs");
-        QVERIFY(saveGrid(install.folder.path(), theirs));
+        QVERIFY(saveLegend(install.folder.path(), theirs));
         QVERIFY(model.setData(model.index(2, int(LegendColumn::Transaction)), QStringLiteral("Mine"), Qt::EditRole));
 
-        const LegendGrid saved = loadSaved(install);
+        const Legend saved = loadSaved(install);
         QCOMPARE(saved.row(2), makeRow("1002", "03/08/2026", "-5.00", "Theirs"));
         // The blank row the user typed into was taken: the text went into the nearest blank row.
         QCOMPARE(saved.row(3), makeRow("", "", "", "Mine"));
@@ -145,10 +146,10 @@ private slots:
         // A row both changed: theirs stays, the user's version goes below it, and the user is told.
         theirs = saved;
         theirs.row(2).set(LegendColumn::Amount, "-6.00");
-        QVERIFY(saveGrid(install.folder.path(), theirs));
+        QVERIFY(saveLegend(install.folder.path(), theirs));
         QVERIFY(model.setData(model.index(2, int(LegendColumn::Transaction)), QStringLiteral("Theirs, mended"),
                               Qt::EditRole));
-        const LegendGrid after = loadSaved(install);
+        const Legend after = loadSaved(install);
         QCOMPARE(after.row(2), makeRow("1002", "03/08/2026", "-6.00", "Theirs"));
         QCOMPARE(after.row(3), makeRow("1002", "03/08/2026", "-5.00", "Theirs, mended"));
         QCOMPARE(after.row(4), makeRow("", "", "", "Mine"));
@@ -158,12 +159,12 @@ private slots:
     }
 
     void severalUnreadableAmountsGiveOneWarning() {
-        LegendGrid grid;
-        grid.row(1) = makeRow("1001", "03/03/2026", "abc", "Typo");
-        grid.row(4) = makeRow("1002", "03/04/2026", "1,250.00", "Rent");
-        grid.row(6) = makeRow("D", "03/05/2026", "$5", "Cash");
-        grid.row(7) = makeRow("D", "03/06/2026", "40", "Pay");
-        Installation install(grid);
+        Legend legend;
+        legend.row(1) = makeRow("1001", "03/03/2026", "abc", "Typo");
+        legend.row(4) = makeRow("1002", "03/04/2026", "1,250.00", "Rent");
+        legend.row(6) = makeRow("D", "03/05/2026", "$5", "Cash");
+        legend.row(7) = makeRow("D", "03/06/2026", "40", "Pay");
+        Installation install(legend);
         test::RecordingPointer pointer;
         test::RecordingMessages messages;
         auto w = makeWindow(install);
@@ -173,12 +174,12 @@ private slots:
     }
 
     void theFirstBalanceFollowsLoadingAfterADelay() {
-        LegendGrid grid;
-        grid.row(0) = makeRow("D", "03/01/2026", "100", "Salary");
-        grid.row(1) = makeRow("W", "03/02/2026", "12", "Sign missing");
-        grid.row(2) = makeRow("1001", "03/03/2026", "-25.00", "Acme");
-        grid.row(3) = makeRow("1002", "03/04/2026", "abc", "Typo");
-        Installation install(grid);
+        Legend legend;
+        legend.row(0) = makeRow("D", "03/01/2026", "100", "Salary");
+        legend.row(1) = makeRow("W", "03/02/2026", "12", "Sign missing");
+        legend.row(2) = makeRow("1001", "03/03/2026", "-25.00", "Acme");
+        legend.row(3) = makeRow("1002", "03/04/2026", "abc", "Typo");
+        Installation install(legend);
         test::RecordingPointer pointer;
         test::RecordingMessages messages;
         auto w = makeWindow(install);
@@ -203,15 +204,15 @@ private slots:
         model->setData(amount, QStringLiteral("-12.00"), Qt::EditRole);
         QVERIFY(!model->data(amount, Qt::BackgroundRole).isValid());
         // Selecting a cell clears the display.
-        emit w->legendView()->clicked(model->index(2, 1));
+        emit test::legendView(*w)->clicked(model->index(2, 1));
         QVERIFY(balance->text().isEmpty());
         QCOMPARE(w->legendController()->rememberedRow(), std::optional<int>(2));
     }
 
     void aNegativeBalanceIsRedAndAClickCopiesIt() {
-        LegendGrid grid;
-        grid.row(0) = makeRow("1001", "", "-1234.5", "Big");
-        Installation install(grid);
+        Legend legend;
+        legend.row(0) = makeRow("1001", "", "-1234.5", "Big");
+        Installation install(legend);
         test::RecordingMessages messages;
         auto w = makeWindow(install);
         w->legendController()->calculateBalance();
@@ -225,7 +226,7 @@ private slots:
     }
 
     void theContextMenuHoldsEveryCommandInOrder() {
-        Installation install{LegendGrid{}};
+        Installation install{Legend{}};
         auto w = makeWindow(install);
         QStringList captions;
         for (QAction* a : w->legendController()->contextMenu()->actions())
@@ -263,16 +264,16 @@ private slots:
         }
         QCOMPARE(fontCaptions, (QStringList{"8", "10", "12", "Bold font"}));
         QCOMPARE(checked, (QList<bool>{true, false, false, false}));
-        // A right click on the grid opens it.
-        QTableView* grid = w->legendView();
+        // A right click on the legend opens it.
+        QTableView* legend = test::legendView(*w);
         w->show();
-        emit grid->customContextMenuRequested(QPoint(10, 10));
+        emit legend->customContextMenuRequested(QPoint(10, 10));
         QTRY_VERIFY(w->legendController()->contextMenu()->isVisible());
         w->legendController()->contextMenu()->hide();
     }
 
     void commandsThatNeedARowWarnWithoutOne() {
-        Installation install{LegendGrid{}};
+        Installation install{Legend{}};
         test::RecordingPointer pointer;
         test::RecordingMessages messages;
         auto w = makeWindow(install);
@@ -299,21 +300,21 @@ private slots:
             else
                 QVERIFY(pointer.moves.isEmpty());
         }
-        QCOMPARE(w->legendModel()->grid().rowCount(), std::size_t(21));
+        QCOMPARE(w->legendModel()->legend().rowCount(), std::size_t(21));
         QVERIFY(!w->legendController()->calendarPanel()->isVisible());
     }
 
     // Every click on an "X" cell toggles it, the two clicks of a fast double click as well, and
     // each toggle is saved.
     void eachClickOnAMarkCellTogglesIt() {
-        LegendGrid grid;
-        grid.row(1) = makeRow("1001", "03/01/2026", "-5.00", "Shop");
-        grid.row(2) = makeRow("1002", "03/02/2026", "-6.00", "Shop", "X");
-        Installation install(grid);
+        Legend legend;
+        legend.row(1) = makeRow("1001", "03/01/2026", "-5.00", "Shop");
+        legend.row(2) = makeRow("1002", "03/02/2026", "-6.00", "Shop", "X");
+        Installation install(legend);
         auto w = makeWindow(install);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QTableView* view = w->legendView();
+        QTableView* view = test::legendView(*w);
         // Through the window, so that the platform makes a double click of two fast clicks.
         auto markCell = [&](int row) {
             const QRect r = view->visualRect(w->legendModel()->index(row, int(LegendColumn::Mark)));
@@ -339,10 +340,10 @@ private slots:
     }
 
     void depositAndWithdrawalLinesFillTheFirstBlankRow() {
-        LegendGrid grid;
-        grid.row(0) = makeRow("1001", "03/01/2026", "-5.00", "Shop");
-        grid.row(1).set(LegendColumn::Mark, "X");
-        Installation install(grid);
+        Legend legend;
+        legend.row(0) = makeRow("1001", "03/01/2026", "-5.00", "Shop");
+        legend.row(1).set(LegendColumn::Mark, "X");
+        Installation install(legend);
         auto w = makeWindow(install);
         menuAction(*w, "addDepositLineAction")->trigger();
         menuAction(*w, "addWithdrawalLineAction")->trigger();
@@ -354,56 +355,56 @@ private slots:
         QVERIFY(w->legendController()->errorRows().test(1));
         QVERIFY(w->legendController()->errorRows().test(2));
         menuAction(*w, "addLineAction")->trigger();
-        QCOMPARE(w->legendModel()->grid().rowCount(), std::size_t(22));
+        QCOMPARE(w->legendModel()->legend().rowCount(), std::size_t(22));
     }
 
     void copyAndPasteFocusedGoThroughTheClipboard() {
-        LegendGrid grid;
-        grid.row(0) = makeRow("1001", "03/01/2026", "-5.00", "Shop   : memo", "X");
-        Installation install(grid);
+        Legend legend;
+        legend.row(0) = makeRow("1001", "03/01/2026", "-5.00", "Shop   : memo", "X");
+        Installation install(legend);
         auto w = makeWindow(install);
         selectRow(*w, 0, 2);
         menuAction(*w, "copyFocusedAction")->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1001\t03/01/2026\t-5.00\tShop   : memo"));
-        QVERIFY(!w->legendView()->currentIndex().isValid());
+        QVERIFY(!test::legendView(*w)->currentIndex().isValid());
         selectRow(*w, 4);
         menuAction(*w, "pasteFocusedAction")->trigger();
-        QCOMPARE(w->legendModel()->grid().row(4), makeRow("1001", "03/01/2026", "-5.00", "Shop   : memo"));
-        QVERIFY(!w->legendView()->currentIndex().isValid());
+        QCOMPARE(w->legendModel()->legend().row(4), makeRow("1001", "03/01/2026", "-5.00", "Shop   : memo"));
+        QVERIFY(!test::legendView(*w)->currentIndex().isValid());
 
         QGuiApplication::clipboard()->setText(QStringLiteral("a\nb\nc"));
         selectRow(*w, 5);
         menuAction(*w, "pasteFocusedAction")->trigger();
-        QCOMPARE(w->legendModel()->grid().row(5), makeRow("a", "b", "c", ""));
+        QCOMPARE(w->legendModel()->legend().row(5), makeRow("a", "b", "c", ""));
     }
 
     void insertStopsAt255Rows() {
-        LegendGrid grid;
-        grid.resize(254);
-        grid.row(3) = makeRow("1003", "", "", "");
-        Installation install(grid);
+        Legend legend;
+        legend.resize(254);
+        legend.row(3) = makeRow("1003", "", "", "");
+        Installation install(legend);
         test::RecordingPointer pointer;
         test::RecordingMessages messages;
         auto w = makeWindow(install);
         selectRow(*w, 3);
         menuAction(*w, "insertLineAction")->trigger();
-        QCOMPARE(w->legendModel()->grid().rowCount(), std::size_t(255));
-        QVERIFY(w->legendModel()->grid().row(3).isBlank());
+        QCOMPARE(w->legendModel()->legend().rowCount(), std::size_t(255));
+        QVERIFY(w->legendModel()->legend().row(3).isBlank());
         QCOMPARE(cell(*w, 4, LegendColumn::Number), QStringLiteral("1003"));
         QVERIFY(messages.shown.isEmpty());
-        QVERIFY(!w->legendView()->currentIndex().isValid());
+        QVERIFY(!test::legendView(*w)->currentIndex().isValid());
 
         selectRow(*w, 3);
         menuAction(*w, "insertLineAction")->trigger();
-        QCOMPARE(w->legendModel()->grid().rowCount(), std::size_t(255));
+        QCOMPARE(w->legendModel()->legend().rowCount(), std::size_t(255));
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("Maximum rows = 254. Row not inserteded. ")});
         QCOMPARE(pointer.moves.last(), kCentre + QPoint(0, 33));
     }
 
     void deleteHighlightedLineAsksThenSaves() {
-        LegendGrid grid;
-        grid.row(2) = makeRow("1002", "03/02/2026", "-1.00", "Gone", "X");
-        Installation install(grid);
+        Legend legend;
+        legend.row(2) = makeRow("1002", "03/02/2026", "-1.00", "Gone", "X");
+        Installation install(legend);
         test::RecordingPointer pointer;
         test::RecordingMessages messages;
         auto w = makeWindow(install);
@@ -422,9 +423,9 @@ private slots:
         selectRow(*w, 2);
         menuAction(*w, "deleteHighlightedLineAction")->trigger();
         // 21 rows: the row is emptied, its mark stays, and the legend is saved.
-        QCOMPARE(w->legendModel()->grid().row(2), makeRow("", "", "", "", "X"));
+        QCOMPARE(w->legendModel()->legend().row(2), makeRow("", "", "", "", "X"));
         QCOMPARE(loadSaved(install).row(2), makeRow("", "", "", "", "X"));
-        QVERIFY(!w->legendView()->currentIndex().isValid());
+        QVERIFY(!test::legendView(*w)->currentIndex().isValid());
     }
 
     // The real question box: its buttons say what they do, and Enter or Escape deletes nothing.
@@ -439,9 +440,9 @@ private slots:
     void theDeleteQuestionsButtonsAreDeleteAndCancel() {
         QFETCH(QString, answer);
         QFETCH(bool, deletes);
-        LegendGrid grid;
-        grid.row(2) = makeRow("1002", "03/02/2026", "-1.00", "Gone");
-        Installation install(grid);
+        Legend legend;
+        legend.row(2) = makeRow("1002", "03/02/2026", "-1.00", "Gone");
+        Installation install(legend);
         test::RecordingPointer pointer;
         auto w = makeWindow(install);
         QStringList captions;
@@ -469,10 +470,10 @@ private slots:
     }
 
     void errorMarksFollowTheirRowsAfterDeleteAndInsert() {
-        LegendGrid grid;
-        grid.resize(30);
-        grid.row(5) = makeRow("W", "", "12.00", "Sign missing");
-        Installation install(grid);
+        Legend legend;
+        legend.resize(30);
+        legend.row(5) = makeRow("W", "", "12.00", "Sign missing");
+        Installation install(legend);
         test::RecordingMessages messages;
         auto w = makeWindow(install);
         w->legendController()->validate();
@@ -488,15 +489,15 @@ private slots:
     }
 
     void deleteBlankLinesClosesUpAndSaves() {
-        LegendGrid grid;
-        grid.resize(25);
-        grid.row(0) = makeRow("1", "", "", "");
-        grid.row(10) = makeRow("2", "", "", "");
-        grid.row(24) = makeRow("3", "", "", "");
-        Installation install(grid);
+        Legend legend;
+        legend.resize(25);
+        legend.row(0) = makeRow("1", "", "", "");
+        legend.row(10) = makeRow("2", "", "", "");
+        legend.row(24) = makeRow("3", "", "", "");
+        Installation install(legend);
         auto w = makeWindow(install);
         menuAction(*w, "deleteBlankLinesAction")->trigger();
-        const LegendGrid saved = loadSaved(install);
+        const Legend saved = loadSaved(install);
         QCOMPARE(saved.rowCount(), std::size_t(21));
         QCOMPARE(saved.cell(1, LegendColumn::Number), std::string("2"));
         QCOMPARE(saved.cell(2, LegendColumn::Number), std::string("3"));
@@ -504,7 +505,7 @@ private slots:
     }
 
     void pasteDateOpensTheCalendarAndADayClickWritesTheDate() {
-        Installation install{LegendGrid{}};
+        Installation install{Legend{}};
         test::RecordingPointer pointer;
         auto w = makeWindow(install);
         // Showing the window, activated already, reads nothing again: the files did not change.
@@ -587,9 +588,9 @@ private slots:
     }
 
     void printFontMenuAndLegendPrintout() {
-        LegendGrid grid;
-        grid.row(0) = makeRow("101", "03/15/2004", "-45.00", "Payee");
-        Installation install(grid);
+        Legend legend;
+        legend.row(0) = makeRow("101", "03/15/2004", "-45.00", "Payee");
+        Installation install(legend);
         test::RecordingMessages messages;
         auto w = makeWindow(install);
         QMenu* fonts = w->legendController()->contextMenu()->actions().last()->menu();
@@ -623,10 +624,10 @@ private slots:
     }
 
     void archiveDataMovesMarkedRows() {
-        LegendGrid grid;
-        grid.row(0) = makeRow("101", "03/15/2004", "-45.00", "Payee", "X");
-        grid.row(1) = makeRow("D", "03/16/2004", "100.00", "Kept");
-        Installation install(grid);
+        Legend legend;
+        legend.row(0) = makeRow("101", "03/15/2004", "-45.00", "Payee", "X");
+        legend.row(1) = makeRow("D", "03/16/2004", "100.00", "Kept");
+        Installation install(legend);
         test::RecordingPointer pointer;
         test::RecordingMessages messages;
         auto w = makeWindow(install);
@@ -655,7 +656,7 @@ private slots:
     }
 
     void theArchiveWindowSortsSavesAndAsks() {
-        Installation install{LegendGrid{}};
+        Installation install{Legend{}};
         install.folder.write("alegend.dat", "  99  01/05/2004     -10.00  Check 99\r\n"
                                             "   D  12/31/2003     100.00  Old\r\n"
                                             "user typed text\r\n");
@@ -702,7 +703,7 @@ private slots:
     }
 
     void theArchiveWindowPrintFontMenuAndPrintout() {
-        Installation install{LegendGrid{}};
+        Installation install{Legend{}};
         install.folder.write("alegend.dat", " 101  03/15/2004     -45.00  Payee\r\n");
         test::RecordingMessages messages;
         ArchiveWindow archive(install.folder.path());
@@ -734,7 +735,7 @@ private slots:
     // The legend's and the archive's print font menus set one font, so both tick it, whichever
     // chose it and whenever the archive window was made.
     void bothPrintFontMenusShowTheOneSharedFont() {
-        Installation install{LegendGrid{}};
+        Installation install{Legend{}};
         auto w = makeWindow(install);
         const PrintFontMenu* legend = w->legendController()->printFontItems();
         const auto ticks = [](const PrintFontMenu* menu) {
@@ -781,9 +782,9 @@ private slots:
             queue.emplace();
             QVERIFY(queue->isMade() && queue->reject());
         }
-        LegendGrid grid;
-        grid.row(0) = makeRow("101", "03/15/2004", "-45.00", "Payee");
-        Installation install(grid);
+        Legend legend;
+        legend.row(0) = makeRow("101", "03/15/2004", "-45.00", "Payee");
+        Installation install(legend);
         install.folder.write("alegend.dat", " 101  03/15/2004     -45.00  Payee\r\n");
         const auto missing = install.folder / "no such folder" / "out.pdf";
         TextPrinting::setDialogHandler([&](QPrinter& printer) {
@@ -818,7 +819,7 @@ private slots:
     }
 
     void displayArchiveOpensTheWindowModally() {
-        Installation install{LegendGrid{}};
+        Installation install{Legend{}};
         install.folder.write("alegend.dat", "line one\r\n");
         auto w = makeWindow(install);
         bool seen = false;
@@ -833,7 +834,7 @@ private slots:
     }
 
     void hostileArchivesOpenSortAndSaveWhatTheyShow() {
-        Installation install{LegendGrid{}};
+        Installation install{Legend{}};
         std::string binary;
         for (int c = 0; c < 256; ++c)
             if (c != '\r' && c != '\n')
@@ -856,7 +857,7 @@ private slots:
     }
 
     void aMillionLineArchiveOpensSortsAndSaves() {
-        Installation install{LegendGrid{}};
+        Installation install{Legend{}};
         std::string bytes;
         for (int i = 0; i < 1'000'000; ++i) {
             char line[64];

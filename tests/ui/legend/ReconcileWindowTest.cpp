@@ -5,6 +5,7 @@
 #include "core/legend/LegendFiles.h"
 #include "support/GoldenFiles.h"
 #include "support/LegendRows.h"
+#include "support/MainWindowParts.h"
 #include "support/ScratchInstallation.h"
 #include "support/UiTestSupport.h"
 #include "ui/app/MainWindow.h"
@@ -31,8 +32,8 @@ using test::makeRow;
 using Installation = test::ScratchInstallation;
 
 // March's register, which the test data's statements settle once the bank's fee is added.
-LegendGrid marchLegend() {
-    LegendGrid legend;
+Legend marchLegend() {
+    Legend legend;
     legend.row(0) = makeRow("D", "03/01/2026", "1500.00", "Paycheck");
     legend.row(1) = makeRow("1001", "03/01/2026", "-45.00", "Gas Co");
     legend.row(2) = makeRow("1002", "03/03/2026", "-120.50", "Landlord");
@@ -78,7 +79,7 @@ QString statement(const char* name) {
 
 QString marks(MainWindow& w) {
     QString text;
-    for (const LegendRow& row : w.legendModel()->grid().rows())
+    for (const LegendRow& row : w.legendModel()->legend().rows())
         if (!row.isBlank())
             text += (row[LegendColumn::Mark] == "X" ? QStringLiteral("X") : QStringLiteral("-"));
     return text;
@@ -133,10 +134,10 @@ private slots:
         QTest::keyClick(apply, Qt::Key_Space);
         QCOMPARE(part<QLabel>(window, "statusLabel")->text(), QStringLiteral("6 rows ticked, 1 rows added."));
         QCOMPARE(marks(*w), QStringLiteral("XXXXX-XX"));
-        QCOMPARE(w->legendModel()->grid().row(7), makeRow("W", "03/31/2026", "-3.00", "MONTHLY SERVICE FEE", "X"));
-        LegendGrid saved;
-        QVERIFY(loadGrid(install.path(), saved));
-        QCOMPARE(saved.rows(), w->legendModel()->grid().rows());
+        QCOMPARE(w->legendModel()->legend().row(7), makeRow("W", "03/31/2026", "-3.00", "MONTHLY SERVICE FEE", "X"));
+        Legend saved;
+        QVERIFY(loadLegend(install.path(), saved));
+        QCOMPARE(saved.rows(), w->legendModel()->legend().rows());
         // The window follows the legend: everything cleared, the balance agrees to the cent.
         QVERIFY(part<QLabel>(window, "balanceLabel")->text().contains(QStringLiteral("agrees with the bank's")));
         QVERIFY(!part<QPushButton>(window, "applyButton")->isEnabled());
@@ -150,8 +151,8 @@ private slots:
         QVERIFY(!window->isVisible());
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        w->legendView()->setFocus();
-        QTest::keyClick(w->legendView(), Qt::Key_Z, Qt::ControlModifier);
+        test::legendView(*w)->setFocus();
+        QTest::keyClick(test::legendView(*w), Qt::Key_Z, Qt::ControlModifier);
         QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.texts().join(QLatin1Char('\n'))));
         QCOMPARE(marks(*w), QStringLiteral("-------"));
         // Opened again, it shows the statement against the legend as it is now.

@@ -2,6 +2,7 @@
 #include "core/legend/Archive.h"
 #include "core/legend/LegendFiles.h"
 #include "support/LegendRows.h"
+#include "support/MainWindowParts.h"
 #include "support/PdfReadback.h"
 #include "support/QifReader.h"
 #include "support/ScratchInstallation.h"
@@ -62,11 +63,11 @@ QAction* menuAction(MainWindow& w, const char* name) {
 }
 
 void selectRow(MainWindow& w, int row) {
-    w.legendView()->setCurrentIndex(w.legendModel()->index(row, 0));
+    test::legendView(w)->setCurrentIndex(w.legendModel()->index(row, 0));
 }
 
 QString cell(MainWindow& w, int row, LegendColumn column) {
-    return QString::fromStdString(std::string(w.legendModel()->grid().cell(std::size_t(row), column)));
+    return QString::fromStdString(std::string(w.legendModel()->legend().cell(std::size_t(row), column)));
 }
 
 // Replaces a box's text by typing, as a user selecting all and typing over it.
@@ -78,12 +79,12 @@ void typeOver(QWidget* box, const QString& text) {
 
 // Types one check into the entry panel and presses the main window's Print.
 void typeCheck(MainWindow& w, const QString& amount, const QString& payee, const QString& number) {
-    typeOver(w.amountBox(), amount);
-    w.memoBox()->clear();
-    typeOver(w.payeeBox()->lineEdit(), payee);
+    typeOver(test::amountBox(w), amount);
+    test::memoBox(w)->clear();
+    typeOver(test::payeeBox(w)->lineEdit(), payee);
     // The payee/memo split follows a tick later and always writes the memo box.
-    QTRY_VERIFY(!w.memoBox()->text().isEmpty());
-    typeOver(w.checkNumberBox(), number);
+    QTRY_VERIFY(!test::memoBox(w)->text().isEmpty());
+    typeOver(test::checkNumberBox(w), number);
     auto* print = w.findChild<QWidget*>(QStringLiteral("entryPanel"))->findChild<QPushButton*>("printButton");
     QTest::mouseClick(print, Qt::LeftButton);
 }
@@ -105,12 +106,12 @@ std::string fromHex(const std::string& hex) {
     return bytes;
 }
 
-LegendGrid registerLegend() {
-    LegendGrid grid;
-    grid.row(0) = makeRow("1001", "03/01/2026", "-25.00", "Acme Supplies   : Rent");
-    grid.row(1) = makeRow("D", "03/02/2026", "500.00", "Salary, March");
-    grid.row(2) = makeRow("1002", "03/04/2026", "-9.50", "Bob's Garage");
-    return grid;
+Legend registerLegend() {
+    Legend legend;
+    legend.row(0) = makeRow("1001", "03/01/2026", "-25.00", "Acme Supplies   : Rent");
+    legend.row(1) = makeRow("D", "03/02/2026", "500.00", "Salary, March");
+    legend.row(2) = makeRow("1002", "03/04/2026", "-9.50", "Bob's Garage");
+    return legend;
 }
 
 } // namespace
@@ -123,11 +124,11 @@ private slots:
     }
 
     void aPrintedCheckOffersTheNextNumberAndAReusedNumberAsks() {
-        Installation install{LegendGrid{}};
+        Installation install{Legend{}};
         test::RecordingMessages messages;
         test::RecordingPointer pointer;
         auto w = makeWindow(install);
-        QVERIFY(w->numberInSequenceAction()->isChecked());
+        QVERIFY(test::numberInSequenceAction(*w)->isChecked());
         const auto pdf = install.folder / "check.pdf";
         printToPdf(pdf);
 
@@ -140,10 +141,10 @@ private slots:
         QCOMPARE(cell(*w, 0, LegendColumn::Number), QStringLiteral("1001"));
 
         // The box offers 1002, selected, so that typing replaces it.
-        QCOMPARE(w->checkNumberBox()->text(), QStringLiteral("1002"));
-        QCOMPARE(w->checkNumberBox()->selectedText(), QStringLiteral("1002"));
-        QTest::keyClicks(w->checkNumberBox(), QStringLiteral("77"));
-        QCOMPARE(w->checkNumberBox()->text(), QStringLiteral("77"));
+        QCOMPARE(test::checkNumberBox(*w)->text(), QStringLiteral("1002"));
+        QCOMPARE(test::checkNumberBox(*w)->selectedText(), QStringLiteral("1002"));
+        QTest::keyClicks(test::checkNumberBox(*w), QStringLiteral("77"));
+        QCOMPARE(test::checkNumberBox(*w)->text(), QStringLiteral("77"));
 
         // Printing 1001 again asks; Cancel shows nothing, Yes goes on to the check form.
         QCOMPARE(messages.texts().value(0).left(26), QStringLiteral("The check went to the file"));
@@ -171,7 +172,7 @@ private slots:
 
     void anArchiveThatCannotBeReadRefusesPrintWithTheReason() {
         // The archive might hold the number typed, so printing it unasked could repeat a check.
-        Installation install{LegendGrid{}};
+        Installation install{Legend{}};
         std::filesystem::create_directory(install.folder / "alegend.dat");
         test::RecordingMessages messages;
         auto w = makeWindow(install);
@@ -186,25 +187,25 @@ private slots:
     }
 
     void numberingInSequenceIsAPrefsChoiceKeptInTheSettingsFile() {
-        Installation install{LegendGrid{}};
+        Installation install{Legend{}};
         install.folder.write("Fernvale.ini", "[Form1]\r\nLeft=10\r\n");
         test::RecordingMessages messages;
         {
             auto w = makeWindow(install);
             printToPdf(install.folder / "check.pdf");
-            w->numberInSequenceAction()->trigger();
-            QVERIFY(!w->numberInSequenceAction()->isChecked());
+            test::numberInSequenceAction(*w)->trigger();
+            QVERIFY(!test::numberInSequenceAction(*w)->isChecked());
             QCOMPARE(QString::fromStdString(install.folder.read("Fernvale.ini")),
                      QStringLiteral("[Form1]\r\nLeft=10\r\n\r\n[Register]\r\nNumberInSequence=FALSE\r\n"));
             typeCheck(*w, QStringLiteral("12.00"), QStringLiteral("Bob"), QStringLiteral("1001"));
             QTest::mouseClick(w->checkForm()->printMode()->printButton(), Qt::LeftButton);
             QTRY_VERIFY(!w->checkForm()->isVisible());
             QCOMPARE(cell(*w, 0, LegendColumn::Number), QStringLiteral("1001"));
-            QCOMPARE(w->checkNumberBox()->text(), QStringLiteral("Check No"));
+            QCOMPARE(test::checkNumberBox(*w)->text(), QStringLiteral("Check No"));
         }
         auto again = makeWindow(install);
-        QVERIFY(!again->numberInSequenceAction()->isChecked());
-        again->numberInSequenceAction()->trigger();
+        QVERIFY(!test::numberInSequenceAction(*again)->isChecked());
+        test::numberInSequenceAction(*again)->trigger();
         // The print dialog's file is kept in a section of its own after it.
         QVERIFY(
             install.folder.read("Fernvale.ini")
@@ -236,20 +237,20 @@ private slots:
         voidAction->trigger();
         QCOMPARE(cell(*w, 0, LegendColumn::Amount), QStringLiteral("0.00"));
         QCOMPARE(cell(*w, 0, LegendColumn::Transaction), QStringLiteral("VOID: -25.00 Acme Supplies   : Rent"));
-        LegendGrid saved;
-        QVERIFY(loadGrid(install.folder.path(), saved));
+        Legend saved;
+        QVERIFY(loadLegend(install.folder.path(), saved));
         QCOMPARE(saved.cell(0, LegendColumn::Transaction), std::string("VOID: -25.00 Acme Supplies   : Rent"));
         QCOMPARE(saved.cell(0, LegendColumn::Number), std::string("1001"));
 
         // A deposit and an already voided check are refused with a warning, unchanged.
         for (int row : {1, 0}) {
             messages.shown.clear();
-            const LegendRow before = w->legendModel()->grid().row(std::size_t(row));
+            const LegendRow before = w->legendModel()->legend().row(std::size_t(row));
             selectRow(*w, row);
             voidAction->trigger();
             QCOMPARE(messages.shown.size(), 1);
             QCOMPARE(messages.shown[0].first, Messages::Kind::Warning);
-            QVERIFY(w->legendModel()->grid().row(std::size_t(row)) == before);
+            QVERIFY(w->legendModel()->legend().row(std::size_t(row)) == before);
         }
     }
 
@@ -288,8 +289,8 @@ private slots:
         QCOMPARE(form->bandView()->item(CheckFieldId::Date)->text(), QStringLiteral("3/9/2026"));
         QTest::mouseClick(form->printMode()->printButton(), Qt::LeftButton);
         QVERIFY(std::filesystem::exists(again));
-        LegendGrid saved;
-        QVERIFY(loadGrid(install.folder.path(), saved));
+        Legend saved;
+        QVERIFY(loadLegend(install.folder.path(), saved));
         QCOMPARE(saved.row(0), makeRow("1001", "03/09/2026", "-25.00", "Acme Supplies   : Rent"));
         QCOMPARE(saved.row(3), LegendRow{});
 
@@ -307,11 +308,11 @@ private slots:
         QTRY_VERIFY(form->isVisible());
         QCOMPARE(form->bandView()->item(CheckFieldId::CheckNumber)->text(), QStringLiteral("1003"));
         QTest::mouseClick(form->printMode()->printButton(), Qt::LeftButton);
-        QVERIFY(loadGrid(install.folder.path(), saved));
+        QVERIFY(loadLegend(install.folder.path(), saved));
         QCOMPARE(saved.row(2), makeRow("1002", "03/04/2026", "0.00", "VOID: -9.50 Bob's Garage"));
         // "Include memo in legend" is on: the empty memo's separator is written as for any check.
         QCOMPARE(saved.row(3), makeRow("1003", "03/04/2026", "-9.50", "Bob's Garage   : "));
-        QVERIFY(w->legendModel()->grid().rows() == saved.rows());
+        QVERIFY(w->legendModel()->legend().rows() == saved.rows());
         // Only the prints to a file were said.
         for (const QString& text : messages.texts())
             QVERIFY2(text.startsWith(QStringLiteral("The check went to the file ")), qPrintable(text));
@@ -499,26 +500,26 @@ private slots:
         QCOMPARE(count->text(), QStringLiteral("1 of 3 rows matches"));
 
         QTest::keyClick(find->findChild<QCheckBox*>(QStringLiteral("findHideCheck")), Qt::Key_Space);
-        QVERIFY(w->legendView()->isRowHidden(0));
-        QVERIFY(w->legendView()->isRowHidden(1));
-        QVERIFY(!w->legendView()->isRowHidden(2));
+        QVERIFY(test::legendView(*w)->isRowHidden(0));
+        QVERIFY(test::legendView(*w)->isRowHidden(1));
+        QVERIFY(!test::legendView(*w)->isRowHidden(2));
         // A row another edit adds is judged at once.
         QVERIFY(w->legendModel()->editRow(
             3, [](LegendRow& row) { row = makeRow("1003", "03/05/2026", "-12.00", "Gas"); }, "Edit row 4"));
         QCOMPARE(count->text(), QStringLiteral("2 of 4 rows match"));
-        QVERIFY(!w->legendView()->isRowHidden(3));
+        QVERIFY(!test::legendView(*w)->isRowHidden(3));
 
         QTest::keyClick(find, Qt::Key_Escape);
         QVERIFY(!find->isVisible());
         for (int row = 0; row < 4; ++row)
-            QVERIFY(!w->legendView()->isRowHidden(row));
+            QVERIFY(!test::legendView(*w)->isRowHidden(row));
         QCOMPARE(color(1, Qt::ForegroundRole), navy);
         QVERIFY(!model->data(model->index(2, int(LegendColumn::Transaction)), Qt::BackgroundRole).isValid());
         QVERIFY(messages.shown.isEmpty());
     }
 
     void findInTheArchiveDimsTheOtherLines() {
-        Installation install{LegendGrid{}};
+        Installation install{Legend{}};
         install.folder.write("alegend.dat", " 999  02/15/2026     -10.00  Old Acme bill\r\n"
                                             "   D  02/16/2026     100.00  Salary\r\n"
                                             "a note about acme\r\n");

@@ -8,6 +8,7 @@
 #include "qt/platform/QtText.h"
 #include "support/EntryPanelDriving.h"
 #include "support/LegendRows.h"
+#include "support/MainWindowParts.h"
 #include "support/ScratchInstallation.h"
 #include "support/ToolRunner.h"
 #include "support/UiTestSupport.h"
@@ -36,10 +37,10 @@ using test::numbersIn;
 
 namespace {
 
-LegendGrid oneCheck() {
-    LegendGrid grid;
-    grid.row(0) = makeRow("1001", "03/01/2026", "-25.00", "Acme Supplies");
-    return grid;
+Legend oneCheck() {
+    Legend legend;
+    legend.row(0) = makeRow("1001", "03/01/2026", "-25.00", "Acme Supplies");
+    return legend;
 }
 
 struct Installation : test::ScratchInstallation {
@@ -69,17 +70,17 @@ int toolPrints(const Installation& install, int number) {
     return std::stoi(row[1].str());
 }
 
-LegendGrid onDisk(const Installation& install) {
-    LegendGrid grid;
-    if (const Status loaded = loadGrid(install.folder.path(), grid); !loaded)
+Legend onDisk(const Installation& install) {
+    Legend legend;
+    if (const Status loaded = loadLegend(install.folder.path(), legend); !loaded)
         qFatal("the legend on disk cannot be read: %s", loaded.error().detail.c_str());
-    return grid;
+    return legend;
 }
 
 // The window shows the files, every check stands once, and the balance is the sum of the amounts.
 void expectOneLegend(MainWindow& w, const Installation& install, const std::map<std::string, int>& numbers) {
-    const LegendGrid files = onDisk(install);
-    QTRY_VERIFY(w.legendModel()->grid().rows() == files.rows());
+    const Legend files = onDisk(install);
+    QTRY_VERIFY(w.legendModel()->legend().rows() == files.rows());
     QCOMPARE(numbersIn(files), numbers);
     Cents sum{0};
     for (const LegendRow& row : files.rows())
@@ -120,10 +121,10 @@ private slots:
         auto w = makeWindow(install);
         QCOMPARE(toolPrints(install, 1020), 2);
         // The window still shows row 2 empty when its check is printed.
-        w->amountBox()->setText(QStringLiteral("12"));
+        test::amountBox(*w)->setText(QStringLiteral("12"));
         QVERIFY(test::enterPayee(*w, QStringLiteral("Acme")));
-        w->memoBox()->setText(QStringLiteral("Rent"));
-        w->checkNumberBox()->setText(QStringLiteral("1021"));
+        test::memoBox(*w)->setText(QStringLiteral("Rent"));
+        test::checkNumberBox(*w)->setText(QStringLiteral("1021"));
         w->printCheck();
         const auto pdf = install.folder / "window.pdf";
         CheckPrintMode::setPrintDialogRunner([pdf](QPrinter& printer, QWidget*) {
@@ -133,7 +134,7 @@ private slots:
         });
         w->checkForm()->printMode()->printButton()->click();
         QVERIFY(std::filesystem::exists(pdf));
-        const LegendGrid files = onDisk(install);
+        const Legend files = onDisk(install);
         QCOMPARE(files.cell(1, LegendColumn::Number), std::string("1020"));
         QCOMPARE(files.cell(2, LegendColumn::Number), std::string("1021"));
         expectOneLegend(*w, install, {{"1001", 1}, {"1020", 1}, {"1021", 1}});
@@ -147,17 +148,17 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         // The user starts typing into the first free row, which the tool then takes.
-        QTableView* grid = w->legendView();
+        QTableView* legend = test::legendView(*w);
         const QModelIndex cell = w->legendModel()->index(1, int(LegendColumn::Transaction));
-        grid->setCurrentIndex(cell);
-        grid->edit(cell);
+        legend->setCurrentIndex(cell);
+        legend->edit(cell);
         QLineEdit* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         QVERIFY(editor);
         QTest::keyClicks(editor, QStringLiteral("Typed by hand"));
         QCOMPARE(toolPrints(install, 2001), 2);
         QTest::keyClick(editor, Qt::Key_Return);
         w->activate(); // back from another window
-        const LegendGrid files = onDisk(install);
+        const Legend files = onDisk(install);
         QCOMPARE(files.cell(1, LegendColumn::Number), std::string("2001"));
         QCOMPARE(files.row(2), makeRow("", "", "", "Typed by hand"));
         expectOneLegend(*w, install, {{"1001", 1}, {"2001", 1}, {"", 1}});
@@ -175,7 +176,7 @@ private slots:
         QVERIFY(archive);
         QCOMPARE(*archive, std::vector<std::string>{formatArchiveLine(oneCheck().row(0))});
         expectOneLegend(*w, install, {{"1040", 1}});
-        QCOMPARE(w->legendModel()->grid().cell(0, LegendColumn::Number), std::string("1040"));
+        QCOMPARE(w->legendModel()->legend().cell(0, LegendColumn::Number), std::string("1040"));
     }
 
     void voidWhileTheToolPrints() {
@@ -183,10 +184,10 @@ private slots:
         test::RecordingPointer pointer;
         test::RecordingMessages messages;
         auto w = makeWindow(install);
-        w->legendView()->setCurrentIndex(w->legendModel()->index(0, 0));
+        test::legendView(*w)->setCurrentIndex(w->legendModel()->index(0, 0));
         QCOMPARE(toolPrints(install, 1050), 2);
         menuAction(*w, "voidCheckAction")->trigger();
-        const LegendGrid files = onDisk(install);
+        const Legend files = onDisk(install);
         QCOMPARE(files.cell(0, LegendColumn::Transaction), std::string("VOID: -25.00 Acme Supplies"));
         QCOMPARE(files.cell(1, LegendColumn::Number), std::string("1050"));
         expectOneLegend(*w, install, {{"1001", 1}, {"1050", 1}});

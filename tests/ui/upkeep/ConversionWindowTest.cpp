@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/upkeep/ConversionWindow.h"
 
+#include "support/MainWindowParts.h"
 #include "support/TempFolder.h"
 #include "support/UiTestSupport.h"
 #include "ui/app/MainWindow.h"
@@ -246,7 +247,7 @@ private slots:
         QTRY_VERIFY(main->isLegendLoaded());
         main->legendModel()->setData(main->legendModel()->index(0, 3), QStringLiteral("typed before the take-over"),
                                      Qt::EditRole);
-        QVERIFY(main->convertAction()->isEnabled());
+        QVERIFY(test::convertAction(*main)->isEnabled());
 
         bool drove = false;
         QTimer::singleShot(0, [&] {
@@ -263,12 +264,12 @@ private slots:
             QTest::mouseClick(conversion->convertButton(), Qt::LeftButton);
             drove = true;
         });
-        main->convertAction()->trigger();
+        test::convertAction(*main)->trigger();
         QVERIFY(drove);
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("Fernvale must be restarted!")});
         QCOMPARE(restarts, 1);
         // The legend on screen is never written over what the take-over put in place.
-        QVERIFY(!main->legendModel()->document().change([](LegendGrid& legend) -> Status {
+        QVERIFY(!main->legendModel()->document().change([](Legend& legend) -> Status {
             legend.appendRow();
             return Ok{};
         }));

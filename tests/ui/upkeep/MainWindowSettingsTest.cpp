@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/settings/ProfileFile.h"
+#include "support/MainWindowParts.h"
 #include "support/ScratchInstallation.h"
 #include "support/UiTestSupport.h"
 #include "ui/app/MainWindow.h"
@@ -50,9 +51,9 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(w.get()));
             w->move(140, 90);
             QTRY_COMPARE(w->pos(), QPoint(140, 90));
-            QVERIFY(w->includeMemoAction()->isChecked()); // the design value
-            w->includeMemoAction()->trigger();
-            w->includeMd5Action()->trigger();
+            QVERIFY(test::includeMemoAction(*w)->isChecked()); // the design value
+            test::includeMemoAction(*w)->trigger();
+            test::includeMd5Action(*w)->trigger();
             sizeItem(*w, 1)->trigger();
             w->close();
         }
@@ -69,8 +70,8 @@ private slots:
         TextPrinting::shared().font().pointSize = 8;
         auto again = makeWindow(install);
         QCOMPARE(again->pos(), QPoint(140, 90));
-        QVERIFY(!again->includeMemoAction()->isChecked());
-        QVERIFY(again->includeMd5Action()->isChecked());
+        QVERIFY(!test::includeMemoAction(*again)->isChecked());
+        QVERIFY(test::includeMd5Action(*again)->isChecked());
         QVERIFY(!sizeItem(*again, 0)->isChecked());
         QVERIFY(sizeItem(*again, 1)->isChecked());
         // The printouts use the size that the menu shows.
@@ -110,8 +111,8 @@ private slots:
         }();
         auto w = makeWindow(install);
         QCOMPARE(w->pos(), design);
-        QVERIFY(w->includeMemoAction()->isChecked());
-        QVERIFY(!w->includeMd5Action()->isChecked());
+        QVERIFY(test::includeMemoAction(*w)->isChecked());
+        QVERIFY(!test::includeMd5Action(*w)->isChecked());
         QVERIFY(sizeItem(*w, 0)->isChecked());
         QVERIFY(!sizeItem(*w, 2)->isChecked());
     }
@@ -125,7 +126,7 @@ private slots:
                                              "DeleteL1.Checked=FALSE\r\nPrintfontsizeL1.Checked=TRUE\r\n");
         {
             auto w = makeWindow(install);
-            QCOMPARE(w->stayOnTopAction()->text(), QStringLiteral("NoTop")); // no command ran
+            QCOMPARE(test::stayOnTopAction(*w)->text(), QStringLiteral("NoTop")); // no command ran
             QVERIFY(w->saveWindowSettings());
         }
         const std::string saved = install.folder.read("Fernvale.ini");
