@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "support/MainWindowParts.h"
 #include "ui/app/MainWindow.h"
 
 #include <QAction>
@@ -11,8 +12,22 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QtGlobal>
+#include <filesystem>
+#include <optional>
+#include <string>
 
 namespace fernvale::test {
+
+// What a window test's main window starts from: its data folder, 7 March 2026 as today, a stored
+// passphrase ("secret words") and every font installed. Tests change what they are about.
+inline MainWindowContext windowContext(const std::filesystem::path& folder) {
+    MainWindowContext context;
+    context.folder = folder;
+    context.today = [] { return Date{2026, 3, 7}; };
+    context.storedPassphrase = [] { return std::optional<std::string>("secret words"); };
+    context.findFont = [](const std::string& name) { return std::optional<std::string>(name); };
+    return context;
+}
 
 // The main window's controls, found by their object names as a user's tools find them by their
 // accessible names. The window's own controls are searched for under its central widget and its

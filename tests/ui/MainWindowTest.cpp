@@ -65,12 +65,8 @@ struct Installation : test::ScratchInstallation {
 std::unique_ptr<MainWindow> makeWindow(
     const Installation& install, bool withPassphrase = true,
     FontLookup findFont = [](const std::string& name) { return std::optional<std::string>(name); }) {
-    MainWindowContext context;
-    context.folder = install.folder.path();
-    context.today = [] { return Date{2026, 3, 7}; };
-    if (withPassphrase)
-        context.storedPassphrase = [] { return std::optional<std::string>("secret words"); };
-    else
+    MainWindowContext context = test::windowContext(install.folder.path());
+    if (!withPassphrase)
         context.storedPassphrase = [] { return std::optional<std::string>(); };
     context.findFont = std::move(findFont);
     return std::make_unique<MainWindow>(std::move(context));

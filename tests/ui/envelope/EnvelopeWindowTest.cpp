@@ -98,11 +98,7 @@ void answerDialogWithPdf(const std::filesystem::path& file, int dpi, int* shown 
 }
 
 std::unique_ptr<MainWindow> makeMainWindow(const test::ScratchInstallation& install) {
-    MainWindowContext context;
-    context.folder = install.path();
-    context.today = [] { return Date{2026, 3, 7}; };
-    context.storedPassphrase = [] { return std::optional<std::string>("secret words"); };
-    context.findFont = [](const std::string& name) { return std::optional<std::string>(name); };
+    MainWindowContext context = test::windowContext(install.path());
     return std::make_unique<MainWindow>(std::move(context));
 }
 
@@ -604,11 +600,7 @@ private slots:
         install.folder.write("rtn.dat", kReturnAddress);
         test::RecordingMessages messages;
         test::RecordingPointer pointer;
-        MainWindowContext context;
-        context.folder = install.path();
-        context.today = [] { return Date{2026, 3, 7}; };
-        context.storedPassphrase = [] { return std::optional<std::string>("secret words"); };
-        context.findFont = [](const std::string& name) { return std::optional<std::string>(name); };
+        MainWindowContext context = test::windowContext(install.path());
         MainWindow main(std::move(context));
         main.show();
         QVERIFY(test::envelopeButton(main)->isEnabled());
@@ -639,11 +631,7 @@ private slots:
         install.folder.write("rtn.dat", kReturnAddress);
         test::RecordingMessages messages;
         test::RecordingPointer pointer;
-        MainWindowContext context;
-        context.folder = install.path();
-        context.today = [] { return Date{2026, 3, 7}; };
-        context.storedPassphrase = [] { return std::optional<std::string>("secret words"); };
-        context.findFont = [](const std::string& name) { return std::optional<std::string>(name); };
+        MainWindowContext context = test::windowContext(install.path());
         MainWindow main(std::move(context));
         main.show();
         EnvelopeWindow* envelope = main.envelopeWindow();
@@ -756,11 +744,7 @@ private slots:
         test::ScratchInstallation install;
         test::RecordingMessages messages;
         test::RecordingPointer pointer;
-        MainWindowContext context;
-        context.folder = install.path();
-        context.today = [] { return Date{2026, 3, 7}; };
-        context.storedPassphrase = [] { return std::optional<std::string>("secret words"); };
-        context.findFont = [](const std::string& name) { return std::optional<std::string>(name); };
+        MainWindowContext context = test::windowContext(install.path());
         MainWindow main(std::move(context));
         main.show();
         EnvelopeWindow* envelope = main.envelopeWindow();

@@ -34,11 +34,7 @@ Legend threeLines() {
 
 // The main window on the installation, shown and active so that its keys reach the legend.
 std::unique_ptr<MainWindow> shownWindow(const Installation& install) {
-    MainWindowContext context;
-    context.folder = install.folder.path();
-    context.today = [] { return Date{2026, 3, 7}; };
-    context.storedPassphrase = [] { return std::optional<std::string>("secret words"); };
-    context.findFont = [](const std::string& name) { return std::optional<std::string>(name); };
+    MainWindowContext context = test::windowContext(install.folder.path());
     context.systemWideHotKey = false;
     auto w = std::make_unique<MainWindow>(std::move(context));
     w->activate();

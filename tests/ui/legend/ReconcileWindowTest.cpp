@@ -45,11 +45,8 @@ Legend marchLegend() {
 }
 
 std::unique_ptr<MainWindow> makeWindow(const Installation& install) {
-    MainWindowContext context;
-    context.folder = install.folder.path();
+    MainWindowContext context = test::windowContext(install.folder.path());
     context.today = [] { return Date{2026, 4, 2}; };
-    context.storedPassphrase = [] { return std::optional<std::string>("secret words"); };
-    context.findFont = [](const std::string& name) { return std::optional<std::string>(name); };
     context.systemWideHotKey = false;
     auto w = std::make_unique<MainWindow>(std::move(context));
     w->activate();

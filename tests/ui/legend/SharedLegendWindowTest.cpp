@@ -48,11 +48,7 @@ struct Installation : test::ScratchInstallation {
 };
 
 std::unique_ptr<MainWindow> makeWindow(const Installation& install) {
-    MainWindowContext context;
-    context.folder = install.folder.path();
-    context.today = [] { return Date{2026, 3, 7}; };
-    context.storedPassphrase = [] { return std::optional<std::string>("secret words"); };
-    context.findFont = [](const std::string& name) { return std::optional<std::string>(name); };
+    MainWindowContext context = test::windowContext(install.folder.path());
     context.systemWideHotKey = false;
     auto w = std::make_unique<MainWindow>(std::move(context));
     w->activate();

@@ -234,11 +234,7 @@ private slots:
         Folders folders;
         test::RecordingMessages messages;
         int restarts = 0;
-        MainWindowContext context;
-        context.folder = folders.installation();
-        context.today = [] { return Date{2026, 3, 7}; };
-        context.storedPassphrase = [] { return std::optional<std::string>("secret words"); };
-        context.findFont = [](const std::string& name) { return std::optional<std::string>(name); };
+        MainWindowContext context = test::windowContext(folders.installation());
         context.conversionTreeTops = folders.tops();
         context.restartProgram = [&restarts] { ++restarts; };
         auto main = std::make_unique<MainWindow>(std::move(context));

@@ -21,13 +21,9 @@ using namespace fernvale;
 namespace {
 
 std::unique_ptr<MainWindow> makeWindow(const test::ScratchInstallation& install, bool withPassphrase = true) {
-    MainWindowContext context;
-    context.folder = install.path();
-    context.today = [] { return Date{2026, 3, 7}; };
-    context.storedPassphrase = [withPassphrase] {
-        return withPassphrase ? std::optional<std::string>("secret words") : std::nullopt;
-    };
-    context.findFont = [](const std::string& name) { return std::optional<std::string>(name); };
+    MainWindowContext context = test::windowContext(install.path());
+    if (!withPassphrase)
+        context.storedPassphrase = [] { return std::optional<std::string>(); };
     return std::make_unique<MainWindow>(std::move(context));
 }
 
