@@ -16,7 +16,8 @@ runs="${1:-7}"
 
 cmake --preset dev >/dev/null
 cmake --build --preset dev --parallel "$(nproc)" --target bench_ratio_runner bench_floor_probe \
-    bench_main_window_startup bench_bare_window bench_bare_pdf fernvale-check fernvale-defaults >/dev/null
+    bench_main_window_startup bench_floor_window bench_bare_window bench_bare_pdf fernvale-check fernvale-defaults \
+    >/dev/null
 
 build=build/dev
 runner="$build/bench/bench_ratio_runner"
@@ -35,6 +36,7 @@ echo "load average at start: $(load) on $(nproc) cores"
 # Two installations, as fernvale-defaults writes a new one: the shipped legend of 21 empty rows,
 # and the same with a legend of 100,000 rows. Each holds a copy of the start-up probe with a
 # passphrase record appended, stripped like an installed program (the store reads the whole image).
+# The window start-up is compared with is stripped alike.
 rows=100000
 for name in default large; do
     mkdir -p "$work/$name"
@@ -43,6 +45,8 @@ for name in default large; do
     strip "$work/$name/bench_main_window_startup"
     printf 'SO!#SZ2D2F\266JBSWY3DPEO!#SZ2D2F' >>"$work/$name/bench_main_window_startup"
 done
+cp "$build/bench/bench_floor_window" "$work/"
+strip "$work/bench_floor_window"
 "$probe" make-legend "$work/large" "$rows"
 "$probe" make-archive "$work/alegend.dat" 100000
 "$probe" make-signature "$work/SigEnc.bmp" $((10 * 1024 * 1024)) "Hancock 1776"
@@ -63,13 +67,13 @@ fi
 export XDG_RUNTIME_DIR="$work/runtime" LC_ALL=C.UTF-8
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 
-# The bare window gets the main window's size.
+# The floor windows get the main window's size.
 size=$("$work/default/bench_main_window_startup" 3>&1 >/dev/null 2>/dev/null | sed -n 's/^size //p')
 width=${size% *}
 height=${size#* }
 
 results=()
-measure() { # label goal-text goal-test -- A... --- B...
+measure() { # label goal-text goal-test -- A... --- B...; an empty goal-test: a figure without a goal
     local label=$1 goal=$2 test=$3
     shift 3
     local line
@@ -84,13 +88,22 @@ measure() { # label goal-text goal-test -- A... --- B...
     ratio=$(sed -n 's/.* ratio=\([0-9.]*\).*/\1/p' <<<"$line")
     self=$(sed -n 's/.* a-self=\([0-9.]*\).*/\1/p' <<<"$line")
     local met=no
-    awk -v r="$ratio" -v s="${self:-0}" "BEGIN { exit !($test) }" && met=yes
+    if [ -z "$test" ]; then
+        met=-
+    elif awk -v r="$ratio" -v s="${self:-0}" "BEGIN { exit !($test) }"; then
+        met=yes
+    fi
     results+=("$label|$a|$b|$ratio|$goal|$met${self:+ (own work ${self} ms)}")
 }
 
+# Start-up against a window with the main window's kinds of widget (menu bar, line edits, combo
+# box, calendar, table of 21 rows), which loads the fonts, style and calendar any such window needs;
+# that floor itself against an empty window, for information.
 measure start-large "<= 1.3" "r <= 1.3" -- "$work/large/bench_main_window_startup" --- \
-    "$build/bench/bench_bare_window" "$width" "$height"
-measure start-default "<= 1.3" "r <= 1.3" -- "$work/default/bench_main_window_startup" --- \
+    "$work/bench_floor_window" "$width" "$height"
+measure start-default "<= 1.15" "r <= 1.15" -- "$work/default/bench_main_window_startup" --- \
+    "$work/bench_floor_window" "$width" "$height"
+measure floor-window "-" "" -- "$work/bench_floor_window" "$width" "$height" --- \
     "$build/bench/bench_bare_window" "$width" "$height"
 measure legend "<= 8, < 30 ms" "r <= 8 && s < 30" -- "$probe" legend "$work/large" --- wc -l "$work/large/sgrid.dat"
 measure sort "<= 1" "r <= 1" -- "$probe" sort "$work/alegend.dat" --- sort -f "$work/alegend.dat"
@@ -131,4 +144,5 @@ for row in "${results[@]}"; do
     printf '%-16s %12s %12s %8s %14s  %s\n' "$label" "$a" "$b" "$ratio" "$goal" "$met"
 done
 echo "times in milliseconds (medians); decrypt: nettle's time over Fernvale's, so higher is faster"
+echo "floor-window: the window start-up is compared with, against an empty window (no goal)"
 echo "load average at end: $(load)"
