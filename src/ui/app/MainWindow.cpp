@@ -17,6 +17,7 @@
 #include "qt/platform/QtDate.h"
 #include "qt/platform/QtText.h"
 #include "qt/platform/QtTextMeasurer.h"
+#include "qt/platform/TextWidthBound.h"
 #include "ui/app/EntryPanel.h"
 #include "ui/app/PassphrasePanel.h"
 #include "ui/checkform/CheckFormWindow.h"
@@ -370,10 +371,9 @@ void MainWindow::buildLegendArea() {
     m_legendView->horizontalHeader()->setHighlightSections(false);
     for (int c = 0; c < kLegendColumns; ++c)
         m_legendView->setColumnWidth(c, kLegendWidths[c]);
-    connect(m_legendModel, &QAbstractItemModel::modelReset, this, &MainWindow::fitLegendAmountColumn);
-    connect(m_legendModel, &QAbstractItemModel::dataChanged, this, &MainWindow::fitLegendAmountColumn);
-    connect(m_legendModel, &QAbstractItemModel::rowsInserted, this, &MainWindow::fitLegendAmountColumn);
-    connect(m_legendModel, &QAbstractItemModel::rowsRemoved, this, &MainWindow::fitLegendAmountColumn);
+    // Once for each change of the legend's texts, which all end in synced (the error marks and
+    // Find's filter change no text).
+    connect(m_legendModel, &LegendTableModel::synced, this, &MainWindow::fitLegendAmountColumn);
     m_legendView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_legendView->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                   QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
@@ -428,11 +428,13 @@ void MainWindow::fitLegendAmountColumn() {
     // which keeps at least kMinDescriptionWidth; no amount is cut short.
     const int amount = int(LegendColumn::Amount);
     const int description = int(LegendColumn::Transaction);
-    const QFontMetrics metrics(m_legendView->font());
+    // Measured from the characters' advances: laying out each of 100,000 amounts took a start
+    // of the program a quarter of a second.
+    const TextWidthBound bound(m_legendView->font());
     int widest = 0;
     const Legend& legend = m_legendModel->legend();
     for (std::size_t row = 0; row < legend.rowCount(); ++row)
-        widest = std::max(widest, metrics.horizontalAdvance(toQt(std::string(legend.cell(row, LegendColumn::Amount)))));
+        widest = std::max(widest, bound.width(legend.cell(row, LegendColumn::Amount)));
     const int both = kLegendWidths[amount] + kLegendWidths[description];
     const int width = std::clamp(widest + kCellTextPadding, kLegendWidths[amount], both - kMinDescriptionWidth);
     if (width == m_legendView->columnWidth(amount))
