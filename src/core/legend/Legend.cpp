@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/legend/Legend.h"
 
+#include "core/text/LargePages.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cstring>
@@ -152,7 +154,13 @@ bool operator==(const LegendRow& a, const LegendRow& b) {
 }
 
 void Legend::resize(std::size_t rows) {
-    m_rows.resize(std::max(rows, kMinLegendRows));
+    const std::size_t count = std::max(rows, kMinLegendRows);
+    if (count > m_rows.capacity()) {
+        // Grown as the vector itself would grow, so that rows added one by one stay cheap.
+        m_rows.reserve(std::max(count, 2 * m_rows.capacity()));
+        preferLargePages(m_rows.data(), m_rows.capacity() * sizeof(LegendRow));
+    }
+    m_rows.resize(count);
 }
 
 bool Legend::insertBlankRowAt(std::size_t row) {

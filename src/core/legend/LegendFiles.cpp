@@ -3,6 +3,7 @@
 
 #include "core/legend/DataFolder.h"
 #include "core/legend/FolderLock.h"
+#include "core/text/LargePages.h"
 #include "core/text/TextFile.h"
 
 #include <algorithm>
@@ -128,6 +129,7 @@ Status parseLegendCells(std::string_view bytes, std::size_t rowCount, Legend& le
     const std::size_t cellCount = rowCount * kLegendColumns;
     std::vector<std::uint32_t> starts;
     starts.reserve(std::min(cellCount, bytes.size()));
+    preferLargePages(starts.data(), starts.capacity() * sizeof(std::uint32_t));
     std::size_t lineStart = 0; // where the line being read starts
     std::size_t lines = 0;     // the lines ended so far
     std::size_t lastEnd = 0;   // where the last line kept ends, before its line end

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/text/TextFile.h"
 
+#include "core/text/LargePages.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -116,6 +118,7 @@ Result<std::string> readFileBytes(const std::filesystem::path& path, std::size_t
         return tooLarge();
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(st.st_size));
+    preferLargePages(bytes.data(), bytes.capacity());
     char buffer[65536];
     // A file that grows while it is read is still cut off at the bound.
     while (true) {
