@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package, made from an installation of this build: `cpack -G DEB` in the build folder.
-# Its runtime dependencies are computed from the programs' libraries by dpkg-shlibdeps.
+# Its runtime dependencies are computed from the programs' libraries by dpkg-shlibdeps, but for the
+# libraries the programs load themselves when first needed (CPACK_DEBIAN_PACKAGE_DEPENDS).
 # The Maintainer field is FERNVALE_PACKAGE_MAINTAINER (CMakeLists.txt), also the changelog's.
 
 set(CPACK_GENERATOR DEB)
@@ -26,6 +27,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${FERNVALE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded when first needed rather than linked, so dpkg-shlibdeps does not see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcups2")
 # Opening the guide in the desktop's browser, and the fonts the check form's defaults name.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-dejavu-core, fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups")

@@ -36,9 +36,9 @@ field() { sed -n "s/^ $1: //p" "$work/info"; }
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 grep -q '^ Description: .*bank checks' "$work/info" || fail "no Description"
 grep -q '^  .*check register' "$work/info" || fail "no long description"
-# The dependencies were computed from the programs' libraries.
+# The dependencies were computed from the programs' libraries, with those they load themselves.
 depends=$(field Depends)
-for library in libc6 libstdc++6 libnettle8 libsodium23 libofx7 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6; do
+for library in libc6 libstdc++6 libnettle8 libsodium23 libofx7 libcups2 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6; do
     case ", $depends" in *", $library "* | *", $library,"* | *", $library") ;; *) fail "Depends lacks $library: $depends" ;; esac
 done
 
