@@ -8,10 +8,13 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <dlfcn.h>
 #include <libofx/libofx.h>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <unistd.h>
+#include <vector>
 
 namespace fernvale {
 
@@ -100,6 +103,51 @@ std::mutex& libofxLock() {
     return lock;
 }
 
+// libofx is loaded for the first statement read, not with the program: with the SGML parser it
+// brings, linking it added a twentieth to the work of every start of the window.
+constexpr const char* kLibofx = "libofx.so.7";
+
+struct Libofx {
+    decltype(&::libofx_get_new_context) newContext = nullptr;
+    decltype(&::libofx_free_context) freeContext = nullptr;
+    decltype(&::libofx_proc_file) readFile = nullptr;
+    decltype(&::ofx_set_transaction_cb) onTransaction = nullptr;
+    decltype(&::ofx_set_statement_cb) onStatement = nullptr;
+    // The switches of its messages to standard output and error.
+    std::vector<int*> messageSwitches;
+};
+
+// The library's functions, or why they could not be loaded.
+const Result<Libofx>& libofx() {
+    static const Result<Libofx> kLoaded = []() -> Result<Libofx> {
+        void* library = ::dlopen(kLibofx, RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return makeError(ErrorCode::Unavailable, std::string(kLibofx) + ": " + ::dlerror());
+        Libofx functions;
+        bool found = true;
+        const auto bind = [library, &found](auto& symbol, const char* name) {
+            symbol = reinterpret_cast<std::remove_reference_t<decltype(symbol)>>(::dlsym(library, name));
+            found = found && symbol != nullptr;
+        };
+        bind(functions.newContext, "libofx_get_new_context");
+        bind(functions.freeContext, "libofx_free_context");
+        bind(functions.readFile, "libofx_proc_file");
+        bind(functions.onTransaction, "ofx_set_transaction_cb");
+        bind(functions.onStatement, "ofx_set_statement_cb");
+        for (const char* name :
+             {"ofx_PARSER_msg", "ofx_DEBUG_msg", "ofx_DEBUG1_msg", "ofx_DEBUG2_msg", "ofx_DEBUG3_msg", "ofx_DEBUG4_msg",
+              "ofx_DEBUG5_msg", "ofx_STATUS_msg", "ofx_INFO_msg", "ofx_WARNING_msg", "ofx_ERROR_msg"}) {
+            int* messageSwitch = nullptr;
+            bind(messageSwitch, name);
+            functions.messageSwitches.push_back(messageSwitch);
+        }
+        if (!found)
+            return makeError(ErrorCode::Unavailable, std::string(kLibofx) + " lacks a function Fernvale uses");
+        return functions;
+    }();
+    return kLoaded;
+}
+
 // The bytes already read, in a private temporary file for libofx to read: the file it parses is
 // the one that was bounded, whatever happens to the user's file meanwhile.
 class TemporaryCopy {
@@ -181,28 +229,22 @@ Result<Statement> readOfxStatement(const std::filesystem::path& path) {
         detail += copy.error();
         return makeError(ErrorCode::WriteFailed, std::move(detail));
     }
+    const Result<Libofx>& library = libofx();
+    if (!library)
+        return makeError(ErrorCode::Unavailable, "OFX statements cannot be read: " + library.error().detail);
     Collected collected;
     {
         const std::lock_guard<std::mutex> guard(libofxLock());
         // libofx writes its parser's chatter to standard output and error unless told not to.
-        ofx_PARSER_msg = 0;
-        ofx_DEBUG_msg = 0;
-        ofx_DEBUG1_msg = 0;
-        ofx_DEBUG2_msg = 0;
-        ofx_DEBUG3_msg = 0;
-        ofx_DEBUG4_msg = 0;
-        ofx_DEBUG5_msg = 0;
-        ofx_STATUS_msg = 0;
-        ofx_INFO_msg = 0;
-        ofx_WARNING_msg = 0;
-        ofx_ERROR_msg = 0;
-        LibofxContextPtr context = libofx_get_new_context();
+        for (int* messageSwitch : library->messageSwitches)
+            *messageSwitch = 0;
+        LibofxContextPtr context = library->newContext();
         if (context == nullptr)
             return makeError(ErrorCode::Unavailable, "libofx could not start");
-        ofx_set_transaction_cb(context, onTransaction, &collected);
-        ofx_set_statement_cb(context, onStatement, &collected);
-        (void)libofx_proc_file(context, copy.path().c_str(), AUTODETECT);
-        libofx_free_context(context);
+        library->onTransaction(context, onTransaction, &collected);
+        library->onStatement(context, onStatement, &collected);
+        (void)library->readFile(context, copy.path().c_str(), AUTODETECT);
+        (void)library->freeContext(context);
     }
     if (!collected.sawStatement && collected.statement.transactions.empty())
         return makeError(ErrorCode::Malformed, "libofx found no statement in the file");
