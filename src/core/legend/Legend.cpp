@@ -88,13 +88,6 @@ void LegendRow::makeRoom(std::size_t size) {
     m_size = 0;
 }
 
-const std::string_view LegendRow::operator[](LegendColumn c) const {
-    const auto column = static_cast<std::size_t>(c);
-    const std::size_t begin = column == 0 ? 0 : m_ends[column - 1];
-    const std::size_t end = column < m_ends.size() ? m_ends[column] : m_size;
-    return std::string_view(text() + begin, end - begin);
-}
-
 void LegendRow::set(LegendColumn c, std::string_view text) {
     std::array<std::string_view, kLegendColumns> cells;
     for (std::size_t i = 0; i < cells.size(); ++i)

@@ -67,6 +67,15 @@ private:
 };
 
 // The check register: rows of five text cells, never fewer than 21 rows.
+// Inline: every walk over a legend's rows (balance, validation, check numbers, the amount column's
+// width) reads cells through it, 100,000 rows at a time.
+inline const std::string_view LegendRow::operator[](LegendColumn c) const {
+    const auto column = static_cast<std::size_t>(c);
+    const std::size_t begin = column == 0 ? 0 : m_ends[column - 1];
+    const std::size_t end = column < m_ends.size() ? m_ends[column] : m_size;
+    return std::string_view(text() + begin, end - begin);
+}
+
 class Legend {
 public:
     Legend() : m_rows(kMinLegendRows) {}
