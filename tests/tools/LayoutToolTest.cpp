@@ -24,17 +24,29 @@ ToolRun run(const std::string& command) {
     return test::runTool(command);
 }
 
-// A new installation folder, as the program ships it.
+// A new installation folder, as the program ships it, with an address for kEntry's payee.
 void makeInstallation(const test::TempFolder& folder) {
     ASSERT_EQ(run(std::string(FERNVALE_DEFAULTS_TOOL) + " " + folder.path().string()).status, 0);
+    folder.write("addr.dat", "$Bob\r\nElm Road\r\n$Acme\r\nMainstreet 1\r\nShelbyville\r\n\r\n");
 }
 
-// The word each item type prints for kEntry.
+// The word each item type prints for kEntry; an address's is on its last line, whose lower-left
+// corner is the item's.
 const std::map<CheckItemType, std::string> kPrintedWord = {
-    {CheckItemType::CheckNumber, "1001"},   {CheckItemType::Date, "3/7/2026"},      {CheckItemType::Payee, "Acme"},
-    {CheckItemType::AmountNumber, "25.00"}, {CheckItemType::AmountWords, "Twenty"}, {CheckItemType::Memo, "Rent"},
-    {CheckItemType::Notes, "Rent"},
+    {CheckItemType::CheckNumber, "1001"},   {CheckItemType::Date, "3/7/2026"},       {CheckItemType::Payee, "Acme"},
+    {CheckItemType::AmountNumber, "25.00"}, {CheckItemType::AmountWords, "Twenty"},  {CheckItemType::Memo, "Rent"},
+    {CheckItemType::Notes, "Rent"},         {CheckItemType::Address, "Shelbyville"},
 };
+
+// The word an item prints first: a fixed text's own.
+std::optional<std::string> printedWord(const CheckFormatItem& item) {
+    if (item.type == CheckItemType::Text)
+        return item.text.substr(0, item.text.find(' '));
+    const auto word = kPrintedWord.find(item.type);
+    if (word == kPrintedWord.end())
+        return std::nullopt;
+    return word->second;
+}
 
 struct Point {
     double x{0};
@@ -126,18 +138,33 @@ TEST_P(LayoutTool, EveryPrintedItemsLowerLeftCornerIsWhereTheFormatPutsIt) {
         std::map<std::string, bool> seen;
         int measured = 0;
         for (const auto& item : format->items) {
-            const auto word = kPrintedWord.find(item.type);
+            const auto word = printedWord(item);
             // Only the first item of a field prints; the notes name the others.
-            if (word == kPrintedWord.end() || seen[word->second])
+            if (!word || seen[*word])
                 continue;
-            seen[word->second] = true;
+            seen[*word] = true;
             SCOPED_TRACE("item " + std::to_string(item.number));
             const Point expected = onPage(onSheet(*format, item, c.positionIndex), format->rotation, landscape);
-            const auto found = std::find_if(words.begin(), words.end(),
-                                            [&](const test::PdfWord& w) { return w.text == word->second; });
-            ASSERT_NE(found, words.end()) << word->second;
-            EXPECT_NEAR(found->xMin, expected.x, 1.0) << word->second;
-            EXPECT_NEAR(found->yMax, expected.y, 1.0) << word->second;
+            const auto found =
+                std::find_if(words.begin(), words.end(), [&](const test::PdfWord& w) { return w.text == *word; });
+            ASSERT_NE(found, words.end()) << *word;
+            EXPECT_NEAR(found->xMin, expected.x, 1.0) << *word;
+            EXPECT_NEAR(found->yMax, expected.y, 1.0) << *word;
+            if (item.type == CheckItemType::Address) {
+                // The address's other lines stand above its last, one line apart, from its left.
+                const auto street = std::find_if(words.begin(), words.end(),
+                                                 [](const test::PdfWord& w) { return w.text == "Mainstreet"; });
+                ASSERT_NE(street, words.end());
+                const double line = found->yMax - street->yMax;
+                EXPECT_GT(line, 5.0);
+                EXPECT_LT(line, 20.0);
+                EXPECT_NEAR(street->xMin, found->xMin, 1.0);
+                EXPECT_EQ(std::count_if(words.begin(), words.end(),
+                                        [&](const test::PdfWord& w) {
+                                            return w.text == "Acme" && std::fabs(w.yMax - (street->yMax - line)) < 1.0;
+                                        }),
+                          1);
+            }
             ++measured;
         }
         EXPECT_GE(measured, 5);
@@ -167,16 +194,48 @@ TEST(LayoutToolFiles, ImportNamesWhatDoesNotPrintAndRefusesBadFiles) {
 
     const auto imported = run(kTool + " layout import " + shifted.string() + where);
     ASSERT_EQ(imported.status, 0) << imported.out;
-    EXPECT_NE(imported.out.find("note: item 7 (ADDRESS at 80;150) is not printed"), std::string::npos) << imported.out;
-    EXPECT_NE(imported.out.find("note: item 8 (TEXT at 300;190) is not printed"), std::string::npos) << imported.out;
+    EXPECT_EQ(imported.out.find("ADDRESS at 80;150) is not printed"), std::string::npos) << imported.out;
+    EXPECT_EQ(imported.out.find("TEXT at 300;190) is not printed"), std::string::npos) << imported.out;
     EXPECT_NE(imported.out.find("note: item 4 (AMOUNT_NUMBER at 480;101.3) prints left-aligned"), std::string::npos)
         << imported.out;
     EXPECT_NE(imported.out.find("checks 204.50 points apart"), std::string::npos) << imported.out;
     const std::string settings = folder.read("Fernvale.ini");
     EXPECT_NE(settings.find("CheckPosition=Top"), std::string::npos) << settings;
     EXPECT_NE(settings.find("CheckPitchPt=204.50"), std::string::npos) << settings;
+    // The address and the text, in the file's font, 204.5 points less the translation and the
+    // quarter-inch edge above their places: (150 - 6 - 18) / 0.75 = 168.
+    EXPECT_NE(settings.find("[CheckItems]\r\nItem1=Address;123;168;9;DejaVu Serif\r\n"
+                            "Item2=Text;416;221;9;DejaVu Serif;VOID AFTER 90 DAYS\r\n"),
+              std::string::npos)
+        << settings;
     // The written amount length is its item's width: 360 points are 480 pixels.
     EXPECT_NE(folder.read("prefs.dat").find("\r\n480\r\nDejaVu Serif\r\n9\r\n"), std::string::npos);
+}
+
+// The address item prints the payee's entry of addr.dat; a payee without one prints the check
+// without an address, and the fixed text either way.
+TEST(LayoutToolFiles, AnAddressPrintsOnlyForAPayeeWithAnEntry) {
+    test::TempFolder folder;
+    makeInstallation(folder);
+    const std::string where = " --folder " + folder.path().string();
+    const auto shifted = test::goldenFolder("checkpaper") / "shifted.chk";
+    ASSERT_EQ(run(kTool + " layout import " + shifted.string() + where).status, 0);
+    for (const char* payee : {"Acme", "Nobody"}) {
+        SCOPED_TRACE(payee);
+        const auto pdf = folder / "check.pdf";
+        std::string print = kTool + " print --no-record --pdf " + pdf.string() + " --amount 25.00 --payee ";
+        print += payee;
+        print += " --number 1001 --date 2026-03-07";
+        print += where;
+        const auto printed = run(print);
+        ASSERT_EQ(printed.status, 0) << printed.out;
+        std::map<std::string, int> count;
+        for (const auto& word : test::pdfWords(pdf))
+            ++count[word.text];
+        EXPECT_EQ(count["VOID"], 1);
+        EXPECT_EQ(count["Shelbyville"], std::string(payee) == "Acme" ? 1 : 0);
+        EXPECT_EQ(count["Elm"], 0);
+    }
 }
 
 // A layout written out and read into another installation gives the same prefs.dat lines and

@@ -84,7 +84,7 @@ struct Fixture {
 };
 
 // Drags a box by (dx, dy), as a user does (with the left button unless told otherwise).
-void drag(QLineEdit* box, QPoint by, Qt::MouseButton button = Qt::LeftButton) {
+void drag(QWidget* box, QPoint by, Qt::MouseButton button = Qt::LeftButton) {
     const QPoint grip(4, 4);
     QTest::mousePress(box, button, {}, grip);
     if (button == Qt::RightButton) {
@@ -569,6 +569,63 @@ private slots:
         click(w.layoutEditor()->cancelButton());
         w.showComposed(f.composed(), Date{2026, 3, 7});
         QCOMPARE(shown(), useSignature ? 3 : 0);
+    }
+
+    // A check paper's texts and address items: boxes in the editor that drag (their band items
+    // following, lower-left corner to lower-left corner) and go with Delete, kept in Fernvale.ini
+    // by Save, and in print mode the items with the payee's address and no boxes.
+    void extraItemsAreDraggedRemovedSavedAndPrinted() {
+        Fixture f;
+        f.folder.write("Fernvale.ini", "[CheckItems]\r\nItem1=Text;100;300;10;DejaVu Sans;VOID AFTER 90 DAYS\r\n"
+                                       "Item2=Address;500;200;9;DejaVu Sans\r\n");
+        f.make();
+        CheckFormWindow& w = *f.window;
+        CheckBandView& view = *w.bandView();
+        QCOMPARE(view.extraItemCount(), std::size_t(2));
+        w.openLayoutEditor();
+        auto* text = w.findChild<QLabel*>(QStringLiteral("extraBox0"));
+        auto* address = w.findChild<QLabel*>(QStringLiteral("extraBox1"));
+        QVERIFY(text && address);
+        QVERIFY(text->isVisible() && address->isVisible());
+        QCOMPARE(text->geometry().bottomLeft() + QPoint(0, 1), QPoint(100, 300));
+        QCOMPARE(text->text(), QStringLiteral("VOID AFTER 90 DAYS"));
+        QCOMPARE(address->geometry().bottomLeft() + QPoint(0, 1), QPoint(500, 200));
+        // The address box is as high as the four lines an address prints.
+        QCOMPARE(address->height(), 4 * QFontMetrics(address->font()).height());
+
+        drag(address, QPoint(-20, 15));
+        QCOMPARE(view.extraItems()[1].left, 480);
+        QCOMPARE(view.extraItems()[1].bottom, 215);
+        drag(text, QPoint(10, -5));
+        QLabel* textItem = view.extraItemLabel(0);
+        QCOMPARE(textItem->geometry().bottomLeft() + QPoint(0, 1), QPoint(110, 295));
+        QVERIFY(textItem->isVisible());
+        QTest::keyClick(text, Qt::Key_Delete);
+        QCOMPARE(view.extraItemCount(), std::size_t(1));
+        QCOMPARE(view.extraItems()[0].kind, ExtraItemKind::PayeeAddress);
+        // The fields' boxes do not go.
+        f.box(2)->setFocus();
+        QTest::keyClick(f.box(2), Qt::Key_Delete);
+        QVERIFY(f.box(2)->isVisible());
+
+        click(w.layoutEditor()->saveButton());
+        const std::string settings = f.folder.read("Fernvale.ini");
+        QVERIFY2(settings.find("[CheckItems]\r\nItem1=Address;480;215;9;DejaVu Sans\r\n") != std::string::npos,
+                 settings.c_str());
+        QVERIFY(settings.find("Item2") == std::string::npos);
+
+        InstallationCheck check = f.composed();
+        check.payeeAddress = {"Acme Supplies", "1 Main Street"};
+        w.showComposed(check, Date{2026, 3, 7});
+        QVERIFY(!w.findChild<QLabel*>(QStringLiteral("extraBox0"))->isVisible());
+        QLabel* addressItem = view.extraItemLabel(0);
+        QVERIFY(addressItem->isVisible());
+        QCOMPARE(addressItem->text(), QStringLiteral("Acme Supplies\n1 Main Street"));
+        QCOMPARE(addressItem->geometry().bottomLeft() + QPoint(0, 1), QPoint(480, 215));
+        answerDialogWithPdf(f.folder / "address.pdf", 300);
+        click(w.printMode()->printButton());
+        const auto words = test::pdfWords(f.folder / "address.pdf");
+        QVERIFY(std::any_of(words.begin(), words.end(), [](const test::PdfWord& word) { return word.text == "Main"; }));
     }
 
     void aSavedLayoutIsTheLayoutPrinted() {

@@ -12,6 +12,7 @@
 #include "ui/checkform/PreferencesPanel.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
@@ -80,7 +81,7 @@ struct Fixture {
         CheckPaperGeometry geometry;
         geometry.lineBox = printLineBox;
         geometry.findFont = anyFont();
-        CheckLayout layout{window->settings(), PrintPlacement{}};
+        CheckLayout layout{window->settings(), PrintPlacement{}, {}};
         layout.settings.boxes = window->bandView()->boxPlaces();
         return importCheckFormat(*format, position, layout, geometry).value();
     }
@@ -99,7 +100,13 @@ private slots:
         QCOMPARE(f.messages.shown.size(), 1);
         const QString message = f.messages.shown.front().second;
         QVERIFY2(message.contains(QStringLiteral("\"Window test paper\"")), qPrintable(message));
-        QVERIFY2(message.contains(QStringLiteral("item 3 (ADDRESS at 90;192) is not printed")), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("ADDRESS")), qPrintable(message));
+        // The address shows as a box of its own, its lower-left corner at the item's.
+        QCOMPARE(expected.layout.extras.size(), std::size_t(1));
+        auto* address = f.window->findChild<QLabel*>(QStringLiteral("extraBox0"));
+        QVERIFY(address && address->isVisible());
+        QCOMPARE(address->geometry().bottomLeft() + QPoint(0, 1),
+                 QPoint(expected.layout.extras[0].left, expected.layout.extras[0].bottom));
         const auto shownBoxes = f.window->bandView()->boxPlaces();
         for (std::size_t k = 0; k < kCheckFieldCount; ++k)
             QCOMPARE(QPoint(shownBoxes[k].left, shownBoxes[k].top),
@@ -120,6 +127,7 @@ private slots:
         QCOMPARE(saved->settings.writtenAmountLength(), expected.layout.settings.writtenAmountLength());
         QCOMPARE(saved->placement.position, CheckPosition::Middle);
         QCOMPARE(saved->placement.checkPitchHundredthsPt, 25000);
+        QCOMPARE(saved->extras, expected.layout.extras);
 
         // Saving again from the editor keeps the pitch, which no control shows.
         f.window->openLayoutEditor();
@@ -136,8 +144,10 @@ private slots:
 
         f.choose(QStringLiteral("Window test paper"), QStringLiteral("Bottom"));
         QVERIFY(!(f.window->bandView()->boxPlaces() == before));
+        QCOMPARE(f.window->bandView()->extraItemCount(), std::size_t(1));
         f.window->layoutEditor()->cancelButton()->click();
         QVERIFY(f.window->bandView()->boxPlaces() == before);
+        QCOMPARE(f.window->bandView()->extraItemCount(), std::size_t(0));
         QCOMPARE(f.window->preferencesPanel()->placement(), PrintPlacement{});
         QVERIFY(!std::filesystem::exists(f.folder / "prefs.dat"));
     }

@@ -22,7 +22,11 @@ Result<FolderSetup> loadFolderSetup(const std::filesystem::path& folder, const F
     if (!placement)
         return makeError(ErrorCode::Refused, std::string(kSettingsFile) + " cannot be read (" +
                                                  placement.error().detail + "); the layout was left as it is");
-    setup.layout = CheckLayout{setup.form.settings, *placement};
+    auto extras = readCheckExtraItems(folder / kSettingsFile);
+    if (!extras)
+        return makeError(ErrorCode::Refused, std::string(kSettingsFile) + " cannot be read (" + extras.error().detail +
+                                                 "); the layout was left as it is");
+    setup.layout = CheckLayout{setup.form.settings, *placement, std::move(*extras)};
     return setup;
 }
 
@@ -49,6 +53,8 @@ Result<CheckPaperImport> importCheckPaperIntoFolder(const std::filesystem::path&
     if (Status saved = lines.save(folder / kPreferencesFile); !saved)
         return saved.error();
     if (Status saved = writePrintPlacement(folder / kSettingsFile, imported->layout.placement); !saved)
+        return saved.error();
+    if (Status saved = writeCheckExtraItems(folder / kSettingsFile, imported->layout.extras); !saved)
         return saved.error();
     return imported;
 }

@@ -72,12 +72,19 @@ std::optional<CheckFieldId> fieldOf(CheckItemType type) {
     }
 }
 
+std::optional<ExtraItemKind> extraKindOf(CheckItemType type) {
+    switch (type) {
+    case CheckItemType::Text:
+        return ExtraItemKind::FixedText;
+    case CheckItemType::Address:
+        return ExtraItemKind::PayeeAddress;
+    default:
+        return std::nullopt;
+    }
+}
+
 std::string_view missingFieldReason(CheckItemType type) {
     switch (type) {
-    case CheckItemType::Address:
-        return "Fernvale's check has no address field";
-    case CheckItemType::Text:
-        return "Fernvale's check has no field of fixed text";
     case CheckItemType::Action:
         return "Fernvale's check has no action field";
     default:
@@ -186,8 +193,28 @@ void applyFont(const CheckFormat& format, CheckFormSettings& settings, const Che
     }
 }
 
+// The font an extra item prints in: its own or the file's, where installed, else the check font;
+// a size not given is the check font's.
+FontSpec extraItemFont(const CheckFormat& format, const CheckFormatItem& item, const CheckFormSettings& settings,
+                       const CheckPaperGeometry& geometry, std::vector<std::string>& notes) {
+    FontSpec font = checkFont(settings);
+    const FontDescription description = parseFontDescription(item.font.empty() ? format.font : item.font);
+    if (!description.family.empty() && !isGenericFamily(description.family)) {
+        const auto found = geometry.findFont ? geometry.findFont(description.family) : std::nullopt;
+        if (found)
+            font.family = utf8ToCp1252(*found);
+        else if (!item.font.empty())
+            notes.push_back("the font " + description.family + " of " + describe(item) +
+                            " is not installed; it prints in the check font");
+    }
+    if (description.points)
+        font.points = std::clamp(static_cast<int>(std::lround(*description.points)), 1, kMaxExtraItemPoints);
+    return font;
+}
+
 void noteItemOptions(const CheckFormat& format, const CheckFormatItem& item, std::vector<std::string>& notes) {
-    if (!item.font.empty() && item.font != format.font)
+    // An extra item keeps its own font.
+    if (!item.font.empty() && item.font != format.font && !extraKindOf(item.type))
         notes.push_back("the font of " + describe(item) + ", " + item.font +
                         ", is not kept: every field prints in the check font");
     if (item.align && *item.align != CheckItemAlign::Left)
@@ -294,7 +321,38 @@ Result<CheckPaperImport> importCheckFormat(const CheckFormat& format, const std:
     }
 
     std::array<const CheckFormatItem*, kCheckFieldCount> placed{};
+    result.layout.extras.clear();
     for (const auto& item : format.items) {
+        if (const auto kind = extraKindOf(item.type)) {
+            const auto [bandX, bandY] = toBand(item.x, item.y);
+            CheckExtraItem extra;
+            extra.kind = *kind;
+            extra.left = toPixels(bandX);
+            extra.bottom = toPixels(bandY - geometry.topEdgePt);
+            if (extra.bottom <= 0 || extra.bottom > CheckReport::kBandHeight || extra.left < 0 ||
+                extra.left >= CheckReport::kBandWidth) {
+                result.notes.push_back(describe(item) +
+                                       " is not printed: it lies outside the part of the page Fernvale prints a "
+                                       "check on");
+                continue;
+            }
+            if (result.layout.extras.size() == kMaxCheckExtraItems) {
+                result.notes.push_back(describe(item) + " is not printed: Fernvale keeps " +
+                                       std::to_string(kMaxCheckExtraItems) + " texts and addresses at most");
+                continue;
+            }
+            extra.font = extraItemFont(format, item, settings, geometry, result.notes);
+            if (*kind == ExtraItemKind::FixedText) {
+                // A line break could not be kept in the settings file; the text prints on one line.
+                std::string text = utf8ToCp1252(item.text);
+                std::replace_if(
+                    text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+                extra.text = std::move(text);
+            }
+            result.layout.extras.push_back(std::move(extra));
+            noteItemOptions(format, item, result.notes);
+            continue;
+        }
         const auto field = fieldOf(item.type);
         if (!field) {
             result.notes.push_back(describe(item) + " is not printed: " + std::string(missingFieldReason(item.type)));
@@ -437,6 +495,16 @@ CheckFormat exportCheckFormat(const CheckLayout& layout, const std::string& titl
             item.width = toPoints(box.width);
             item.height = line.heightPt();
         }
+        format.items.push_back(item);
+    }
+    for (const CheckExtraItem& extra : layout.extras) {
+        CheckFormatItem item;
+        item.type = extra.kind == ExtraItemKind::FixedText ? CheckItemType::Text : CheckItemType::Address;
+        item.x = toPoints(extra.left);
+        item.y = geometry.topEdgePt + toPoints(extra.bottom);
+        item.font = cp1252ToUtf8(extra.font.family) + " " + std::to_string(extra.font.points);
+        if (extra.kind == ExtraItemKind::FixedText)
+            item.text = cp1252ToUtf8(extra.text);
         format.items.push_back(item);
     }
     int number = 0;

@@ -3,6 +3,7 @@
 
 #include "core/checkpaper/CheckFormatFile.h"
 #include "core/prefs/CheckFormSettings.h"
+#include "core/print/CheckExtraItems.h"
 #include "core/print/PrintPlacement.h"
 #include "core/text/Result.h"
 
@@ -28,10 +29,12 @@ using LineBoxLookup = std::function<LineBox(const FontSpec& font)>;
 inline constexpr double kDefaultTopEdgePt = 18.0;
 
 // What a check paper sets of Fernvale's set-up: the check form's settings (positions, written
-// amount length, font, orientation) and where the check lies on the sheet.
+// amount length, font, orientation), where the check lies on the sheet, and the fixed texts and
+// address items it prints besides the fields.
 struct CheckLayout {
     CheckFormSettings settings;
     PrintPlacement placement;
+    CheckExtraItems extras;
 };
 
 // What converting needs of the printer and the fonts.
@@ -55,14 +58,18 @@ struct CheckPaperImport {
 // with the sheet turned round. A single upright check lower on the sheet than the check band
 // reaches is carried down by the placement (the middle position one pitch down, or in the
 // sheet's lower half the bottom position two), the fields it does not place with it. Fields the file does not place
-// keep their place in `current`; offsets and paper stay. Fails (NotFound) on a position the file does not name,
-// (Refused) on a rotation other than a quarter turn, a fourth position or a position on a turned page.
+// keep their place in `current`; offsets and paper stay. The file's TEXT and ADDRESS items replace
+// the extra items of `current`, each with its lower-left corner at its item's and in its item's
+// font (the file's font, else the check font, for a font not given, generic or not installed). Fails (NotFound) on a
+// position the file does not name, (Refused) on a rotation other than a quarter turn, a fourth position or a position
+// on a turned page.
 Result<CheckPaperImport> importCheckFormat(const CheckFormat& format, const std::optional<std::string>& position,
                                            const CheckLayout& current, const CheckPaperGeometry& geometry);
 
 // The layout as a check format that GnuCash reads and importCheckFormat turns back into the same
 // layout: the check number when printed, date, payee, both amounts, memo and, when used, the
-// signature as a picture. The verification number has no item type in the format and is left
+// signature as a picture, then every extra item as a TEXT or ADDRESS item with its font. The
+// verification number has no item type in the format and is left
 // out. Calibration offsets belong to the printer and are left out as well; so is the check
 // position of a landscape layout, since GnuCash counts positions down the upright sheet.
 CheckFormat exportCheckFormat(const CheckLayout& layout, const std::string& title, const CheckPaperGeometry& geometry);

@@ -70,7 +70,10 @@ DeviceRect TextItem::adjustRect(PrintSurface& surface, const DeviceRect& rect) c
         sized.left = clampDeviceCoordinate(rect.right - measuredWidth);
     else
         sized.right = clampDeviceCoordinate(rect.left + measuredWidth);
-    sized.bottom = clampDeviceCoordinate(rect.top + measuredHeight);
+    if (keepsBottom)
+        sized.top = clampDeviceCoordinate(rect.bottom - measuredHeight);
+    else
+        sized.bottom = clampDeviceCoordinate(rect.top + measuredHeight);
     return sized;
 }
 

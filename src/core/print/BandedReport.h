@@ -71,11 +71,16 @@ public:
     bool wordWrap{false};
     Rgb color{kRgbWhite};
     PrintFont font{"MS Sans Serif", 8, false, kRgbBlack};
+    // The item's lower edge (top + height) is where its text ends, the text growing upward from
+    // it by its measured height: a text of several lines (separated by LF) keeps its last line's
+    // lower-left corner in place, however many lines there are.
+    bool keepsBottom{false};
 
     void drawItem(PrintSurface& surface, const DeviceRect& rect, const std::string& text) override;
     std::string printText() const override { return caption; }
-    // With autoSize: keeps the left edge (the right edge when right-aligned) and takes the
-    // measured size; without, the rectangle stays as it is.
+    // With autoSize: keeps the left edge (the right edge when right-aligned) and the top edge (the
+    // bottom edge with keepsBottom) and takes the measured size; without, the rectangle stays as
+    // it is.
     DeviceRect adjustRect(PrintSurface& surface, const DeviceRect& rect) const override;
 
     TextFlags textFlags() const;

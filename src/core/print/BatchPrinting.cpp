@@ -79,7 +79,8 @@ std::unique_ptr<CheckReport> checkReportFor(const PreparedBatchCheck& check, con
     report->signature().picture = installation.signature;
     const InstallationCheck& composed = check.composed;
     fillCheckForPrint(*report, *installation.settings, composed.font, composed.check,
-                      composed.verification ? composed.verification->text : std::string());
+                      composed.verification ? composed.verification->text : std::string(), installation.extras,
+                      composed.payeeAddress);
     return report;
 }
 
@@ -118,6 +119,8 @@ BatchPreparation prepareBatchPrint(const BatchPlan& plan, const BatchInstallatio
             preparation.problems.push_back({check.line, job.error().detail});
             continue;
         }
+        if (installation.payeeAddress)
+            composed->payeeAddress = installation.payeeAddress(composed->check.payee);
         preparation.checks.push_back({check, std::move(*composed), std::move(*job)});
     }
     if (!preparation.problems.empty())

@@ -3,6 +3,7 @@
 
 #include "core/legend/BatchFile.h"
 #include "core/legend/Legend.h"
+#include "core/print/CheckExtraItems.h"
 #include "core/print/CheckPrinting.h"
 #include "core/print/InstallationCheck.h"
 #include "core/print/PrintPlacement.h"
@@ -27,7 +28,9 @@ struct BatchInstallation {
     const MachineIdentity* identity{nullptr};
     Bitmap signature; // what the signature item prints when "Use Signature" is on
     LegendSwitches switches;
-    PrintPlacement placement; // the offsets, paper and check position of every check
+    PrintPlacement placement;        // the offsets, paper and check position of every check
+    CheckExtraItems extras;          // the layout's fixed texts and address items
+    PayeeAddressLookup payeeAddress; // none: no check has an address
 };
 
 // A check of the batch composed for the check form and ready to print and record.

@@ -112,13 +112,40 @@ void CheckReport::bindToBoxes(const std::array<FieldBox, kCheckFieldCount>& boxe
         bindToBox(static_cast<CheckFieldId>(k), boxes[static_cast<std::size_t>(k)]);
 }
 
+void CheckReport::placeExtraItems(const CheckExtraItems& items, const std::vector<std::string>& payeeAddress) {
+    while (m_extras.size() < items.size())
+        m_extras.push_back(&m_band->add<TextItem>());
+    for (std::size_t i = 0; i < m_extras.size(); ++i) {
+        TextItem& text = *m_extras[i];
+        if (i >= items.size()) {
+            text.visible = false;
+            continue;
+        }
+        const CheckExtraItem& item = items[i];
+        const auto lines = extraItemLines(item, payeeAddress);
+        std::string caption;
+        for (std::size_t k = 0; k < lines.size(); ++k)
+            caption += (k == 0 ? "" : "\n") + lines[k];
+        text.caption = caption;
+        text.font = PrintFont::of(item.font);
+        text.keepsBottom = true;
+        text.left = item.left;
+        text.top = item.bottom;
+        text.height = 0;
+        text.visible = !lines.empty();
+    }
+    m_extraCount = items.size();
+}
+
 PrintFont CheckReport::verificationFont() {
     return PrintFont::of(kVerificationFont);
 }
 
 void fillCheckForPrint(CheckReport& check, const CheckFormSettings& settings, const FontSpec& checkFont,
-                       const ComposedCheck& composed, const std::string& verificationText) {
+                       const ComposedCheck& composed, const std::string& verificationText,
+                       const CheckExtraItems& extras, const std::vector<std::string>& payeeAddress) {
     check.bindToBoxes(settings.boxes);
+    check.placeExtraItems(extras, payeeAddress);
     const PrintFont font = PrintFont::of(checkFont);
     for (CheckFieldId field : {CheckFieldId::CheckNumber, CheckFieldId::Date, CheckFieldId::Payee,
                                CheckFieldId::NumericAmount, CheckFieldId::WrittenAmount, CheckFieldId::Memo}) {

@@ -4,8 +4,10 @@
 #include "core/check/CheckComposer.h"
 #include "core/prefs/CheckFormSettings.h"
 #include "core/print/BandedReport.h"
+#include "core/print/CheckExtraItems.h"
 
 #include <string>
+#include <vector>
 
 namespace fernvale {
 
@@ -48,6 +50,14 @@ public:
     void bindToBox(CheckFieldId field, const FieldBox& box);
     void bindToBoxes(const std::array<FieldBox, kCheckFieldCount>& boxes);
 
+    // The layout's extra items, after the fields' items: one text item each, in its own font, with
+    // its lower-left corner at the item's place (keepsBottom), showing extraItemLines. An item
+    // with no lines (a payee without an address) is hidden.
+    void placeExtraItems(const CheckExtraItems& items, const std::vector<std::string>& payeeAddress);
+    std::size_t extraItemCount() const { return m_extraCount; }
+    TextItem& extraItem(std::size_t index) { return *m_extras.at(index); }
+    const TextItem& extraItem(std::size_t index) const { return *m_extras.at(index); }
+
     // The font of the verification text, which keeps it in every mode.
     static PrintFont verificationFont();
 
@@ -58,13 +68,17 @@ private:
     ReportBand* m_band{nullptr};
     std::array<TextItem*, kCheckFieldCount> m_labels{};
     PictureItem* m_signature{nullptr};
+    // Text items are never taken off the band: those past m_extraCount stay hidden.
+    std::vector<TextItem*> m_extras;
+    std::size_t m_extraCount{0};
 };
 
 // Puts a composed check on the band the way print mode shows it: positions from the settings,
 // the texts (the written amount as fitted), checkFont on items 0 to 5 (the written amount in
 // the size its fitting chose), and each item shown or hidden by the options. The verification text is used only when
-// that switch is on.
+// that switch is on. The extra items print the fixed texts and the payee's address lines.
 void fillCheckForPrint(CheckReport& check, const CheckFormSettings& settings, const FontSpec& checkFont,
-                       const ComposedCheck& composed, const std::string& verificationText);
+                       const ComposedCheck& composed, const std::string& verificationText,
+                       const CheckExtraItems& extras = {}, const std::vector<std::string>& payeeAddress = {});
 
 } // namespace fernvale

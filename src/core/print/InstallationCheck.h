@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace fernvale {
 
@@ -35,6 +36,9 @@ struct InstallationCheck {
     // What the verification item shows, which "Include MD5 in legend" records: the verification
     // text when switched on, otherwise the pattern that applying the preferences put there.
     std::string verificationItemText;
+    // The payee's address from the address list, which the layout's address items print; the
+    // caller looks it up (empty when the payee has none).
+    std::vector<std::string> payeeAddress;
 };
 
 // The width a memo may take on the check: from its box to the signature's when the signature

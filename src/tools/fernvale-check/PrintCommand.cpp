@@ -6,6 +6,7 @@
 #include "core/legend/LegendFiles.h"
 #include "core/legend/Reprint.h"
 #include "core/prefs/CheckFormSettings.h"
+#include "core/print/CheckExtraItems.h"
 #include "core/print/CheckPrinting.h"
 #include "core/print/PrintPlacement.h"
 #include "core/print/TestPrint.h"
@@ -103,6 +104,10 @@ int printCommand(int argc, char* argv[], const std::vector<std::string>& args, b
     if (!placement)
         return fail(std::string(kSettingsFile) + " in " + folder.string() + " cannot be read (" +
                     placement.error().detail + "); nothing was printed.");
+    const auto extras = readCheckExtraItems(folder / kSettingsFile);
+    if (!extras)
+        return fail(std::string(kSettingsFile) + " in " + folder.string() + " cannot be read (" +
+                    extras.error().detail + "); nothing was printed.");
 
     preferOffscreenPlatform();
     QGuiApplication app(argc, argv);
@@ -233,7 +238,7 @@ int printCommand(int argc, char* argv[], const std::vector<std::string>& args, b
     CheckReport report;
     report.signature().picture = signaturePlaceholder();
     fillCheckForPrint(report, settings, check.font, check.check,
-                      check.verification ? check.verification->text : std::string());
+                      check.verification ? check.verification->text : std::string(), *extras, check.payeeAddress);
     if (signature)
         report.loadSignature(std::move(*signature));
     QtPrintSurface surface(**printer);

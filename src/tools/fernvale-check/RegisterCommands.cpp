@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The register's subcommands: export, positive-pay and print-batch. Each runs the core function
 // that the main window's command runs.
+#include "core/envelope/PayeeAddress.h"
 #include "core/legend/Archive.h"
 #include "core/legend/BatchFile.h"
 #include "core/legend/CheckNumbers.h"
@@ -438,6 +439,14 @@ int runPrintBatch(int argc, char* argv[], const std::vector<std::string>& args) 
     installation.signature = signaturePlaceholder();
     installation.switches = LegendSwitches{arguments->has("--include-memo"), arguments->has("--include-md5")};
     installation.placement = *placement;
+    const auto extras = readCheckExtraItems(folder / kSettingsFile);
+    if (!extras)
+        return failWith(command,
+                        std::string(kSettingsFile) + " in " + folder.string() + " cannot be read (" +
+                            extras.error().detail + "); nothing was printed",
+                        1);
+    installation.extras = *extras;
+    installation.payeeAddress = folderPayeeAddresses(folder);
     const BatchPreparation prepared = prepareBatchPrint(plan, installation);
     if (!prepared.problems.empty()) {
         for (const BatchProblem& problem : prepared.problems)

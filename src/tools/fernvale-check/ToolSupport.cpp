@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/fernvale-check/ToolSupport.h"
 
+#include "core/envelope/PayeeAddress.h"
 #include "core/legend/DataFolder.h"
 #include "core/legend/PrintIntents.h"
 #include "core/platform/MachineIdentity.h"
@@ -221,6 +222,7 @@ Result<FolderCheck> composeInFolder(const std::filesystem::path& folder, const C
     if (!composed)
         return composed.error();
     result.composed = std::move(*composed);
+    result.composed.payeeAddress = folderPayeeAddresses(folder)(result.composed.check.payee);
     return result;
 }
 

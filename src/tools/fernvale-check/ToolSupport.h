@@ -79,7 +79,7 @@ std::string readSecretLine(const char* prompt);
 
 // A check composed in an installation the way its check form composes it: the folder's prefs.dat
 // applied over the design values, the installed fonts, the passphrase stored in the folder's
-// program and this computer's identity.
+// program and this computer's identity; with the payee's address from the folder's addr.dat.
 struct FolderCheck {
     CheckFormSetup form;
     InstallationCheck composed;

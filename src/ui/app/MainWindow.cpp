@@ -2,6 +2,7 @@
 #include "ui/app/MainWindow.h"
 
 #include "core/check/Verification.h"
+#include "core/envelope/PayeeAddress.h"
 #include "core/legend/Archive.h"
 #include "core/legend/CheckNumbers.h"
 #include "core/legend/LegendFiles.h"
@@ -490,6 +491,7 @@ void MainWindow::composeAndShow(const CheckEntry& entry, const std::optional<Rep
     // A check printed again as the same check keeps its own number.
     if (!(reprint && reprint->kind == ReprintKind::SameCheck) && !confirmCheckNumber(entry.checkNumber))
         return;
+    composed->payeeAddress = folderPayeeAddresses(m_context.folder)(composed->check.payee);
     form->showComposed(*composed, entry.date, reprint);
 }
 

@@ -47,6 +47,16 @@ const FontSpec& boxFont(CheckFieldId field) {
     return field == CheckFieldId::Verification ? kVerificationFont : kFieldBoxFont;
 }
 
+// What an extra item's box shows: a fixed text itself; for the address, its name, at the bottom
+// of a box as high as the lines an address prints.
+QString extraBoxText(const CheckExtraItem& item) {
+    return item.kind == ExtraItemKind::FixedText ? toQt(item.text) : QStringLiteral("Payee's address");
+}
+
+int extraBoxLines(const CheckExtraItem& item) {
+    return item.kind == ExtraItemKind::FixedText ? 1 : static_cast<int>(kMaxAddressLines);
+}
+
 } // namespace
 
 CheckBandView::CheckBandView(QWidget* parent) : QWidget(parent) {
@@ -98,6 +108,120 @@ std::optional<CheckFieldId> CheckBandView::fieldOfBox(const QObject* object) con
     return std::nullopt;
 }
 
+QWidget* CheckBandView::boxOf(QObject* object) const {
+    if (const auto field = fieldOfBox(object))
+        return box(*field);
+    if (const auto extra = extraOfBox(object))
+        return m_extraBoxes[*extra];
+    return nullptr;
+}
+
+void CheckBandView::setBoxFilter(QObject* filter) {
+    m_boxFilter = filter;
+    for (QLineEdit* fieldBox : m_boxes)
+        fieldBox->installEventFilter(filter);
+    for (QLabel* extraBox : m_extraBoxes)
+        extraBox->installEventFilter(filter);
+}
+
+std::optional<std::size_t> CheckBandView::extraOfBox(const QObject* object) const {
+    for (std::size_t i = 0; i < m_extraBoxes.size(); ++i)
+        if (object == m_extraBoxes[i])
+            return i;
+    return std::nullopt;
+}
+
+void CheckBandView::placeExtraItems(const CheckExtraItems& items) {
+    // A box may be removed while it handles its own key press: it goes once that is over.
+    for (QLabel* extraBox : m_extraBoxes) {
+        extraBox->hide();
+        extraBox->setObjectName(QString());
+        extraBox->deleteLater();
+    }
+    for (QLabel* label : m_extraLabels)
+        delete label;
+    m_extraBoxes.clear();
+    m_extraLabels.clear();
+    m_extraItems = items;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const CheckExtraItem& item = items[i];
+        auto* label = new QLabel(m_band);
+        label->setObjectName(QStringLiteral("extraItem%1").arg(i));
+        label->setTextFormat(Qt::PlainText);
+        setTextColor(label, Qt::black);
+        m_extraLabels.push_back(label);
+
+        auto* extraBox = new QLabel(this);
+        extraBox->setObjectName(QStringLiteral("extraBox%1").arg(i));
+        extraBox->setTextFormat(Qt::PlainText);
+        extraBox->setAutoFillBackground(true);
+        QPalette palette = extraBox->palette();
+        palette.setColor(QPalette::Window, kYellow);
+        palette.setColor(QPalette::WindowText, Qt::black);
+        extraBox->setPalette(palette);
+        extraBox->setFont(layoutFont(item.font));
+        extraBox->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        extraBox->setText(extraBoxText(item));
+        extraBox->setFocusPolicy(Qt::ClickFocus);
+        extraBox->setAccessibleName(item.kind == ExtraItemKind::FixedText ? QStringLiteral("Text")
+                                                                          : QStringLiteral("Payee's address"));
+        extraBox->setAccessibleDescription(
+            QStringLiteral("Drag, or use the arrow keys, to move this item on the check; Delete removes it"));
+        const QFontMetrics metrics(extraBox->font());
+        const int width = std::max(metrics.horizontalAdvance(extraBox->text()) + kBoxTextRoom, 24);
+        const int height = metrics.height() * extraBoxLines(item);
+        extraBox->setGeometry(item.left, item.bottom - height, width, height);
+        if (m_boxFilter)
+            extraBox->installEventFilter(m_boxFilter);
+        extraBox->setVisible(m_namesShown);
+        m_extraBoxes.push_back(extraBox);
+    }
+    bindExtraItems();
+}
+
+CheckExtraItems CheckBandView::extraItems() const {
+    CheckExtraItems items = m_extraItems;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const QRect g = m_extraBoxes[i]->geometry();
+        items[i].left = g.left();
+        items[i].bottom = g.top() + g.height();
+    }
+    return items;
+}
+
+void CheckBandView::removeExtraItem(std::size_t index) {
+    CheckExtraItems items = extraItems();
+    if (index >= items.size())
+        return;
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(index));
+    placeExtraItems(items);
+}
+
+void CheckBandView::bindExtraItems(const std::vector<std::string>& payeeAddress) {
+    m_report.placeExtraItems(extraItems(), payeeAddress);
+    refreshExtraItems();
+}
+
+void CheckBandView::refreshExtraItems() {
+    for (std::size_t i = 0; i < m_extraLabels.size(); ++i) {
+        QLabel* label = m_extraLabels[i];
+        const TextItem& text = m_report.extraItem(i);
+        label->setFont(layoutFont(text.font.fontSpec()));
+        label->setText(toQt(text.caption));
+        // The item's top is where its last line ends: its lines stand above it.
+        label->adjustSize();
+        label->move(text.left, text.top - label->height());
+        label->setVisible(text.visible);
+    }
+}
+
+void CheckBandView::bindBox(QWidget* anyBox) {
+    if (const auto field = fieldOfBox(anyBox))
+        bindItem(*field);
+    else if (extraOfBox(anyBox))
+        bindExtraItems();
+}
+
 void CheckBandView::placeBoxes(const std::array<FieldBox, kCheckFieldCount>& boxes) {
     for (CheckFieldId field : kCheckFields) {
         const FieldBox& place = boxes[index(field)];
@@ -115,11 +239,15 @@ std::array<FieldBox, kCheckFieldCount> CheckBandView::boxPlaces() const {
     return places;
 }
 
-void CheckBandView::moveBoxes(QPoint by, std::optional<CheckFieldId> except) {
+void CheckBandView::moveBoxes(QPoint by, const QWidget* except) {
     for (CheckFieldId field : kCheckFields)
-        if (field != except)
+        if (box(field) != except)
             box(field)->move(box(field)->pos() + by);
+    for (QLabel* extraBox : m_extraBoxes)
+        if (extraBox != except)
+            extraBox->move(extraBox->pos() + by);
     bindAllItems();
+    bindExtraItems();
 }
 
 void CheckBandView::setWrittenAmountLength(int pixels) {
@@ -158,7 +286,11 @@ void CheckBandView::showFieldNames() {
         item.font = PrintFont::of(boxFont(field));
         item.caption = fieldName(field);
     }
+    m_namesShown = true;
+    for (QLabel* extraBox : m_extraBoxes)
+        extraBox->show();
     refreshAllItems();
+    bindExtraItems();
 }
 
 void CheckBandView::useCheckFont(const FontSpec& checkFont) {
@@ -172,7 +304,7 @@ void CheckBandView::useCheckFont(const FontSpec& checkFont) {
 }
 
 void CheckBandView::showCheck(const ComposedCheck& check, const CheckFormSettings& settings, const FontSpec& checkFont,
-                              const std::string& verification) {
+                              const std::string& verification, const std::vector<std::string>& payeeAddress) {
     for (QLineEdit* fieldBox : m_boxes) {
         fieldBox->clear();
         fieldBox->setFont(layoutFont(checkFont));
@@ -185,10 +317,14 @@ void CheckBandView::showCheck(const ComposedCheck& check, const CheckFormSetting
     for (QLineEdit* fieldBox : m_boxes)
         fieldBox->setCursorPosition(0); // a text wider than its box shows its beginning
 
-    fillCheckForPrint(m_report, settings, checkFont, check, verification);
+    fillCheckForPrint(m_report, settings, checkFont, check, verification, extraItems(), payeeAddress);
     for (QLineEdit* fieldBox : m_boxes)
         fieldBox->hide();
+    m_namesShown = false;
+    for (QLabel* extraBox : m_extraBoxes)
+        extraBox->hide();
     refreshAllItems();
+    refreshExtraItems();
 }
 
 void CheckBandView::showPattern(const std::string& pattern) {

@@ -180,6 +180,8 @@ PrintPlacement CheckFormWindow::placement() const {
 void CheckFormWindow::loadPlacement() {
     const auto placement = readPrintPlacement(settingsFile());
     m_preferences->showPlacement(placement ? *placement : PrintPlacement{});
+    const auto extras = readCheckExtraItems(settingsFile());
+    m_view->placeExtraItems(extras ? *extras : CheckExtraItems{});
 }
 
 void CheckFormWindow::readControls() {
@@ -239,7 +241,8 @@ void CheckFormWindow::followSwitches() {
 
 void CheckFormWindow::placeForCheckPaper() {
     readControls();
-    const auto chosen = chooseCheckPaper(this, CheckLayout{m_settings, m_preferences->placement()}, m_findFont);
+    const auto chosen =
+        chooseCheckPaper(this, CheckLayout{m_settings, m_preferences->placement(), m_view->extraItems()}, m_findFont);
     if (!chosen) {
         Messages::warning(this, QString::fromStdString(chosen.error().detail));
         return;
@@ -250,6 +253,7 @@ void CheckFormWindow::placeForCheckPaper() {
     m_settings = (*chosen)->imported.layout.settings;
     showSettings();
     m_preferences->showPlacement((*chosen)->imported.layout.placement);
+    m_view->placeExtraItems((*chosen)->imported.layout.extras);
     Messages::plain(this, QString::fromStdString((*chosen)->message));
 }
 
@@ -259,7 +263,9 @@ Status CheckFormWindow::savePreferences() {
     m_printMode->setSignatureInUse(m_settings.useSignature);
     if (Status saved = m_lines.save(m_prefsFile); !saved)
         return saved;
-    return writePrintPlacement(settingsFile(), m_preferences->placement());
+    if (Status saved = writePrintPlacement(settingsFile(), m_preferences->placement()); !saved)
+        return saved;
+    return writeCheckExtraItems(settingsFile(), m_view->extraItems());
 }
 
 // ----- modes -----
@@ -362,7 +368,8 @@ void CheckFormWindow::showComposed(const InstallationCheck& composed, const Date
 
     readControls();
     m_view->showCheck(composed.check, m_settings, composed.font,
-                      composed.verification ? composed.verification->text : std::string());
+                      composed.verification ? composed.verification->text : std::string(), composed.payeeAddress);
+    m_payeeAddress = composed.payeeAddress;
     if (composed.verification) {
         m_settings.pattern = composed.verification->pattern;
         m_preferences->setPattern(composed.verification->pattern);
@@ -391,8 +398,10 @@ void CheckFormWindow::printTestPage() {
     const FontSpec font = checkFont();
     const CheckReport& shown = m_view->report();
     ComposedCheck composed;
+    std::vector<std::string> payeeAddress;
     if (!isLayoutMode() && m_printMode->hasCheck()) {
         composed = *m_printMode->check();
+        payeeAddress = m_payeeAddress;
     } else {
         // The layout editor has no check: the sample entries show where texts land.
         const QDate today = QDate::currentDate();
@@ -407,7 +416,8 @@ void CheckFormWindow::printTestPage() {
     }
     CheckReport report;
     report.signature().picture = shown.signature().picture;
-    fillCheckForPrint(report, m_settings, font, composed, shown.label(CheckFieldId::Verification).caption);
+    fillCheckForPrint(report, m_settings, font, composed, shown.label(CheckFieldId::Verification).caption,
+                      m_view->extraItems(), payeeAddress);
     m_printMode->printTest(report, m_settings.boxes,
                            m_preferences->isLandscape() ? Orientation::Landscape : Orientation::Portrait,
                            m_preferences->placement());

@@ -13,6 +13,8 @@
 class QScrollArea;
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace fernvale {
 
@@ -62,7 +64,7 @@ public:
     // Sets every control from the preference lines (the window's creation and Cancel).
     void applyPreferences();
     // Rebuilds the preference lines from the controls and writes prefs.dat, then the print
-    // placement into Fernvale.ini beside it.
+    // placement and the extra items into Fernvale.ini beside it.
     Status savePreferences();
     // The envelope window's "Print Landscape", which the preference lines carry too.
     void setEnvelopeLandscape(bool landscape) { m_settings.envelopeLandscape = landscape; }
@@ -147,6 +149,8 @@ private:
     CheckFormSettings m_settings;
     std::filesystem::path m_prefsFile{kPreferencesFile};
     std::filesystem::path m_signatureFolder{"."};
+    // The payee's address of the check print mode shows, for its test print.
+    std::vector<std::string> m_payeeAddress;
 
     QScrollArea* m_scroll{nullptr};
     CheckBandView* m_view{nullptr};

@@ -25,8 +25,7 @@ LayoutEditor::LayoutEditor(QWidget& window, CheckBandView& view, PreferencesPane
     setObjectName(QStringLiteral("layoutEditor"));
     buildButtons();
     buildNudgePad();
-    for (CheckFieldId field : kCheckFields)
-        m_view.box(field)->installEventFilter(this);
+    m_view.setBoxFilter(this);
     connect(&m_helpPanel, &LayoutHelpPanel::clicked, this, [this] {
         setHelpShown(false);
         m_help->setChecked(false);
@@ -206,25 +205,32 @@ void LayoutEditor::nudge(QPoint by) {
         m_view.moveBoxes(by);
         return;
     }
-    const auto field = m_view.fieldOfBox(m_window.focusWidget());
-    if (!field)
+    QWidget* box = m_view.boxOf(m_window.focusWidget());
+    if (!box)
         return;
-    QLineEdit* box = m_view.box(*field);
     box->move(box->pos() + by);
-    m_view.bindItem(*field);
+    m_view.bindBox(box);
 }
 
 bool LayoutEditor::eventFilter(QObject* watched, QEvent* event) {
-    const auto field = m_view.fieldOfBox(watched);
-    if (!field || !m_open)
+    QWidget* box = m_view.boxOf(watched);
+    if (!box || !m_open)
         return QObject::eventFilter(watched, event);
-    QLineEdit* box = m_view.box(*field);
     switch (event->type()) {
     case QEvent::KeyPress: {
         // The arrow keys nudge the chosen box (or every box) by the nudge pad's step.
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & ~Qt::KeypadModifier)
             return QObject::eventFilter(watched, event);
+        // Delete takes a text or address item off the check; the fields stay.
+        if (key->key() == Qt::Key_Delete) {
+            const auto extra = m_view.extraOfBox(box);
+            if (!extra)
+                return QObject::eventFilter(watched, event);
+            m_dragging = nullptr;
+            m_view.removeExtraItem(*extra);
+            return true;
+        }
         switch (key->key()) {
         case Qt::Key_Left:
             nudge(QPoint(-1, 0));
@@ -244,29 +250,28 @@ bool LayoutEditor::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        for (CheckFieldId each : kCheckFields)
-            m_dragStart[static_cast<std::size_t>(each)] = m_view.box(each)->pos();
-        m_dragging = field;
+        m_dragStart = box->pos();
+        m_dragging = box;
         m_dragOffset = mouse->position().toPoint();
         box->setFocus(Qt::MouseFocusReason);
         return true;
     }
     case QEvent::MouseMove: {
-        if (m_dragging != field)
+        if (m_dragging != box)
             return true;
         auto* mouse = static_cast<QMouseEvent*>(event);
         box->move(box->mapToParent(mouse->position().toPoint()) - m_dragOffset);
         return true;
     }
     case QEvent::MouseButtonRelease: {
-        if (m_dragging != field)
+        if (m_dragging != box)
             return true;
         auto* mouse = static_cast<QMouseEvent*>(event);
         box->move(box->mapToParent(mouse->position().toPoint()) - m_dragOffset);
-        m_dragging.reset();
-        m_view.bindItem(*field);
+        m_dragging = nullptr;
+        m_view.bindBox(box);
         if (m_moveAll)
-            m_view.moveBoxes(box->pos() - m_dragStart[static_cast<std::size_t>(*field)], field);
+            m_view.moveBoxes(box->pos() - m_dragStart, box);
         return true;
     }
     // Any button drags a box: the right one opens no text menu.

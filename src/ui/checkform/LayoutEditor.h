@@ -21,7 +21,8 @@ class PreferencesPanel;
 // The check form's layout editor: Save, Cancel, Help and Prefs in the window's top-left corner,
 // the nudge pad with its move-all button, and dragging the field boxes over the band. While it is
 // open the boxes can be dragged, and nudged with the pad or the arrow keys (the same one-pixel
-// step), and every band item follows its box. F1 is Help and Ctrl+S Save. What Save and
+// step), and every band item follows its box; Delete removes a text or address item's box and
+// its item. F1 is Help and Ctrl+S Save. What Save and
 // Cancel do to the preferences is the window's; the editor only reports the clicks.
 class LayoutEditor : public QObject {
     Q_OBJECT
@@ -83,10 +84,10 @@ private:
     bool m_moveAll{false};
     bool m_helpShown{false};
 
-    // Dragging a box: the box, the pointer's offset inside it and every box's place at the press.
-    std::optional<CheckFieldId> m_dragging;
+    // Dragging a box: the box, the pointer's offset inside it and its place at the press.
+    QWidget* m_dragging{nullptr};
     QPoint m_dragOffset;
-    std::array<QPoint, kCheckFieldCount> m_dragStart{};
+    QPoint m_dragStart;
 
     QWidget* m_savePanel{nullptr};
     QWidget* m_cancelPanel{nullptr};

@@ -176,7 +176,13 @@ TEST(CheckPaperLayout, ItemsFernvaleDoesNotPrintAreListed) {
     const auto import = importCheckFormat(*format, "middle", current, fixedGeometry());
     ASSERT_TRUE(import) << import.error().detail;
     const auto& notes = import->notes;
-    EXPECT_TRUE(mentions(notes, "item 4 (ADDRESS at 90;192) is not printed: Fernvale's check has no address field"));
+    // The address prints, as an extra item: (192 + 4 - 18) / 0.75 = 237.33.
+    EXPECT_FALSE(mentions(notes, "ADDRESS at 90;192) is not printed"));
+    EXPECT_TRUE(mentions(notes, "item 4 (ADDRESS at 90;192) prints without blocking characters"));
+    ASSERT_EQ(import->layout.extras.size(), 1u);
+    EXPECT_EQ(import->layout.extras[0].kind, ExtraItemKind::PayeeAddress);
+    EXPECT_EQ(import->layout.extras[0].left, 120);
+    EXPECT_EQ(import->layout.extras[0].bottom, 237);
     EXPECT_TRUE(mentions(notes, "item 7 (DATE at 50;273) is not printed: Fernvale prints the date once, at item 6"));
     EXPECT_TRUE(mentions(notes, "item 8 (SPLITS_ACCOUNT"));
     EXPECT_TRUE(mentions(notes, "item 9 (CHECK_NUMBER at 500;600) is not printed: it lies outside"));
@@ -196,6 +202,40 @@ TEST(CheckPaperLayout, ItemsFernvaleDoesNotPrintAreListed) {
     EXPECT_EQ(import->layout.placement.position, CheckPosition::Middle);
     EXPECT_EQ(import->layout.placement.checkPitchHundredthsPt, 25200);
     EXPECT_EQ(import->layout.placement.offsetXTenthsMm, 12);
+}
+
+// TEXT and ADDRESS items keep their lower-left corner and their own font; the check font stands
+// in for a font that is not given, generic or not installed, and the items replace those the
+// layout had.
+TEST(CheckPaperLayout, TextAndAddressItemsBecomeExtraItemsAtTheirLowerLeftCorner) {
+    auto format = parseCheckFormat("[Top]\nTitle = Extras\nFont = Sans 11\n[Check Items]\n"
+                                   "Type_1 = TEXT\nCoords_1 = 300;190\nText_1 = VOID AFTER 90 DAYS\n"
+                                   "Font_1 = DejaVu Serif 7.6\nAlign_1 = center\n"
+                                   "Type_2 = ADDRESS\nCoords_2 = 80;150\n"
+                                   "Type_3 = TEXT\nCoords_3 = 20;40\nText_3 = Caf\xc3\xa9\nFont_3 = Missing Face 9\n"
+                                   "Type_4 = TEXT\nCoords_4 = 20;400\nText_4 = below the band\n"
+                                   "Type_5 = TEXT\nCoords_5 = 20;10\nText_5 = \n");
+    ASSERT_TRUE(format) << format.error().detail;
+    CheckLayout current;
+    current.settings.fontName = "Liberation Mono";
+    current.extras.push_back(CheckExtraItem{ExtraItemKind::FixedText, 1, 2, {"Old", 8}, "old paper"});
+    const auto import = importCheckFormat(*format, std::nullopt, current, fixedGeometry());
+    ASSERT_TRUE(import) << import.error().detail;
+    const CheckExtraItems expected = {
+        // (300 / 0.75, (190 - 18) / 0.75 = 229.33), the item's own font rounded to whole points.
+        {ExtraItemKind::FixedText, 400, 229, {"DejaVu Serif", 8}, "VOID AFTER 90 DAYS"},
+        // The file's font is generic: the check font at the file's size.
+        {ExtraItemKind::PayeeAddress, 107, 176, {"Liberation Mono", 11}, ""},
+        {ExtraItemKind::FixedText, 27, 29, {"Liberation Mono", 9}, "Caf\xe9"},
+    };
+    EXPECT_EQ(import->layout.extras, expected);
+    const auto& notes = import->notes;
+    EXPECT_TRUE(mentions(notes, "item 1 (TEXT at 300;190) prints left-aligned"));
+    EXPECT_FALSE(mentions(notes, "the font of item 1"));
+    EXPECT_TRUE(mentions(notes, "the font Missing Face of item 3 (TEXT at 20;40) is not installed"));
+    EXPECT_TRUE(mentions(notes, "item 4 (TEXT at 20;400) is not printed: it lies outside"));
+    // Above the band's top edge, so outside as well.
+    EXPECT_TRUE(mentions(notes, "item 5 (TEXT at 20;10) is not printed: it lies outside"));
 }
 
 TEST(CheckPaperLayout, TheFileFontBecomesTheCheckFontWhereItIsInstalled) {
@@ -239,8 +279,11 @@ TEST(CheckPaperLayout, AnExportedLayoutReadsBackToTheSameLayout) {
     portrait.settings.lengthText = "377";
     portrait.placement.position = CheckPosition::Bottom;
     portrait.placement.checkPitchHundredthsPt = 20450;
+    portrait.extras = {{ExtraItemKind::PayeeAddress, 90, 300, {"DejaVu Serif", 10}, ""},
+                       {ExtraItemKind::FixedText, 600, 120, {"DejaVu Serif", 7}, "Caf\xe9; VOID AFTER 90 DAYS"}};
     CheckLayout landscape;
     landscape.settings.checkLandscape = true;
+    landscape.extras = {{ExtraItemKind::FixedText, 33, 401, {"DejaVu Serif", 12}, "Memo"}};
     landscape.settings.sliderPosition = 599; // the design's length text says 410 for its 599 pixels
     landscape.settings.lengthText = "599";
     for (const CheckLayout& layout : {portrait, landscape}) {
@@ -253,6 +296,7 @@ TEST(CheckPaperLayout, AnExportedLayoutReadsBackToTheSameLayout) {
         CheckLayout elsewhere;
         for (auto& box : elsewhere.settings.boxes)
             box.left += 37;
+        elsewhere.extras = {{ExtraItemKind::FixedText, 5, 50, {"DejaVu Serif", 9}, "another paper's"}};
         elsewhere.settings.printCheckNo = layout.settings.printCheckNo;
         elsewhere.settings.useSignature = layout.settings.useSignature;
         elsewhere.settings.fontName = "Liberation Mono";
@@ -276,6 +320,7 @@ TEST(CheckPaperLayout, AnExportedLayoutReadsBackToTheSameLayout) {
         EXPECT_EQ(import->layout.settings.lengthText, layout.settings.lengthText);
         EXPECT_EQ(import->layout.settings.checkLandscape, layout.settings.checkLandscape);
         EXPECT_EQ(import->layout.placement, layout.placement);
+        EXPECT_EQ(import->layout.extras, layout.extras);
         if (!layout.settings.fontName.empty()) {
             EXPECT_EQ(import->layout.settings.fontName, layout.settings.fontName);
             EXPECT_EQ(import->layout.settings.fontSizeText, layout.settings.fontSizeText);
