@@ -326,11 +326,15 @@ Commands:
       length takes the width of its item. Rotation 0 prints portrait, -90
       landscape; 180 and 90 print the same with the sheet put in turned round.
       The position and the checks' spacing go into Fernvale.ini's [Printing]
-      (CheckPosition, CheckPitchPt); the offsets and the paper stay. Fields the
-      file does not place keep their place, and every item that does not print
-      as the file says (an address, a second copy on a stub, a right alignment)
-      is named on a "note:" line. FILE may also be the file name or title of a
-      paper that layout list shows.
+      (CheckPosition, CheckPitchPt); the offsets and the paper stay. TEXT and
+      ADDRESS items print too, in their own fonts, the last line's lower-left
+      corner on the item's coordinates: the text, and the payee's entry of
+      addr.dat (none without an entry); they go into [CheckItems], replacing
+      the paper imported before. Fields the file does not place keep their
+      place, and every item that does not print as the file says (a second
+      copy on a stub, a right alignment, a split) is named on a "note:" line.
+      FILE may also be the file name or title of a paper that layout list
+      shows.
       --position    the check position by its name in the file; default the first
       --margins-of  the fields start at the top of the printable area of this
                     print queue; default a quarter inch below the paper's edge,
@@ -342,7 +346,8 @@ Commands:
       Writes the installation's check layout as a check format file that
       GnuCash reads and layout import reads back to the same layout: the check
       number (when printed), date, payee, both amounts, memo and signature (when
-      used) at their lower-left corners, the font, a landscape layout as
+      used) at their lower-left corners, the fixed texts and the address as
+      TEXT and ADDRESS items with their fonts, the font, a landscape layout as
       Rotation -90, and the check position's spacing. The verification number
       has no item in the format and is left out, and so are the offsets.
       --title       the title the file shows; default "Fernvale check layout"
