@@ -81,7 +81,12 @@ struct PaperCase {
     std::filesystem::path file;
     std::optional<std::string> position;
     std::size_t positionIndex{0};
+    std::string entry{kEntry};
 };
+
+// A memo too wide for the room before the signature, which prints in a smaller size.
+const std::string kLongMemoEntry = "--amount 25.00 --payee Acme --memo 'Rent for the whole summer season at the lake "
+                                   "house, boat included' --number 1001 --date 2026-03-07";
 
 class LayoutTool : public ::testing::TestWithParam<int> {};
 
@@ -92,6 +97,8 @@ TEST_P(LayoutTool, EveryPrintedItemsLowerLeftCornerIsWhereTheFormatPutsIt) {
     std::vector<PaperCase> cases = {
         {test::goldenFolder("checkpaper") / "shifted.chk", std::string("Second"), 1},
         {test::goldenFolder("checkpaper") / "shifted.chk", std::string("third"), 2},
+        // A field shrunk to fit keeps its lower-left corner.
+        {test::goldenFolder("checkpaper") / "shifted.chk", std::string("First"), 0, kLongMemoEntry},
         {test::goldenFolder("checkpaper") / "half-turn.chk", std::nullopt, 0},
         {test::goldenFolder("checkpaper") / "quarter-turn.chk", std::nullopt, 0},
     };
@@ -127,7 +134,7 @@ TEST_P(LayoutTool, EveryPrintedItemsLowerLeftCornerIsWhereTheFormatPutsIt) {
         const auto pdf = folder / "check.pdf";
         std::string print = kTool + " print --no-record --pdf " + pdf.string() + " --dpi " + std::to_string(dpi);
         print += " ";
-        print += kEntry;
+        print += c.entry;
         print += where;
         const auto printed = run(print);
         ASSERT_EQ(printed.status, 0) << printed.out;

@@ -70,10 +70,19 @@ DeviceRect TextItem::adjustRect(PrintSurface& surface, const DeviceRect& rect) c
         sized.left = clampDeviceCoordinate(rect.right - measuredWidth);
     else
         sized.right = clampDeviceCoordinate(rect.left + measuredWidth);
-    if (keepsBottom)
+    if (keepsBottom) {
         sized.top = clampDeviceCoordinate(rect.bottom - measuredHeight);
-    else
+    } else if (lineFont) {
+        // The lower edge of the line the item's top begins, in the line's font.
+        surface.setFont(*lineFont);
+        const DeviceRect line = surface.measureText(rect, text, textFlags());
+        surface.setFont(font);
+        const std::int64_t bottom = std::int64_t{rect.top} + (std::int64_t{line.bottom} - line.top);
+        sized.top = clampDeviceCoordinate(bottom - measuredHeight);
+        sized.bottom = clampDeviceCoordinate(bottom);
+    } else {
         sized.bottom = clampDeviceCoordinate(rect.top + measuredHeight);
+    }
     return sized;
 }
 

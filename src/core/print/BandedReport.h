@@ -75,12 +75,16 @@ public:
     // it by its measured height: a text of several lines (separated by LF) keeps its last line's
     // lower-left corner in place, however many lines there are.
     bool keepsBottom{false};
+    // A text printed smaller than the line it stands on (a field shrunk to fit): the line's font.
+    // The text's lower edge stays where a line of lineFont begun at the item's top ends, so the
+    // smaller text keeps the field's lower-left corner.
+    std::optional<PrintFont> lineFont;
 
     void drawItem(PrintSurface& surface, const DeviceRect& rect, const std::string& text) override;
     std::string printText() const override { return caption; }
     // With autoSize: keeps the left edge (the right edge when right-aligned) and the top edge (the
-    // bottom edge with keepsBottom) and takes the measured size; without, the rectangle stays as
-    // it is.
+    // bottom edge with keepsBottom, the line's lower edge with lineFont) and takes the measured
+    // size; without, the rectangle stays as it is.
     DeviceRect adjustRect(PrintSurface& surface, const DeviceRect& rect) const override;
 
     TextFlags textFlags() const;

@@ -158,14 +158,21 @@ void fillCheckForPrint(CheckReport& check, const CheckFormSettings& settings, co
     check.label(CheckFieldId::Payee).caption = composed.payee;
     check.label(CheckFieldId::NumericAmount).caption = composed.numericAmount;
     check.label(CheckFieldId::WrittenAmount).caption = composed.writtenAmountFitted;
-    // A written amount too long for its line was fitted in a smaller size of the same font.
-    if (composed.writtenAmountPoints > 0)
+    // A written amount too long for its line was fitted in a smaller size of the same font, which
+    // still ends where the check font's line does: the field's lower-left corner is its place.
+    for (CheckFieldId field : kCheckTextFields)
+        check.label(field).lineFont.reset();
+    if (composed.writtenAmountPoints > 0 && composed.writtenAmountPoints != font.points) {
         check.label(CheckFieldId::WrittenAmount).font =
             PrintFont::of(FontSpec{checkFont.family, composed.writtenAmountPoints});
+        check.label(CheckFieldId::WrittenAmount).lineFont = font;
+    }
     check.label(CheckFieldId::Memo).caption = composed.memo;
     // So is a memo too wide for the room before the signature.
-    if (composed.memoPoints > 0)
+    if (composed.memoPoints > 0) {
         check.label(CheckFieldId::Memo).font = PrintFont::of(FontSpec{checkFont.family, composed.memoPoints});
+        check.label(CheckFieldId::Memo).lineFont = font;
+    }
 
     check.signature().visible = settings.useSignature;
     TextItem& verification = check.label(CheckFieldId::Verification);

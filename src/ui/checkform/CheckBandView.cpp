@@ -372,9 +372,12 @@ void CheckBandView::refreshItem(CheckFieldId field) {
     const TextItem& text = m_report.label(field);
     label->setFont(layoutFont(text.font.fontSpec()));
     label->setText(toQt(text.caption));
-    label->move(text.left, text.top);
     // Text items size themselves to their text, on one line.
     label->adjustSize();
+    // A text shrunk to fit ends where its line in the check font does, as on paper.
+    const int lineHeight =
+        text.lineFont ? QFontMetrics(layoutFont(text.lineFont->fontSpec())).height() : label->height();
+    label->move(text.left, text.top + lineHeight - label->height());
     label->setVisible(text.visible);
 }
 

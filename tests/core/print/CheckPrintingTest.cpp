@@ -146,6 +146,13 @@ TEST(CheckReportFill, OptionsHideItemsAndTheWrittenAmountIsFittedInTheCheckFont)
     const auto* written = surface.findText("Twelve and no/100");
     ASSERT_NE(written, nullptr);
     EXPECT_EQ(written->font.points, 8) << "the page prints the size the fitting chose";
+    // Its lower edge is where a 12-point line begun at its box's top ends (1.2 em on the
+    // recording surface): 228 pixels are 712.5 dots, 12 points 60 dots.
+    const auto* date = surface.findText(check.label(CheckFieldId::Date).caption);
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(written->rect.bottom - written->rect.top, 8 * 300 / 72 * 6 / 5);
+    EXPECT_EQ(written->rect.bottom, date->rect.bottom + (228 - 120) * 300 / 96);
+    EXPECT_EQ(date->rect.bottom - date->rect.top, 12 * 300 / 72 * 6 / 5);
     // Hidden items print nothing; the empty memo prints as an empty text.
     EXPECT_TRUE(surface.opsOf(Kind::Picture).empty());
     EXPECT_TRUE(surface.opsOf(Kind::Frame).empty());
