@@ -74,6 +74,13 @@ std::vector<std::string> numbersOf(const BatchPrintResult& result) {
 
 TEST(BatchPrinting, OneDocumentPrintsAPagePerCheckAndRecordsThemOnceWritten) {
     BatchFixture f;
+    // The layout's fixed text prints on every check, the address only for the payee who has one.
+    f.installation.extras = {{ExtraItemKind::FixedText, 300, 400, {"Sans", 8}, "VOID AFTER 90 DAYS"},
+                             {ExtraItemKind::PayeeAddress, 60, 330, {"Sans", 10}, ""}};
+    f.installation.payeeAddress = [](const std::string& payee) {
+        return payee == "Second Payee" ? std::vector<std::string>{"Second Payee", "2 Elm Road"}
+                                       : std::vector<std::string>{};
+    };
     const BatchPreparation prepared = f.prepare(kThreeChecks);
     ASSERT_TRUE(prepared.problems.empty());
     ASSERT_EQ(prepared.checks.size(), 3u);
@@ -90,6 +97,18 @@ TEST(BatchPrinting, OneDocumentPrintsAPagePerCheckAndRecordsThemOnceWritten) {
     // Each page carries its own check's payee and numeric amount.
     for (const char* text : {"First Payee", "25.00", "Second Payee", "30.50", "Third", "7.00"})
         EXPECT_TRUE(surface.findText(text)) << text;
+    std::vector<int> textPages;
+    std::vector<int> addressPages;
+    for (const auto& op : surface.opsOf(RecordingSurface::OpKind::Text)) {
+        if (op.text == "VOID AFTER 90 DAYS")
+            textPages.push_back(op.page);
+        if (op.text.find("Elm Road") != std::string::npos) {
+            addressPages.push_back(op.page);
+            EXPECT_EQ(op.text, "Second Payee\n2 Elm Road");
+        }
+    }
+    EXPECT_EQ(textPages, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(addressPages, std::vector<int>{2});
 
     EXPECT_EQ(f.recorder.recorded, 1);
     EXPECT_EQ(f.recorder.announced, 1);
