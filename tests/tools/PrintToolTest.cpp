@@ -209,18 +209,21 @@ TEST_F(PrintTool, FernvaleIniMovesEveryFieldOnItsPaper) {
 }
 
 TEST_F(PrintTool, TestPrintAndCalibrationPageAreNeverRecorded) {
+    // A layout with an address item shows the sample address where the sample entries print.
+    m_folder.write("Fernvale.ini", "[CheckItems]\r\nItem1=Address;100;300;10;DejaVu Sans\r\n");
     const auto testPdf = m_folder / "test.pdf";
     const auto test = print("--pdf " + testPdf.string() + " --test --date 2026-03-07");
     ASSERT_EQ(test.status, 0) << test.out;
     EXPECT_NE(test.out.find("test print"), std::string::npos) << test.out;
     const auto testWords = test::pdfWords(testPdf);
-    for (const char* text : {"TEST", "NOT", "CHECK", "Sample", "Payee", "1001", "mm", "in"})
+    for (const char* text : {"TEST", "NOT", "CHECK", "Sample", "Payee", "1001", "mm", "in", "Sampletown"})
         EXPECT_NE(findWord(testWords, text), nullptr) << text;
 
-    // Entries given: the test print carries them.
+    // Entries given: the test print carries them, and the payee's address only from addr.dat.
     const auto entryPdf = m_folder / "entry.pdf";
     ASSERT_EQ(print("--pdf " + entryPdf.string() + " --test " + kEntry).status, 0);
     EXPECT_NE(findWord(test::pdfWords(entryPdf), "Acme"), nullptr);
+    EXPECT_EQ(findWord(test::pdfWords(entryPdf), "Sampletown"), nullptr);
 
     const auto calibrationPdf = m_folder / "calibration.pdf";
     const auto calibration = print("--pdf " + calibrationPdf.string() + " --calibration");

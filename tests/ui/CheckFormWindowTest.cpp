@@ -711,6 +711,8 @@ private slots:
 
     void testPrintsAreNeverRecorded() {
         Fixture f;
+        f.folder.write("Fernvale.ini", "[CheckItems]\r\nItem1=Address;100;300;10;DejaVu Sans\r\n");
+        f.make();
         CheckFormWindow& w = *f.window;
         // Print mode: the check being written, marked as a test.
         w.showComposed(f.composed(), Date{2026, 3, 7});
@@ -726,6 +728,8 @@ private slots:
         QVERIFY(has("TEST") && has("NOT") && has("CHECK"));
         QVERIFY(has("Acme") && has("1234.50"));
         QVERIFY(has("mm") && has("in"));
+        // The payee has no address here.
+        QVERIFY(!has("Sampletown"));
         QVERIFY(!f.committed);
         QCOMPARE(f.cleared, 0);
         QCOMPARE(f.placeholders, 0);
@@ -743,6 +747,8 @@ private slots:
         words = test::pdfWords(f.folder / "layout-test.pdf");
         QVERIFY(has("TEST") && has("Sample") && has("Payee"));
         QVERIFY(has("1234.56"));
+        // The address item shows the sample payee's address.
+        QVERIFY(has("Sampletown"));
         QVERIFY(w.isLayoutMode());
         QVERIFY(!f.committed);
         click(w.layoutEditor()->cancelButton());

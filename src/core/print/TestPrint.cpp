@@ -119,6 +119,10 @@ CheckEntry sampleCheckEntry(const Date& date) {
     return CheckEntry{"1234.56", "Sample Payee", "Sample memo", "1001", date};
 }
 
+std::vector<std::string> sampleCheckAddress() {
+    return {"Sample Payee", "123 Sample Street", "Sampletown"};
+}
+
 void OutlineItem::drawItem(PrintSurface& surface, const DeviceRect& rect, const std::string&) {
     surface.drawFrame(rect, kRgbBlack, PenStyle::Solid);
 }

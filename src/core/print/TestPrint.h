@@ -9,6 +9,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace fernvale {
 
@@ -21,6 +22,8 @@ inline constexpr const char* kCalibrationTitle = "Fernvale calibration page";
 
 // The entries of a test print made from the layout editor, where no check is being written.
 CheckEntry sampleCheckEntry(const Date& date);
+// The sample payee's address, which the layout's address items show on such a test print.
+std::vector<std::string> sampleCheckAddress();
 
 // A thin solid outline of its own rectangle: a field's box on a test print.
 class OutlineItem : public BandItem {

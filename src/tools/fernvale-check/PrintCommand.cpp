@@ -84,8 +84,10 @@ int printCommand(int argc, char* argv[], const std::vector<std::string>& args, b
         return fail(entry.error().detail, 2);
     if (reprint && arguments->has("--as") && arguments->value("--as")->empty())
         return fail("--as takes the number the spoiled check prints under", 2);
-    // A test print without entries shows the sample ones, as the layout editor's does.
-    if (testPrint && !hasEntryOptions(*arguments))
+    // A test print without entries shows the sample ones (and the sample address), as the layout
+    // editor's does.
+    const bool sampleEntries = testPrint && !hasEntryOptions(*arguments);
+    if (sampleEntries)
         entry = sampleCheckEntry(entry->date);
     const bool record = !arguments->has("--no-record") && !testPrint && !calibration;
     std::optional<SignatureSlot> signatureSlot;
@@ -177,7 +179,9 @@ int printCommand(int argc, char* argv[], const std::vector<std::string>& args, b
     if (!composed->verificationProblem.empty())
         std::fprintf(stderr, "fernvale-check print: %s; the check prints without it\n",
                      composed->verificationProblem.c_str());
-    const InstallationCheck& check = composed->composed;
+    InstallationCheck& check = composed->composed;
+    if (sampleEntries)
+        check.payeeAddress = sampleCheckAddress();
     const CheckFormSettings& settings = composed->form.settings;
     const Orientation orientation = settings.checkLandscape ? Orientation::Landscape : Orientation::Portrait;
     // The signature is opened before anything is printed or recorded, as "Load Signature" puts it

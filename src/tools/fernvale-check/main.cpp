@@ -70,8 +70,9 @@ Commands:
                       a number it already holds is printed without asking
       --test          the window's test print: the check with its fields' boxes
                       outlined, rulers in inches and millimetres and "TEST - NOT
-                      A CHECK" across it; sample entries unless entry options
-                      are given; never recorded
+                      A CHECK" across it; sample entries (and a sample
+                      address for the layout's address items) unless entry
+                      options are given; never recorded
       --calibration   the calibration page: crosses at known distances from the
                       paper's edges, to measure the offsets; never recorded
       --include-memo  the legend line carries the memo ("Include memo in legend")

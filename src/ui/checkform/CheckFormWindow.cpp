@@ -413,6 +413,7 @@ void CheckFormWindow::printTestPage() {
             return;
         }
         composed = std::move(*sample);
+        payeeAddress = sampleCheckAddress();
     }
     CheckReport report;
     report.signature().picture = shown.signature().picture;
