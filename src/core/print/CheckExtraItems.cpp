@@ -15,7 +15,7 @@ constexpr const char* kFixedTextWord = "Text";
 constexpr const char* kPayeeAddressWord = "Address";
 
 std::string itemKey(std::size_t number) {
-    return kCheckItemKeyPrefix + std::to_string(number);
+    return std::string(setting::kCheckItem.key).append(std::to_string(number));
 }
 
 // The value split at its first `count` semicolons; the last part keeps any further ones.
@@ -109,7 +109,7 @@ CheckExtraItems loadCheckExtraItems(const ProfileFile& profile) {
     CheckExtraItems items;
     // The items end at the first number missing, as in a check format file.
     for (std::size_t number = 1; number <= kMaxCheckExtraItems; ++number) {
-        const auto value = profile.text(kCheckItemsSection, itemKey(number));
+        const auto value = profile.text(setting::kCheckItem.section, itemKey(number));
         if (!value)
             break;
         if (auto item = parseItem(*value))
@@ -122,18 +122,15 @@ Status storeCheckExtraItems(const CheckExtraItems& items, ProfileFile& profile) 
     if (Status storable = checkStorable(items); !storable)
         return storable;
     for (std::size_t number = 1; number <= kMaxCheckExtraItems; ++number)
-        profile.remove(kCheckItemsSection, itemKey(number));
+        profile.remove(setting::kCheckItem.section, itemKey(number));
     for (std::size_t i = 0; i < items.size(); ++i)
-        if (Status stored = profile.setText(kCheckItemsSection, itemKey(i + 1), formatItem(items[i])); !stored)
+        if (Status stored = profile.setText(setting::kCheckItem.section, itemKey(i + 1), formatItem(items[i])); !stored)
             return stored;
     return Ok{};
 }
 
 Result<CheckExtraItems> readCheckExtraItems(const std::filesystem::path& settingsFile) {
-    auto profile = ProfileFile::load(settingsFile);
-    if (!profile)
-        return profile.error();
-    return loadCheckExtraItems(*profile);
+    return readProfileFile(settingsFile, loadCheckExtraItems);
 }
 
 Status writeCheckExtraItems(const std::filesystem::path& settingsFile, const CheckExtraItems& items) {

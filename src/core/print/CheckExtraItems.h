@@ -46,11 +46,9 @@ using PayeeAddressLookup = std::function<std::vector<std::string>(const std::str
 // address. Nothing for an empty text or a payee without an address.
 std::vector<std::string> extraItemLines(const CheckExtraItem& item, const std::vector<std::string>& payeeAddress);
 
-// Fernvale.ini's section of extra items, its names kept here alone: Item1, Item2, ... up to the
-// first one missing, each "Text;LEFT;BOTTOM;POINTS;FAMILY;TEXT" or "Address;LEFT;BOTTOM;POINTS;
-// FAMILY". An item that cannot be read (an unknown kind, a number out of range) is passed over.
-inline constexpr const char* kCheckItemsSection = "CheckItems";
-inline constexpr const char* kCheckItemKeyPrefix = "Item";
+// Fernvale.ini's section of extra items (setting::kCheckItem): Item1, Item2, ... up to the first
+// one missing, each "Text;LEFT;BOTTOM;POINTS;FAMILY;TEXT" or "Address;LEFT;BOTTOM;POINTS;FAMILY".
+// An item that cannot be read (an unknown kind, a number out of range) is passed over.
 CheckExtraItems loadCheckExtraItems(const ProfileFile& profile);
 // Replaces the section's items. Refused (Malformed, the profile unchanged) for a family holding
 // ";", a text or family holding a line break, or more than kMaxCheckExtraItems items.

@@ -21,6 +21,7 @@ enum class SettingForm {
     CheckNumbers, // ascending check numbers and ranges ("1001-1045,1047")
     Choice,       // one of a few names (a paper, a check position)
     FileName,     // a plain file name in the data folder
+    CheckItem,    // "Text;LEFT;BOTTOM;POINTS;FAMILY;TEXT" or "Address;LEFT;BOTTOM;POINTS;FAMILY"
 };
 
 // One key of the settings file that Fernvale itself added: its section and key as the file
@@ -32,6 +33,8 @@ struct SettingKey {
     std::string_view key;
     SettingForm form;
     std::string_view fallback;
+    // The key is a prefix that the file numbers from 1 up ("Item1", "Item2", ...).
+    bool numbered = false;
 };
 
 // A section that appears once for each thing the user names, "<prefix><name>"; its keys are
@@ -83,6 +86,10 @@ inline constexpr SettingKey kCheckPictureTopMargin{"CheckPicture", "TopMarginMm"
 // the text older installations built in, so that their signature files keep opening.
 inline constexpr SettingKey kSignatureKeySuffix{"Signature", "KeySuffix", SettingForm::Text, "4&QX)9!HM#P+~ZRT$="};
 
+// The texts and the payee's address that a check paper places besides the eight fields, one
+// numbered key each.
+inline constexpr SettingKey kCheckItem{"CheckItems", "Item", SettingForm::CheckItem, "", true};
+
 // A statement mapping: how the columns of one bank's CSV statements read.
 inline constexpr SettingKey kMappingHeaderLines{kStatementMappingPrefix, "HeaderLines", SettingForm::Count, "1"};
 inline constexpr SettingKey kMappingDateFormat{kStatementMappingPrefix, "DateFormat", SettingForm::Text, "MM/DD/YYYY"};
@@ -127,6 +134,7 @@ inline constexpr std::array kSettingKeys{
     setting::kCheckPictureScaleY,
     setting::kCheckPictureTopMargin,
     setting::kSignatureKeySuffix,
+    setting::kCheckItem,
     setting::kMappingHeaderLines,
     setting::kMappingDateFormat,
     setting::kMappingDateColumn,
@@ -153,7 +161,7 @@ constexpr int countFallback(const SettingKey& key) {
 }
 
 // The registered key of that section and name (ASCII letter case ignored, a statement mapping's
-// section by its prefix), or nothing.
+// section by its prefix, a numbered key by its prefix and number), or nothing.
 const SettingKey* findSettingKey(std::string_view section, std::string_view key);
 
 namespace detail {

@@ -4,6 +4,7 @@
 #include "core/legend/ExportSettings.h"
 #include "core/legend/PositivePay.h"
 #include "core/legend/RegisterSettings.h"
+#include "core/print/CheckExtraItems.h"
 #include "core/print/CheckPicture.h"
 #include "core/print/PrintPlacement.h"
 #include "core/reconcile/CsvStatement.h"
@@ -73,6 +74,11 @@ TEST(SettingKeys, TheRegistryListsExactlyTheKeysFernvaleWrites) {
     }
     ASSERT_TRUE(writePrintPlacement(file, PrintPlacement{15, -5, PaperSize::A4, CheckPosition::Bottom, 25200}));
     ASSERT_TRUE(writeCheckPictureSettings(file, CheckPictureSettings{"checkpicture.png", PictureScale{0.1, 0.1}, 50}));
+    CheckExtraItem text;
+    text.text = "VOID AFTER 90 DAYS";
+    CheckExtraItem address;
+    address.kind = ExtraItemKind::PayeeAddress;
+    ASSERT_TRUE(writeCheckExtraItems(file, CheckExtraItems{text, address}));
     StatementMapping mapping;
     mapping.name = "First Bank";
     mapping.headerLines = 2;
