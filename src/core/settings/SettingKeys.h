@@ -105,7 +105,7 @@ inline constexpr SettingKey kMappingBalanceColumn{kStatementMappingPrefix, "Bala
 
 } // namespace setting
 
-// The table of every key above, in the order the user's guide lists them.
+// The table of every key above, in the order they are declared.
 inline constexpr std::array kSettingKeys{
     setting::kNumberInSequence,
     setting::kAccountNumber,
