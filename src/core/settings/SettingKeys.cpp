@@ -6,15 +6,15 @@ namespace fernvale {
 const SettingKey* findSettingKey(std::string_view section, std::string_view key) {
     const std::string_view prefix = kStatementMappingPrefix;
     const bool isMapping =
-        section.size() > prefix.size() && detail::sameIgnoringCase(section.substr(0, prefix.size()), prefix);
+        section.size() > prefix.size() && equalIgnoringAsciiCase(section.substr(0, prefix.size()), prefix);
     for (const SettingKey& entry : kSettingKeys) {
-        const bool sameSection = isMapping ? entry.section == prefix : detail::sameIgnoringCase(entry.section, section);
+        const bool sameSection = isMapping ? entry.section == prefix : equalIgnoringAsciiCase(entry.section, section);
         if (!sameSection)
             continue;
-        if (detail::sameIgnoringCase(entry.key, key))
+        if (equalIgnoringAsciiCase(entry.key, key))
             return &entry;
         if (entry.numbered && key.size() > entry.key.size() &&
-            detail::sameIgnoringCase(key.substr(0, entry.key.size()), entry.key) &&
+            equalIgnoringAsciiCase(key.substr(0, entry.key.size()), entry.key) &&
             key.substr(entry.key.size()).find_first_not_of("0123456789") == std::string_view::npos &&
             key[entry.key.size()] != '0')
             return &entry;

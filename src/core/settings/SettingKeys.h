@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/text/AsciiCase.h"
+
 #include <array>
 #include <cstddef>
 #include <span>
@@ -165,21 +167,11 @@ constexpr int countFallback(const SettingKey& key) {
 const SettingKey* findSettingKey(std::string_view section, std::string_view key);
 
 namespace detail {
-constexpr char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-constexpr bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    return true;
-}
 constexpr bool eachKeyOnce(std::span<const SettingKey> keys) {
     for (std::size_t i = 0; i < keys.size(); ++i)
         for (std::size_t j = i + 1; j < keys.size(); ++j)
-            if (sameIgnoringCase(keys[i].section, keys[j].section) && sameIgnoringCase(keys[i].key, keys[j].key))
+            if (equalIgnoringAsciiCase(keys[i].section, keys[j].section) &&
+                equalIgnoringAsciiCase(keys[i].key, keys[j].key))
                 return false;
     return true;
 }

@@ -17,7 +17,7 @@ inline std::string upperAscii(std::string text) {
 
 // Equal when they differ only in the letter case of a to z (names in settings files): bytes above
 // 127 mean different letters in different code pages.
-inline bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
+constexpr bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
