@@ -8,10 +8,11 @@
 // bench_main_window_startup and bench_bare_window measure.
 //
 //   bench_floor_window WIDTH HEIGHT
+#include "FirstFrame.h"
+
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
-#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,34 +22,10 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QTimer>
 #include <QWindow>
-#include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 namespace {
-
-// Reports the moment after the window's first expose was handled, that is after its first
-// frame was painted and flushed, and ends the run.
-class FirstFrame : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Expose && !m_seen && static_cast<QWindow*>(watched)->isExposed()) {
-            m_seen = true;
-            QTimer::singleShot(0, [] {
-                timespec ts{};
-                clock_gettime(CLOCK_MONOTONIC, &ts);
-                dprintf(3, "shown-ns %lld\n", static_cast<long long>(ts.tv_sec) * 1'000'000'000LL + ts.tv_nsec);
-                QApplication::exit(0);
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool m_seen = false;
-};
 
 constexpr int kRows = 21; // the legend a new installation starts with
 constexpr int kColumns = 5;
@@ -96,7 +73,7 @@ int main(int argc, char* argv[]) {
     table->verticalHeader()->setMinimumSectionSize(16);
     table->verticalHeader()->setDefaultSectionSize(16);
 
-    FirstFrame firstFrame;
+    fernvale::bench::FirstFrame firstFrame;
     window.winId(); // creates the native window, so that its expose events can be watched
     window.windowHandle()->installEventFilter(&firstFrame);
     window.show();
